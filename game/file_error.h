@@ -1,0 +1,27 @@
+#pragma once
+
+#include "game_error.h"
+
+#include <string>
+
+namespace vokarin {
+
+// The message the player sees for a failed file operation, from the
+// operating system's error number (errno): "File not found",
+// "Invalid filename", "Too many open files", "File access denied",
+// "Disk full", or "I/O error <n>" for anything else.
+std::string fileErrorMessage(int errorNumber);
+
+// Thrown for a failed read or write of a counter file.
+class FileError : public GameError {
+public:
+    explicit FileError(int errorNumber)
+        : GameError(fileErrorMessage(errorNumber)), errorNumber_(errorNumber) {}
+
+    int errorNumber() const { return errorNumber_; }
+
+private:
+    int errorNumber_;
+};
+
+} // namespace vokarin

@@ -1,0 +1,38 @@
+#include "play_session.h"
+
+#include "integer_text.h"
+
+#include <algorithm>
+
+namespace vokarin {
+
+std::int32_t coinsForRoubles(std::int32_t roubles) {
+    // In 64 bits so that r + 2 cannot overflow; floor division by hand since
+    // C++ division truncates towards zero.
+    const std::int64_t shifted = std::int64_t{roubles} + 2;
+    const std::int64_t coins = shifted >= 0 ? shifted / 5 : -((-shifted + 4) / 5);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(coins, maxCoins));
+}
+
+void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion& askStake,
+              const CounterFiles& files) {
+    fields.setEdit1(openingDisplay);
+
+    // The takings field keeps the file's text as it is; every spin parses it
+    // afresh, so here it is only checked.
+    const std::string bankLine = readCounterFile(files.bank);
+    fields.setEdit2(bankLine);
+    parseInteger(bankLine);
+
+    machine.spread = parseInteger(readCounterFile(files.spread));
+
+    const std::int32_t roubles = parseInteger(askStake());
+    fields.setEdit3(formatInteger(coinsForRoubles(roubles)));
+}
+
+void savePlay(const MachineFields& fields, const CounterFiles& files) {
+    writeCounterFile(files.bank, fields.edit2());
+    writeCounterFile(files.spread, fields.edit4());
+}
+
+} // namespace vokarin

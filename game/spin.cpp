@@ -1,0 +1,41 @@
+#include "spin.h"
+
+#include "integer_text.h"
+#include "spin_outcome.h"
+#include "wrapping.h"
+
+namespace vokarin {
+
+void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random) {
+    // What is saved at exit is the counter as this spin found it.
+    fields.setEdit4(formatInteger(machine.spread));
+
+    std::int32_t bank = wrappingAdd(parseInteger(fields.edit2()), 1);
+    std::int32_t coins = wrappingSub(parseInteger(fields.edit3()), 1);
+
+    const std::uint32_t faceOutput = random.next();
+    const std::uint32_t offsetOutput = random.next();
+    const SpinOutcome outcome = spinOutcome(machine.spread, faceOutput, offsetOutput);
+    machine.face = outcome.face;
+    machine.shown = outcome.shown;
+    machine.spread = outcome.spreadAfter;
+
+    fields.setEdit1(formatInteger(outcome.shown));
+    if (outcome.win != nullptr) {
+        coins = wrappingAdd(coins, outcome.win->coinsWon);
+        bank = wrappingSub(bank, outcome.win->coinsWon);
+        fields.setLabel1(outcome.win->status);
+    } else {
+        fields.setLabel1(nothingWonStatus);
+    }
+
+    fields.setEdit3(formatInteger(coins));
+    fields.setEdit2(formatInteger(bank));
+
+    if (coins == 0) {
+        fields.setLabel1(noCoinsStatus);
+        fields.disableButton1();
+    }
+}
+
+} // namespace vokarin

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs and that are missing.
+# Usage: install-deps.sh play|test
+set -euo pipefail
+
+play_packages=(
+    build-essential cmake pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Faces for the window's fonts: a sans for the window font, serifs for the
+    # pay table and the display, all with Cyrillic.
+    fonts-liberation2 fonts-dejavu-core fonts-urw-base35 fonts-texgyre
+)
+test_packages=(
+    "${play_packages[@]}"
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+case "${1:-}" in
+play) wanted=("${play_packages[@]}") ;;
+test) wanted=("${test_packages[@]}") ;;
+*)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,182 @@
+#include "game/counter_file.h"
+#include "game/file_error.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vokarin {
+namespace {
+
+using testing::TempDir;
+
+struct LineCase {
+    std::string content;
+    std::string firstLine;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.content); }
+
+class FirstLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(FirstLine, IsTheTextBeforeTheFirstLineFeedWithoutCarriageReturns) {
+    TempDir dir;
+    dir.write("data.dm", GetParam().content);
+    EXPECT_EQ(readCounterFile(dir.path() / "data.dm"), GetParam().firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEndings, FirstLine,
+    ::testing::Values(LineCase{"107", "107"}, LineCase{"107\n", "107"},
+                      LineCase{"107\r\n", "107"}, LineCase{"107\r\n55\r\n", "107"},
+                      LineCase{"\r1\r0\r7\r", "107"}, LineCase{"", ""}, LineCase{"\n42", ""},
+                      LineCase{"\r\n42", ""}, LineCase{"  42\nrest", "  42"},
+                      LineCase{"-5", "-5"}, LineCase{"12abc", "12abc"},
+                      LineCase{"\xEF\xF1\xE8\xF5", "псих"}));
+
+TEST(CounterFile, ReadsPastTheReadBuffer) {
+    TempDir dir;
+    const std::string longLine(200'000, '7');
+    dir.write("data.dm", longLine + "\n8");
+    EXPECT_EQ(readCounterFile(dir.path() / "data.dm"), longLine);
+}
+
+TEST(CounterFile, WritesTheTextAloneAndReplacesWhatWasThere) {
+    TempDir dir;
+    dir.write("data.dm", "1234567890\nsecond line\n");
+    writeCounterFile(dir.path() / "data.dm", "-43");
+    EXPECT_EQ(dir.read("data.dm"), "-43");
+
+    writeCounterFile(dir.path() / "via.pb", "0");
+    EXPECT_EQ(dir.read("via.pb"), "0");
+}
+
+TEST(CounterFile, EightBitTextSurvivesAReadAndWrite) {
+    TempDir dir;
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte != '\n' && byte != '\r') {
+            bytes += static_cast<char>(byte);
+        }
+    }
+    dir.write("data.dm", bytes);
+    const std::string text = readCounterFile(dir.path() / "data.dm");
+    writeCounterFile(dir.path() / "copy.dm", text);
+    EXPECT_EQ(dir.read("copy.dm"), bytes);
+}
+
+// Runs body and returns the message of the FileError it throws.
+template <typename Body> std::string fileFailure(Body body) {
+    try {
+        body();
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return "(no failure)";
+}
+
+TEST(CounterFileFaults, MissingFileIsNotFound) {
+    TempDir dir;
+    EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }), "File not found");
+    EXPECT_EQ(fileFailure([&] { writeCounterFile(dir.path() / "gone" / "data.dm", "1"); }),
+              "File not found");
+}
+
+TEST(CounterFileFaults, DirectoryInTheFilesPlaceIsAccessDenied) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "data.dm");
+    EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }),
+              "File access denied");
+    EXPECT_EQ(fileFailure([&] { writeCounterFile(dir.path() / "data.dm", "1"); }),
+              "File access denied");
+}
+
+TEST(CounterFileFaults, PathThroughAPlainFileIsAnInvalidFilename) {
+    TempDir dir;
+    dir.write("plain", "x");
+    EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "plain" / "data.dm"); }),
+              "Invalid filename");
+    EXPECT_EQ(fileFailure([&] { writeCounterFile(dir.path() / "plain" / "data.dm", "1"); }),
+              "Invalid filename");
+}
+
+TEST(CounterFileFaults, FullDeviceIsDiskFull) {
+    // /dev/full refuses every write with ENOSPC, like a disk with no room.
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    EXPECT_EQ(fileFailure([] { writeCounterFile("/dev/full", "123"); }), "Disk full");
+}
+
+TEST(CounterFileFaults, OtherSystemErrorsCarryTheirNumber) {
+    // A Unix socket cannot be opened as a file: open() gives ENXIO.
+    TempDir dir;
+    const std::filesystem::path socketPath = dir.path() / "data.dm";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.native().size(), sizeof(address.sun_path));
+    socketPath.native().copy(address.sun_path, sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    const std::string expected = "I/O error " + std::to_string(ENXIO);
+    EXPECT_EQ(fileFailure([&] { readCounterFile(socketPath); }), expected);
+    EXPECT_EQ(fileFailure([&] { writeCounterFile(socketPath, "1"); }), expected);
+    ::close(sock);
+}
+
+TEST(CounterFileFaults, NoFreeDescriptorsIsTooManyOpenFiles) {
+    // The limit is lowered in a child so the test process keeps its own.
+    TempDir dir;
+    dir.write("data.dm", "5");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{0, 0};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 0;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            ::_exit(2);
+        }
+        const bool readFailed =
+            fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }) == "Too many open files";
+        const bool writeFailed = fileFailure([&] {
+                                     writeCounterFile(dir.path() / "via.pb", "1");
+                                 }) == "Too many open files";
+        ::_exit(readFailed && writeFailed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+struct MessageCase {
+    int errorNumber;
+    std::string message;
+};
+
+TEST(FileErrorMessage, MapsSystemErrorsOntoThePlayersMessages) {
+    const MessageCase cases[] = {
+        {ENOENT, "File not found"},       {ENOTDIR, "Invalid filename"},
+        {ENAMETOOLONG, "Invalid filename"}, {EMFILE, "Too many open files"},
+        {ENFILE, "Too many open files"},  {EACCES, "File access denied"},
+        {EPERM, "File access denied"},    {EROFS, "File access denied"},
+        {EISDIR, "File access denied"},   {ENOSPC, "Disk full"},
+        {EIO, "I/O error " + std::to_string(EIO)},
+        {EBUSY, "I/O error " + std::to_string(EBUSY)},
+    };
+    for (const MessageCase& c : cases) {
+        EXPECT_EQ(fileErrorMessage(c.errorNumber), c.message) << "errno " << c.errorNumber;
+    }
+}
+
+} // namespace
+} // namespace vokarin

@@ -1,0 +1,76 @@
+#include "game/random_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+namespace vokarin {
+namespace {
+
+struct DrawCase {
+    std::uint32_t output;
+    std::int32_t n;
+    std::int32_t expected;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << "u=" << c.output << " n=" << c.n; }
+
+class DrawRule : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(DrawRule, TakesTheUpperHalfOfTheProduct) {
+    const DrawCase& c = GetParam();
+    EXPECT_EQ(drawFrom(c.output, c.n), c.expected) << "u=" << c.output << " n=" << c.n;
+}
+
+constexpr std::int32_t minInt = -2147483647 - 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, DrawRule,
+    ::testing::Values(
+        // n = 0 always draws 0, n = 1 as well.
+        DrawCase{0, 0, 0}, DrawCase{0xFFFFFFFF, 0, 0}, DrawCase{0xFFFFFFFF, 1, 0},
+        // Ten-valued draw: the bottom and top of the range and the edges of one step.
+        DrawCase{0, 10, 0}, DrawCase{0xFFFFFFFF, 10, 9}, DrawCase{429496729, 10, 0},
+        DrawCase{429496730, 10, 1},
+        // The largest positive n.
+        DrawCase{0xFFFFFFFF, 2147483647, 2147483646},
+        // n = -1 reads as 2^32 - 1: u - 1, or 0 when u is 0.
+        DrawCase{0, -1, 0}, DrawCase{1, -1, 0}, DrawCase{2, -1, 1},
+        DrawCase{0x80000001, -1, minInt}, DrawCase{0xFFFFFFFF, -1, -2},
+        // The most negative n reads as 2^31.
+        DrawCase{0xFFFFFFFF, minInt, 2147483647}, DrawCase{1, minInt, 0}));
+
+TEST(DrawRule, IsUniformOverTen) {
+    // Every one of the ten outcomes takes the same share of the 32-bit outputs,
+    // give or take one output.
+    std::array<std::uint64_t, 10> firstOutput{};
+    for (std::int32_t d = 0; d < 10; ++d) {
+        std::uint64_t low = 0;
+        std::uint64_t high = std::uint64_t{1} << 32;
+        while (low < high) {
+            const std::uint64_t mid = (low + high) / 2;
+            if (drawFrom(static_cast<std::uint32_t>(mid), 10) < d) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        firstOutput[static_cast<std::size_t>(d)] = low;
+    }
+    for (std::size_t d = 1; d < 10; ++d) {
+        const std::uint64_t width = firstOutput[d] - firstOutput[d - 1];
+        EXPECT_NEAR(static_cast<double>(width), 429496729.6, 1.0) << "d=" << d;
+    }
+}
+
+TEST(ClockSeededSource, SameSeedSameOutputs) {
+    ClockSeededSource a(12345);
+    ClockSeededSource b(12345);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(a.next(), b.next());
+    }
+}
+
+} // namespace
+} // namespace vokarin
