@@ -139,6 +139,10 @@ TEST(CounterFileFaults, NoFreeDescriptorsIsTooManyOpenFiles) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // One failure before the limit drops, so that the undefined-behaviour
+        // sanitizer has checked the error type while it can still open the
+        // pipe it checks with.
+        fileFailure([&] { readCounterFile(dir.path() / "missing"); });
         rlimit limit{0, 0};
         ::getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = 0;
