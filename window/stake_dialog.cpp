@@ -56,8 +56,10 @@ public:
 
     QString answer() const { return answer_->text(); }
 
-    void centreOnScreen() {
-        adjustSize();
+private:
+    // Centred once its final size is known, just before it appears.
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (screen == nullptr) {
             return;
@@ -67,7 +69,6 @@ public:
         move(frame.topLeft());
     }
 
-private:
     QLineEdit* answer_;
 };
 
@@ -75,7 +76,6 @@ private:
 
 std::string askStake() {
     StakeDialog dialog;
-    dialog.centreOnScreen();
     // Esc and the close box reject the dialog just as Cancel does.
     const bool accepted = dialog.exec() == QDialog::Accepted;
     return (accepted ? dialog.answer() : defaultAnswer).toStdString();
