@@ -23,8 +23,8 @@ namespace {
 constexpr QSize clientSize{305, 345};
 constexpr QPoint windowPosition{369, 286};
 
-// Lines of the pay table in the memos, the row pitch that fits all eight
-// into the memo's height whatever the face's own line spacing.
+// Row pitch of the pay table memos: all eight rows fit the memo's height,
+// whatever line spacing the face that stands in for Palatino brings.
 constexpr int memoLinePitch = 22;
 
 void fill(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
