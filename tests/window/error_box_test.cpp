@@ -1,0 +1,86 @@
+// The error box: its title, its text, and how handlers reach it.
+
+#include "modal_driver.h"
+#include "window/error_box.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace vokarin::testing {
+namespace {
+
+using window::errorBoxText;
+using window::titleFromExecutable;
+
+TEST(ApplicationTitle, IsTheExecutableNameCutAtItsFirstFullStopAndLowered) {
+    const std::pair<const char*, const char*> table[] = {
+        {"/usr/games/Vokarin", "Vokarin"},
+        {"/opt/VOKARIN.BIN", "Vokarin"},
+        {"C:/Games/Project1.exe", "Project1"},
+        {"/home/u/vokarin", "vokarin"},
+        {"/home/u/my.game.tar", "my"},
+        {"/dots.in.dir/ИГРА", "Игра"},
+        {"/x/.hidden", ""},
+        {"relative/MiXeD", "Mixed"},
+    };
+    for (const auto& [path, title] : table) {
+        EXPECT_EQ(titleFromExecutable(QString::fromUtf8(path)).toStdString(), title) << path;
+    }
+}
+
+TEST(ErrorBoxText, GetsAFullStopAfterALetterOrDigit) {
+    const std::pair<const char*, const char*> table[] = {
+        {"File not found", "File not found."},
+        {"I/O error 32", "I/O error 32."},
+        {"'abc' is not a valid integer value", "'abc' is not a valid integer value."},
+        {"Нет файла", "Нет файла."},
+        {"Already.", "Already."},
+        {"ends in a quote'", "ends in a quote'"},
+        {"ends in a space ", "ends in a space "},
+        {"?", "?"},
+        {"", ""},
+    };
+    for (const auto& [message, shown] : table) {
+        EXPECT_EQ(errorBoxText(QString::fromUtf8(message)).toStdString(), shown) << message;
+    }
+}
+
+TEST(ErrorBox, AHandlerFailureShowsAModalPlainTextBoxAndTheProgramGoesOn) {
+    ModalDriver modals;
+    ErrorBoxSeen seen;
+    QString labelText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+    modals.then([&](QWidget* box) {
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            labelText = label->text();
+            labelFormat = label->textFormat();
+        }
+        dismissErrorBox(seen)(box);
+    });
+    bool after = false;
+    window::runHandler([] { throw GameError("'<b>1</b> &amp; 2' is not a valid integer value"); });
+    after = true;
+
+    EXPECT_EQ(modals.pending(), 0U);
+    EXPECT_TRUE(modals.surprises().isEmpty());
+    EXPECT_TRUE(after);
+    EXPECT_EQ(seen.title, "window_tests"); // this test program's file name
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.text, "'<b>1</b> &amp; 2' is not a valid integer value.");
+    EXPECT_EQ(labelText, seen.text);
+    EXPECT_EQ(labelFormat, Qt::PlainText);
+}
+
+TEST(ErrorBox, AHandlerThatSucceedsShowsNothing) {
+    ModalDriver modals;
+    bool ran = false;
+    window::runHandler([&ran] { ran = true; });
+    QTest::qWait(20);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(modals.surprises().isEmpty());
+}
+
+} // namespace
+} // namespace vokarin::testing

@@ -1,0 +1,295 @@
+// The window as designed: frame, controls, colours, fonts, texts, order.
+
+#include "window_fixture.h"
+
+#include <QFontInfo>
+#include <QFrame>
+#include <QImage>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace vokarin::testing {
+namespace {
+
+using LayoutTest = WindowTest;
+
+TEST_F(LayoutTest, FrameHasTheCaptionAFixedClientAreaAndThePlace) {
+    Tchis& chis = openPlaying();
+    EXPECT_EQ(chis.objectName(), "chis");
+    EXPECT_EQ(chis.windowTitle(), "Vokarin v1.1");
+    EXPECT_EQ(chis.size(), QSize(305, 345));
+    EXPECT_EQ(chis.minimumSize(), QSize(305, 345));
+    EXPECT_EQ(chis.maximumSize(), QSize(305, 345));
+    EXPECT_EQ(chis.pos(), QPoint(369, 286));
+}
+
+struct Placement {
+    const char* name;
+    const char* kind;
+    QRect geometry;
+    bool visible;
+};
+
+TEST_F(LayoutTest, ControlsAreCreatedInOrderWithTheirKindsPlacesAndVisibility) {
+    // Creation order is also the stacking order: the labels lie under the
+    // other controls, later labels over earlier ones.
+    const Placement table[] = {
+        {"Label3", "QLabel", {0, 0, 305, 345}, true},
+        {"Label1", "QLabel", {48, 192, 0, 0}, true}, // width follows the text
+        {"Label2", "QLabel", {32, 136, 145, 16}, true},
+        {"Label4", "QLabel", {264, 216, 30, 13}, true},
+        {"Panel1", "QFrame", {200, 8, 97, 201}, true},
+        {"Memo1", "QTextEdit", {208, 16, 41, 185}, true},
+        {"Button1", "QPushButton", {64, 80, 81, 25}, true},
+        {"Edit1", "QLineEdit", {78, 16, 54, 52}, true},
+        {"Edit2", "QLineEdit", {232, 240, 65, 21}, false},
+        {"Edit3", "QLineEdit", {88, 152, 33, 41}, true},
+        {"Memo2", "QTextEdit", {243, 16, 49, 185}, true},
+        {"Button2", "QPushButton", {216, 312, 75, 25}, true},
+        {"Edit4", "QLineEdit", {232, 264, 65, 21}, false},
+    };
+    openPlaying();
+
+    QStringList created;
+    for (QObject* child : window->children()) {
+        if (child->isWidgetType()) {
+            created << child->objectName();
+        }
+    }
+    QStringList designed;
+    for (const Placement& row : table) {
+        designed << QString::fromLatin1(row.name);
+    }
+    EXPECT_EQ(created, designed);
+
+    for (const Placement& row : table) {
+        SCOPED_TRACE(row.name);
+        auto* widget = control<QWidget>(row.name);
+        EXPECT_STREQ(widget->metaObject()->className(), row.kind);
+        if (row.geometry.isEmpty()) {
+            EXPECT_EQ(widget->pos(), row.geometry.topLeft());
+        } else {
+            EXPECT_EQ(widget->geometry(), row.geometry);
+        }
+        EXPECT_EQ(widget->isVisible(), row.visible);
+    }
+}
+
+TEST_F(LayoutTest, StatusLabelWidthFollowsItsText) {
+    openPlaying();
+    auto* label = control<QLabel>("Label1");
+    EXPECT_EQ(label->size(), label->sizeHint());
+    // Designed as 81 x 13 with the original face; a close face stays close.
+    EXPECT_NEAR(label->width(), 81, 6);
+    EXPECT_EQ(label->height(), 13);
+}
+
+struct Texts {
+    const char* name;
+    const char* text;
+};
+
+TEST_F(LayoutTest, ControlsShowTheirDesignedTexts) {
+    const Texts table[] = {
+        {"Label3", ""},
+        {"Label1", "Кидайте монету"},
+        {"Label2", "Ваши монеты по 5 руб."},
+        {"Label4", "®Quv"},
+        {"Button1", "Кинуть"},
+        {"Edit1", "777"},
+        {"Edit2", "0"},
+        {"Edit3", "20"},
+        {"Button2", "Выход"},
+        {"Edit4", "0"},
+    };
+    openPlaying();
+    for (const Texts& row : table) {
+        SCOPED_TRACE(row.name);
+        QWidget* widget = control<QWidget>(row.name);
+        const QVariant text = widget->property("text");
+        EXPECT_EQ(text.toString().toStdString(), row.text);
+    }
+    EXPECT_EQ(control<QTextEdit>("Memo1")->toPlainText().toStdString(),
+              "111\n222\n333\n444\n555\n666\n777\n888");
+    EXPECT_EQ(control<QTextEdit>("Memo2")->toPlainText().toStdString(),
+              "x 1\nx 2\nx 5\nx 10\nx 15\nx 20\nx 30\nx 40");
+    for (const char* name : {"Label1", "Label2", "Label4"}) {
+        EXPECT_EQ(control<QLabel>(name)->textFormat(), Qt::PlainText) << name;
+    }
+}
+
+struct Colour {
+    const char* name;
+    QPalette::ColorRole role;
+    QColor colour;
+};
+
+TEST_F(LayoutTest, ControlsHaveTheirPaletteColours) {
+    const QColor teal(0, 128, 128), olive(128, 128, 0), navy(0, 0, 128), purple(128, 0, 128);
+    const Colour table[] = {
+        {"Label3", QPalette::Window, teal},
+        {"Label1", QPalette::Window, teal},
+        {"Label1", QPalette::WindowText, Qt::black},
+        {"Label2", QPalette::Window, teal},
+        {"Label2", QPalette::WindowText, Qt::white},
+        {"Label4", QPalette::Window, teal},
+        {"Label4", QPalette::WindowText, Qt::black},
+        {"Panel1", QPalette::Window, olive},
+        {"Memo1", QPalette::Base, olive},
+        {"Memo1", QPalette::Text, navy},
+        {"Memo2", QPalette::Base, olive},
+        {"Memo2", QPalette::Text, navy},
+        {"Edit1", QPalette::Text, QColor(255, 0, 0)},
+        {"Edit3", QPalette::Base, teal},
+        {"Edit3", QPalette::Text, purple},
+    };
+    openPlaying();
+    for (const Colour& row : table) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(control<QWidget>(row.name)->palette().color(row.role), row.colour);
+    }
+}
+
+TEST_F(LayoutTest, PaintsTealGroundOlivePanelAndWhiteDisplay) {
+    openPlaying();
+    const QImage image = window->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    // On a high-density screen everything scales by the device pixel ratio.
+    EXPECT_EQ(image.size(), QSize(qRound(305 * scale), qRound(345 * scale)));
+    const auto at = [&](int x, int y) {
+        return image.pixelColor(qRound(x * scale), qRound(y * scale));
+    };
+    // Clear of any text: corners of the ground, inside Edit3 and the labels.
+    for (const QPoint& point : {QPoint(2, 2), QPoint(302, 342), QPoint(10, 300), QPoint(89, 191),
+                                QPoint(175, 150), QPoint(40, 200)}) {
+        EXPECT_EQ(at(point.x(), point.y()), QColor(0, 128, 128)) << point.x() << "," << point.y();
+    }
+    EXPECT_EQ(at(202, 198), QColor(128, 128, 0)); // panel, below the memos
+    EXPECT_EQ(at(246, 198), QColor(128, 128, 0)); // memo, below its last line
+    EXPECT_EQ(at(200, 100), Qt::black);           // the panel's single-line border
+    EXPECT_EQ(at(80, 64), Qt::white);             // the display's ground
+}
+
+struct FontUse {
+    const char* name;
+    const char* family;
+    int pixelSize;
+    bool bold;
+};
+
+TEST_F(LayoutTest, ControlsAskForTheirFaces) {
+    const FontUse table[] = {
+        {"Label1", "MS Sans Serif", 11, false},   {"Label2", "MS Sans Serif", 13, false},
+        {"Label4", "MS Sans Serif", 11, false},   {"Button1", "MS Sans Serif", 11, true},
+        {"Button2", "MS Sans Serif", 11, false},  {"Edit1", "Palatino Linotype", 32, true},
+        {"Edit3", "Palatino Linotype", 24, true}, {"Memo1", "Palatino Linotype", 19, true},
+        {"Memo2", "Palatino Linotype", 19, true},
+    };
+    openPlaying();
+    EXPECT_EQ(window->font().families().value(0), "MS Sans Serif");
+    for (const FontUse& row : table) {
+        SCOPED_TRACE(row.name);
+        const QFont font = control<QWidget>(row.name)->font();
+        EXPECT_EQ(font.families().value(0).toStdString(), row.family);
+        EXPECT_EQ(font.pixelSize(), row.pixelSize);
+        EXPECT_EQ(font.bold(), row.bold);
+    }
+}
+
+// The faces the start command installs stand in for the Windows ones.
+TEST_F(LayoutTest, MissingWindowsFacesFallBackToCloseFreeOnes) {
+    openPlaying();
+    const QString sans = QFontInfo(control<QWidget>("Label2")->font()).family();
+    const QString serif = QFontInfo(control<QWidget>("Memo1")->font()).family();
+    EXPECT_TRUE(sans.startsWith("MS Sans Serif") || sans.startsWith("Liberation Sans") ||
+                sans.startsWith("Arimo"))
+        << sans.toStdString();
+    EXPECT_TRUE(serif.startsWith("Palatino Linotype") || serif.startsWith("P052") ||
+                serif.startsWith("TeX Gyre Pagella"))
+        << serif.toStdString();
+}
+
+TEST_F(LayoutTest, TextsFitTheirBoxesUnclipped) {
+    openPlaying();
+    for (const char* name : {"Label1", "Label2", "Label4"}) {
+        auto* label = control<QLabel>(name);
+        const QSize needed = label->sizeHint();
+        EXPECT_LE(needed.width(), label->width()) << name;
+        EXPECT_LE(needed.height(), label->height()) << name;
+    }
+    for (const char* name : {"Button1", "Button2"}) {
+        auto* button = control<QPushButton>(name);
+        const QFontMetrics metrics(button->font());
+        EXPECT_LE(metrics.horizontalAdvance(button->text()) + 8, button->width()) << name;
+        EXPECT_LE(metrics.height() + 4, button->height()) << name;
+    }
+    // A line edit keeps two pixels each side inside its frame.
+    for (const char* name : {"Edit1", "Edit3"}) {
+        auto* edit = control<QLineEdit>(name);
+        const int frame =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QFontMetrics metrics(edit->font());
+        EXPECT_LE(metrics.horizontalAdvance(edit->text()) + 2 * (frame + 2), edit->width()) << name;
+        EXPECT_LE(metrics.height() + 2 * frame, edit->height()) << name;
+    }
+    // Every line of the pay table on one row, all eight inside the memo.
+    for (const char* name : {"Memo1", "Memo2"}) {
+        auto* memo = control<QTextEdit>(name);
+        const QTextDocument* document = memo->document();
+        ASSERT_EQ(document->blockCount(), 8) << name;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            EXPECT_EQ(block.layout()->lineCount(), 1) << name << " " << block.text().toStdString();
+        }
+        EXPECT_LE(document->size().height(), memo->viewport()->height()) << name;
+    }
+}
+
+TEST_F(LayoutTest, BordersCursorAndEditing) {
+    openPlaying();
+    EXPECT_TRUE(control<QLineEdit>("Edit1")->hasFrame());
+    EXPECT_TRUE(control<QLineEdit>("Edit1")->isReadOnly());
+    EXPECT_FALSE(control<QLineEdit>("Edit3")->hasFrame());
+    EXPECT_TRUE(control<QLineEdit>("Edit3")->isReadOnly());
+    EXPECT_EQ(control<QLineEdit>("Edit3")->cursor().shape(), Qt::ForbiddenCursor);
+    for (const char* name : {"Memo1", "Memo2"}) {
+        auto* memo = control<QTextEdit>(name);
+        EXPECT_EQ(memo->frameShape(), QFrame::NoFrame) << name;
+        EXPECT_FALSE(memo->isReadOnly()) << name;
+    }
+    auto* panel = control<QFrame>("Panel1");
+    EXPECT_EQ(panel->frameShape(), QFrame::Box);
+    EXPECT_EQ(panel->frameShadow(), QFrame::Plain);
+    EXPECT_EQ(panel->lineWidth(), 1);
+}
+
+TEST_F(LayoutTest, PanelCaptionIsHiddenBehindTheMemos) {
+    openPlaying();
+    auto* caption = control<QLabel>("Panel1Caption");
+    EXPECT_EQ(caption->text(), "Panel1");
+    const QSize textSize = caption->fontMetrics().size(0, caption->text());
+    QRect textRect({}, textSize);
+    textRect.moveCenter(caption->rect().center());
+    const QRect inWindow(caption->mapTo(window.get(), textRect.topLeft()), textSize);
+    const QRect memos =
+        control<QWidget>("Memo1")->geometry().united(control<QWidget>("Memo2")->geometry());
+    EXPECT_TRUE(memos.contains(inWindow))
+        << "caption text at " << inWindow.x() << "," << inWindow.y() << " " << textSize.width()
+        << "x" << textSize.height();
+}
+
+TEST_F(LayoutTest, SpinHasTheFocusAndTabSkipsHiddenBoxesAndThePanel) {
+    Tchis& chis = openPlaying();
+    chis.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(visited.join(' ').toStdString(), "Button1 Edit1 Edit3 Memo2 Memo1 Button2 Button1");
+}
+
+} // namespace
+} // namespace vokarin::testing

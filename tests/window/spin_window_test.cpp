@@ -1,0 +1,113 @@
+// Spins played by clicking the real Spin button.
+
+#include "game/pay_table.h"
+#include "window_fixture.h"
+
+namespace vokarin::testing {
+namespace {
+
+using SpinWindowTest = WindowTest;
+
+constexpr std::uint32_t faceDraw(std::int32_t d) {
+    return outputDrawing(d, 10);
+}
+
+TEST_F(SpinWindowTest, CertainWinPaysAndRaisesTheOdds) {
+    openPlaying("0", "1");    // lowered to 0: the offset is 0
+    random.push(faceDraw(6)); // 777
+    random.push(0);
+    clickSpin();
+    EXPECT_EQ(editText("Edit1"), "777");
+    EXPECT_EQ(status(), "Ты выйграл 30 монет!");
+    EXPECT_EQ(editText("Edit3"), "49"); // 20 - 1 + 30
+    EXPECT_EQ(editText("Edit2"), "-29");
+    EXPECT_EQ(editText("Edit4"), "1");
+    EXPECT_TRUE(control<QPushButton>("Button1")->isEnabled());
+
+    // The next spin starts from 0 + 35 and mirrors that.
+    random.push(faceDraw(0));
+    random.push(outputDrawing(1, 34));
+    clickSpin();
+    EXPECT_EQ(editText("Edit1"), "112");
+    EXPECT_EQ(status(), "Ты ничего не выйграл!");
+    EXPECT_EQ(editText("Edit4"), "35");
+    EXPECT_EQ(random.remaining(), 0U);
+}
+
+TEST_F(SpinWindowTest, LossTakesACoinAndTheStatusLineGrowsWithItsText) {
+    openPlaying("5", "20");
+    const int designedWidth = control<QLabel>("Label1")->width();
+    random.push(faceDraw(0));
+    random.push(outputDrawing(5, 19));
+    clickSpin();
+    EXPECT_EQ(editText("Edit1"), "116");
+    EXPECT_EQ(status(), "Ты ничего не выйграл!");
+    EXPECT_EQ(editText("Edit3"), "19");
+    EXPECT_EQ(editText("Edit2"), "6");
+    EXPECT_EQ(editText("Edit4"), "20");
+    auto* label = control<QLabel>("Label1");
+    EXPECT_EQ(label->size(), label->sizeHint());
+    EXPECT_GT(label->width(), designedWidth);
+    EXPECT_EQ(label->pos(), QPoint(48, 192));
+}
+
+TEST_F(SpinWindowTest, LosingTheLastCoinDisablesSpinForGood) {
+    writeCounters("0", "20");
+    modals.then(typeStake("3")); // one coin
+    open();
+    random.push(faceDraw(0));
+    random.push(outputDrawing(5, 19));
+    clickSpin();
+    EXPECT_EQ(editText("Edit3"), "0");
+    EXPECT_EQ(status(), "У вас нет монет!");
+    auto* spin = control<QPushButton>("Button1");
+    EXPECT_FALSE(spin->isEnabled());
+
+    clickSpin(); // takes no draw
+    EXPECT_EQ(editText("Edit3"), "0");
+}
+
+TEST_F(SpinWindowTest, NoCoinsAtTheStartStillPlaysIntoNegative) {
+    writeCounters("0", "20");
+    modals.then(typeStake("2")); // zero coins
+    open();
+    random.push(faceDraw(0));
+    random.push(outputDrawing(5, 19));
+    clickSpin();
+    EXPECT_EQ(editText("Edit3"), "-1");
+    EXPECT_TRUE(control<QPushButton>("Button1")->isEnabled());
+}
+
+TEST_F(SpinWindowTest, TakingsThatAreNoIntegerFailEverySpinAndPlayGoesOn) {
+    writeCounters("abc", "20");
+    ErrorBoxSeen opening;
+    modals.then(dismissErrorBox(opening));
+    open();
+    for (int spin = 0; spin < 2; ++spin) {
+        ErrorBoxSeen error;
+        modals.then(dismissErrorBox(error));
+        clickSpin();
+        expectDialogsDone();
+        EXPECT_EQ(error.text, "'abc' is not a valid integer value.");
+        // Only the odds mirror was written before the failure.
+        EXPECT_EQ(editText("Edit4"), "0");
+        EXPECT_EQ(editText("Edit1"), "777");
+        EXPECT_EQ(editText("Edit3"), "20");
+        EXPECT_EQ(status(), "Кидайте монету");
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_EQ(random.remaining(), 0U);
+}
+
+TEST_F(SpinWindowTest, SpaceOnTheFocusedSpinButtonPlays) {
+    Tchis& chis = openPlaying("0", "20");
+    chis.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
+    random.push(faceDraw(0));
+    random.push(outputDrawing(5, 19));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(editText("Edit1"), "116");
+}
+
+} // namespace
+} // namespace vokarin::testing

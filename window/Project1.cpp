@@ -1,0 +1,19 @@
+// The program's entry: one generator for the run, one window, one event loop.
+
+#include "Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    // Seeded once from the clock, before anything else happens.
+    vokarin::ClockSeededSource random;
+
+    // The program takes no arguments: the toolkit sees only the program name.
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    QApplication application(toolkitArgc, argv);
+
+    Tchis chis(random);
+    chis.show();
+    QApplication::exec();
+    return 0;
+}

@@ -1,0 +1,259 @@
+#include "Unit1.h"
+
+#include "error_box.h"
+#include "game/pay_table.h"
+#include "game/play_session.h"
+#include "game/spin.h"
+#include "look.h"
+#include "stake_dialog.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <limits>
+
+using namespace vokarin::window;
+
+namespace {
+
+constexpr QSize clientSize{305, 345};
+constexpr QPoint windowPosition{369, 286};
+
+// Row pitch of the pay table memos: all eight rows fit the memo's height,
+// whatever line spacing the face that stands in for Palatino brings.
+constexpr int memoLinePitch = 22;
+
+void fill(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+template <typename Control>
+Control* place(Control* control, const char* name, const QRect& geometry) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+// A label painted over a solid teal ground, its text at the top left.
+QLabel* tealLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
+    auto* label = place(new QLabel(text, parent), name, geometry);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAutoFillBackground(true);
+    fill(label, QPalette::Window, teal());
+    return label;
+}
+
+// A label sized for its text: never smaller than designed, and grown when the
+// face the machine has is wider than the one it was designed with.
+void fitToText(QLabel* label) {
+    label->resize(label->size().expandedTo(label->sizeHint()));
+}
+
+QTextEdit* payTableMemo(QWidget* parent, const char* name, const QRect& geometry,
+                        const QStringList& lines) {
+    auto* memo = place(new QTextEdit(parent), name, geometry);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setAcceptRichText(false);
+    memo->setTabChangesFocus(true);
+    memo->setFont(palatinoBoldFont(19));
+    fill(memo, QPalette::Base, olive());
+    fill(memo, QPalette::Text, navy());
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+
+    QTextBlockFormat pitch;
+    pitch.setLineHeight(memoLinePitch, QTextBlockFormat::FixedHeight);
+    QTextCursor all(memo->document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(pitch);
+    memo->document()->clearUndoRedoStacks();
+    return memo;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
+    return place(new QPushButton(text, parent), name, geometry);
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
+    auto* control = place(new QLineEdit(parent), name, geometry);
+    control->setMaxLength(std::numeric_limits<int>::max());
+    control->setText(text);
+    control->setCursorPosition(0);
+    return control;
+}
+
+QStringList combinationLines() {
+    QStringList lines;
+    for (const vokarin::PayRow& row : vokarin::payTable) {
+        lines << QString::number(row.shown);
+    }
+    return lines;
+}
+
+QStringList multiplierLines() {
+    QStringList lines;
+    for (const vokarin::PayRow& row : vokarin::payTable) {
+        lines << QStringLiteral("x %1").arg(row.coinsWon);
+    }
+    return lines;
+}
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// An edit box shows its text from the start, as the game's display did.
+void setEditText(QLineEdit* control, std::string_view text) {
+    control->setText(fromUtf8(text));
+    control->setCursorPosition(0);
+}
+
+} // namespace
+
+Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
+    : random_(random), files_(std::move(files)) {
+    setObjectName(QStringLiteral("chis"));
+    setWindowTitle(QStringLiteral("Vokarin v1.1"));
+    setFont(windowFont());
+    // The form's own colour is the system's button face; the background
+    // label covers all of it.
+    fill(this, QPalette::Window, palette().color(QPalette::Button));
+    setAutoFillBackground(true);
+    fill(this, QPalette::WindowText, black());
+
+    createControls();
+    chainTabOrder();
+    Button1->setFocus();
+
+    setFixedSize(clientSize);
+    move(windowPosition);
+
+    // Creating the window runs the opening while it is still invisible.
+    FormCreate();
+}
+
+void Tchis::createControls() {
+    // In the designed creation order; labels first, so that every other
+    // control lies above them.
+    Label3 = tealLabel(this, "Label3", {0, 0, 305, 345}, {});
+
+    Label1 = tealLabel(this, "Label1", {48, 192, 81, 13}, QStringLiteral("Кидайте монету"));
+    Label1->adjustSize();
+
+    Label2 = tealLabel(this, "Label2", {32, 136, 145, 16}, QStringLiteral("Ваши монеты по 5 руб."));
+    Label2->setFont(sansFont(13));
+    fill(Label2, QPalette::WindowText, white());
+    fitToText(Label2);
+
+    Label4 = tealLabel(this, "Label4", {264, 216, 30, 13}, QStringLiteral("®Quv"));
+    fitToText(Label4);
+
+    Panel1 = place(new QFrame(this), "Panel1", {200, 8, 97, 201});
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel1->setLineWidth(1);
+    Panel1->setAutoFillBackground(true);
+    fill(Panel1, QPalette::Window, olive());
+    // The caption sits in the middle of the panel, behind the two memos.
+    auto* caption = new QLabel(QStringLiteral("Panel1"), Panel1);
+    caption->setObjectName(QStringLiteral("Panel1Caption"));
+    caption->setTextFormat(Qt::PlainText);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setGeometry(Panel1->contentsRect());
+
+    Memo1 = payTableMemo(this, "Memo1", {208, 16, 41, 185}, combinationLines());
+
+    Button1 = button(this, "Button1", {64, 80, 81, 25}, QStringLiteral("Кинуть"));
+    QFont bold = windowFont();
+    bold.setBold(true);
+    Button1->setFont(bold);
+    connect(Button1, &QPushButton::clicked, this, &Tchis::Button1Click);
+
+    Edit1 = edit(this, "Edit1", {78, 16, 54, 52}, QStringLiteral("777"));
+    Edit1->setReadOnly(true);
+    Edit1->setFont(palatinoBoldFont(32));
+    fill(Edit1, QPalette::Text, red());
+
+    Edit2 = edit(this, "Edit2", {232, 240, 65, 21}, QStringLiteral("0"));
+    Edit2->hide();
+
+    Edit3 = edit(this, "Edit3", {88, 152, 33, 41}, QStringLiteral("20"));
+    Edit3->setReadOnly(true);
+    Edit3->setFrame(false);
+    Edit3->setFont(palatinoBoldFont(24));
+    fill(Edit3, QPalette::Base, teal());
+    fill(Edit3, QPalette::Text, purple());
+    // After setReadOnly, which sets a cursor of its own.
+    Edit3->setCursor(Qt::ForbiddenCursor);
+
+    Memo2 = payTableMemo(this, "Memo2", {243, 16, 49, 185}, multiplierLines());
+
+    Button2 = button(this, "Button2", {216, 312, 75, 25}, QStringLiteral("Выход"));
+    connect(Button2, &QPushButton::clicked, this, &Tchis::Button2Click);
+
+    Edit4 = edit(this, "Edit4", {232, 264, 65, 21}, QStringLiteral("0"));
+    Edit4->hide();
+}
+
+void Tchis::chainTabOrder() {
+    // Hidden controls and the panel stay in the chain and are skipped.
+    QWidget* const order[] = {Button1, Edit1, Edit2, Edit3, Memo2, Memo1, Panel1, Button2, Edit4};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void Tchis::FormCreate() {
+    runHandler([this] { vokarin::openPlay(machine_, *this, askStake, files_); });
+}
+
+void Tchis::Button1Click() {
+    runHandler([this] { vokarin::playSpin(machine_, *this, random_); });
+}
+
+void Tchis::Button2Click() {
+    runHandler([this] {
+        vokarin::savePlay(*this, files_);
+        close();
+    });
+}
+
+std::string Tchis::edit2() const {
+    return Edit2->text().toStdString();
+}
+std::string Tchis::edit3() const {
+    return Edit3->text().toStdString();
+}
+std::string Tchis::edit4() const {
+    return Edit4->text().toStdString();
+}
+
+void Tchis::setEdit1(std::string_view text) {
+    setEditText(Edit1, text);
+}
+void Tchis::setEdit2(std::string_view text) {
+    setEditText(Edit2, text);
+}
+void Tchis::setEdit3(std::string_view text) {
+    setEditText(Edit3, text);
+}
+void Tchis::setEdit4(std::string_view text) {
+    setEditText(Edit4, text);
+}
+
+void Tchis::setLabel1(std::string_view text) {
+    // The status line's width follows its text.
+    Label1->setText(fromUtf8(text));
+    Label1->adjustSize();
+}
+
+void Tchis::disableButton1() {
+    Button1->setEnabled(false);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "game/game_error.h"
+
+#include <QString>
+#include <utility>
+
+namespace vokarin::window {
+
+// The application's title, taken from the executable's file name: the name
+// without its directory, cut at its first full stop, every character after
+// the first in lower case ("/opt/VOKARIN.BIN" gives "Vokarin").
+QString titleFromExecutable(const QString& executablePath);
+
+// The title of this process, from its own executable.
+QString applicationTitle();
+
+// A failure's message as the error box shows it: with a full stop added when
+// it ends in a letter or a digit.
+QString errorBoxText(const QString& message);
+
+// The modal error box: error icon, one OK button, the application's title and
+// the message as plain text. Returns when the player has dismissed it.
+void showErrorBox(const QString& message);
+
+// Runs one event handler. A game failure ends the handler where it happened
+// and is shown in the error box; the program then goes on.
+template <typename Handler> void runHandler(Handler&& handler) {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const GameError& failure) {
+        showErrorBox(QString::fromStdString(failure.what()));
+    }
+}
+
+} // namespace vokarin::window

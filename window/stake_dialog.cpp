@@ -1,0 +1,84 @@
+#include "stake_dialog.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vokarin::window {
+namespace {
+
+const QString defaultAnswer = QStringLiteral("100");
+constexpr int maxAnswerLength = 255;
+
+class StakeDialog final : public QDialog {
+public:
+    StakeDialog() {
+        setWindowTitle(QStringLiteral("Добро пожаловать!"));
+
+        auto* prompt = new QLabel(QStringLiteral("Введите вашу сумму в руб.(max 250)"), this);
+        prompt->setTextFormat(Qt::PlainText);
+
+        answer_ = new QLineEdit(defaultAnswer, this);
+        answer_->setObjectName(QStringLiteral("answer"));
+        answer_->setMaxLength(maxAnswerLength);
+        answer_->selectAll();
+        prompt->setBuddy(answer_);
+
+        // Plain buttons rather than a button box, so that the texts are
+        // exactly "OK" and "Cancel" whatever the desktop's language.
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setObjectName(QStringLiteral("ok"));
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        cancel->setObjectName(QStringLiteral("cancel"));
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        buttons->addStretch();
+
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(prompt);
+        layout->addWidget(answer_);
+        layout->addLayout(buttons);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+
+        answer_->setFocus();
+    }
+
+    QString answer() const { return answer_->text(); }
+
+private:
+    // Centred once its final size is known, just before it appears.
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) {
+            return;
+        }
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->geometry().center());
+        move(frame.topLeft());
+    }
+
+    QLineEdit* answer_;
+};
+
+} // namespace
+
+std::string askStake() {
+    StakeDialog dialog;
+    // Esc and the close box reject the dialog just as Cancel does.
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return (accepted ? dialog.answer() : defaultAnswer).toStdString();
+}
+
+} // namespace vokarin::window
