@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "accessibility.h"
 #include "error_box.h"
 #include "game/pay_table.h"
 #include "game/play_session.h"
@@ -41,8 +42,9 @@ Control* place(Control* control, const char* name, const QRect& geometry) {
 }
 
 // A label painted over a solid teal ground, its text at the top left.
-QLabel* tealLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
-    auto* label = place(new QLabel(text, parent), name, geometry);
+template <typename Label = QLabel>
+Label* tealLabel(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
+    auto* label = place(new Label(text, parent), name, geometry);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(true);
@@ -79,7 +81,10 @@ QTextEdit* payTableMemo(QWidget* parent, const char* name, const QRect& geometry
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
-    return place(new QPushButton(text, parent), name, geometry);
+    auto* control = place(new QPushButton(text, parent), name, geometry);
+    // Enter presses the focused button, as Space does.
+    control->setAutoDefault(true);
+    return control;
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
@@ -131,6 +136,7 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
 
     createControls();
     chainTabOrder();
+    describeForScreenReaders();
     Button1->setFocus();
 
     setFixedSize(clientSize);
@@ -145,7 +151,8 @@ void Tchis::createControls() {
     // control lies above them.
     Label3 = tealLabel(this, "Label3", {0, 0, 305, 345}, {});
 
-    Label1 = tealLabel(this, "Label1", {48, 192, 81, 13}, QStringLiteral("Кидайте монету"));
+    Label1 =
+        tealLabel<ValueLabel>(this, "Label1", {48, 192, 81, 13}, QStringLiteral("Кидайте монету"));
     Label1->adjustSize();
 
     Label2 = tealLabel(this, "Label2", {32, 136, 145, 16}, QStringLiteral("Ваши монеты по 5 руб."));
@@ -202,6 +209,16 @@ void Tchis::createControls() {
     Edit4->hide();
 }
 
+void Tchis::describeForScreenReaders() {
+    nameForScreenReaders(Edit1, "Выпавшее число");
+    nameForScreenReaders(Edit3, "Ваши монеты");
+    nameForScreenReaders(Label1, "Сообщение автомата");
+    nameForScreenReaders(Memo1, "Таблица выигрышей: комбинации");
+    nameForScreenReaders(Memo2, "Таблица выигрышей: выигрыш в монетах");
+    nameForScreenReaders(Button1, "Кинуть монету", "Сыграть один раз за одну монету");
+    nameForScreenReaders(Button2, "Выход", "Сохранить выручку автомата и выйти");
+}
+
 void Tchis::chainTabOrder() {
     // Hidden controls and the panel stay in the chain and are skipped.
     QWidget* const order[] = {Button1, Edit1, Edit2, Edit3, Memo2, Memo1, Panel1, Button2, Edit4};
@@ -250,7 +267,7 @@ void Tchis::setEdit4(std::string_view text) {
 
 void Tchis::setLabel1(std::string_view text) {
     // The status line's width follows its text.
-    Label1->setText(fromUtf8(text));
+    Label1->setValueText(fromUtf8(text));
     Label1->adjustSize();
 }
 

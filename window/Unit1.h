@@ -3,6 +3,7 @@
 #include "game/counter_file.h"
 #include "game/machine.h"
 #include "game/random_draw.h"
+#include "window/accessibility.h"
 
 #include <QWidget>
 
@@ -28,6 +29,7 @@ public:
 private:
     void createControls();
     void chainTabOrder();
+    void describeForScreenReaders();
 
     void FormCreate();
     void Button1Click();
@@ -48,7 +50,7 @@ private:
     vokarin::MachineState machine_;
 
     QLabel* Label3 = nullptr;
-    QLabel* Label1 = nullptr;
+    vokarin::window::ValueLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label4 = nullptr;
     QFrame* Panel1 = nullptr;

@@ -66,7 +66,7 @@ TEST_F(LayoutTest, ControlsAreCreatedInOrderWithTheirKindsPlacesAndVisibility) {
     for (const Placement& row : table) {
         SCOPED_TRACE(row.name);
         auto* widget = control<QWidget>(row.name);
-        EXPECT_STREQ(widget->metaObject()->className(), row.kind);
+        EXPECT_TRUE(widget->inherits(row.kind)) << widget->metaObject()->className();
         if (row.geometry.isEmpty()) {
             EXPECT_EQ(widget->pos(), row.geometry.topLeft());
         } else {
