@@ -13,3 +13,6 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset default
 cmake --build --preset default --parallel "$jobs"
 ctest --preset default --parallel "$jobs"
+
+# The Debian package: build, install, play, remove.
+"$root/scripts/package-check.sh"
