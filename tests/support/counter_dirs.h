@@ -32,7 +32,7 @@ inline std::string opening(const CounterFiles& files) {
             },
             files);
     } catch (const GameError& error) {
-        message = error.what();
+        message = error.message();
     }
     return message + " | takings '" + fields.bank + "' | odds " + std::to_string(machine.spread) +
            (asked ? " | stake asked" : "");
@@ -47,7 +47,7 @@ inline std::string saving(const CounterFiles& files, const std::string& bank = "
     try {
         savePlay(fields, files);
     } catch (const GameError& error) {
-        return error.what();
+        return error.message();
     }
     return "saved";
 }
