@@ -51,8 +51,7 @@ inline Snapshot snapshot(const std::filesystem::path& root) {
              root, std::filesystem::directory_options::skip_permission_denied, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (!isProbe(it->path())) {
-            entries[it->path().lexically_relative(root).string()] =
-                describeEntry(it->path());
+            entries[it->path().lexically_relative(root).string()] = describeEntry(it->path());
         }
     }
     if (error) {
