@@ -24,13 +24,19 @@ for target in "${targets[@]}"; do
     # seeds are only read.
     corpus="$build/corpus/$target"
     artifacts="$build/artifacts/$target/"
-    mkdir -p "$corpus" "$artifacts"
-    echo "Fuzzing $target for $seconds s"
-    "$build/fuzz/${target}_fuzzer" \
+    log="$build/logs/$target.log"
+    mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+    echo "Fuzzing $target for $seconds s (log: $log)"
+    if ! "$build/fuzz/${target}_fuzzer" \
         -max_total_time="$seconds" \
         -timeout=10 \
         -rss_limit_mb=2048 \
         -print_final_stats=1 \
         -artifact_prefix="$artifacts" \
-        "$corpus" "$root/fuzz/corpus/$target"
+        "$corpus" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "Fuzzing $target failed; the input that did it is in $artifacts" >&2
+        exit 1
+    fi
+    grep -E '^(Done|stat::)' "$log" || true
 done
