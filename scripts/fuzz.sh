@@ -30,6 +30,7 @@ for target in "${targets[@]}"; do
     if ! "$build/fuzz/${target}_fuzzer" \
         -max_total_time="$seconds" \
         -timeout=10 \
+        -max_len=4096 \
         -rss_limit_mb=2048 \
         -print_final_stats=1 \
         -artifact_prefix="$artifacts" \
