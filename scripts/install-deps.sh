@@ -13,6 +13,8 @@ play_packages=(
 test_packages=(
     "${play_packages[@]}"
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
+    clang-14 libclang-rt-14-dev
 )
 
 case "${1:-}" in

@@ -13,3 +13,12 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset default
 cmake --build --preset default --parallel "$jobs"
 ctest --preset default --parallel "$jobs"
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# any report aborts its test.
+cmake --preset sanitize
+cmake --build --preset sanitize --parallel "$jobs"
+ctest --preset sanitize --parallel "$jobs"
+
+# Each fuzz target for a bounded time (VOKARIN_FUZZ_SECONDS, 60 by default).
+"$root/scripts/fuzz.sh"
