@@ -16,7 +16,8 @@ inline constexpr std::string_view spreadFileName = "via.pb";
 std::string readCounterFile(const std::filesystem::path& path);
 
 // Replaces the file's content with the text, encoded back to Windows Cyrillic,
-// with no line break. Throws FileError when it cannot be written.
+// with no line break; a failure leaves the old content whole. Throws
+// FileError when it cannot be written.
 void writeCounterFile(const std::filesystem::path& path, std::string_view text);
 
 } // namespace vokarin

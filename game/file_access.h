@@ -12,8 +12,14 @@ namespace vokarin::file_access {
 // A directory in the file's place is refused as access denied.
 std::string readFirstLine(const std::filesystem::path& path);
 
-// Creates the file or empties it, then writes the bytes with nothing added.
-// A write that comes up short is a full disk.
+// Makes the bytes, with nothing added, the whole content of the file: a
+// regular file is replaced at once (new file beside it, flushed, renamed
+// over it), so that a failure leaves the old content whole. The file is
+// written through a symbolic link, keeps its owner and permission bits, and
+// is written in place where the directory takes no new files; devices and
+// pipes are written in place. A file that may not be written fails even when
+// its directory would allow the rename. A write that comes up short is a
+// full disk.
 void writeAll(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace vokarin::file_access

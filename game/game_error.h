@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -9,7 +10,19 @@ namespace vokarin {
 // player sees in the error box.
 class GameError : public std::runtime_error {
 public:
-    explicit GameError(const std::string& message) : std::runtime_error(message) {}
+    explicit GameError(std::string message)
+        : std::runtime_error(std::string()),
+          message_(std::make_shared<const std::string>(std::move(message))) {}
+
+    // The whole message. It may quote text from a file, NUL bytes included,
+    // where what() stops at the first NUL; show this one.
+    const std::string& message() const noexcept { return *message_; }
+
+    const char* what() const noexcept override { return message_->c_str(); }
+
+private:
+    // Shared, so that copying the exception cannot fail.
+    std::shared_ptr<const std::string> message_;
 };
 
 } // namespace vokarin

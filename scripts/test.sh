@@ -14,5 +14,14 @@ cmake --preset default
 cmake --build --preset default --parallel "$jobs"
 ctest --preset default --parallel "$jobs"
 
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
+# any report aborts its test.
+cmake --preset sanitize
+cmake --build --preset sanitize --parallel "$jobs"
+ctest --preset sanitize --parallel "$jobs"
+
+# Each fuzz target for a bounded time (VOKARIN_FUZZ_SECONDS, 60 by default).
+"$root/scripts/fuzz.sh"
+
 # The Debian package: build, install, play, remove.
 "$root/scripts/package-check.sh"

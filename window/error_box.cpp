@@ -1,5 +1,7 @@
 #include "error_box.h"
 
+#include "game/display_text.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -34,10 +36,13 @@ QString errorBoxText(const QString& message) {
     return QChar::isLetter(last) || QChar::isDigit(last) ? message + QLatin1Char('.') : message;
 }
 
-void showErrorBox(const QString& message) {
+void showErrorBox(std::string_view message) {
+    // The shown form keeps the message's last character, so the full stop
+    // rule can be applied to it.
+    const QString shown = QString::fromStdString(displayMessage(message));
     // No parent: the box is application-modal and may come before the main
     // window is shown.
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(message),
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(shown),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -3,6 +3,7 @@
 #include "game/game_error.h"
 
 #include <QString>
+#include <string_view>
 #include <utility>
 
 namespace vokarin::window {
@@ -20,8 +21,10 @@ QString applicationTitle();
 QString errorBoxText(const QString& message);
 
 // The modal error box: error icon, one OK button, the application's title and
-// the message as plain text. Returns when the player has dismissed it.
-void showErrorBox(const QString& message);
+// the message (UTF-8) as plain text, in the form that is safe to show: a huge
+// or binary text quoted in it is shortened and its control characters made
+// visible. Returns when the player has dismissed it.
+void showErrorBox(std::string_view message);
 
 // Runs one event handler. A game failure ends the handler where it happened
 // and is shown in the error box; the program then goes on.
@@ -29,7 +32,7 @@ template <typename Handler> void runHandler(Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
     } catch (const GameError& failure) {
-        showErrorBox(QString::fromStdString(failure.what()));
+        showErrorBox(failure.message());
     }
 }
 

@@ -73,6 +73,24 @@ TEST(ErrorBox, AHandlerFailureShowsAModalPlainTextBoxAndTheProgramGoesOn) {
     EXPECT_EQ(labelFormat, Qt::PlainText);
 }
 
+TEST(ErrorBox, HugeBinaryTextIsShownShortAndVisible) {
+    // A counter file's first line of 100,000 bytes with control characters,
+    // quoted whole in the parse message.
+    const std::string line = std::string("\x01\x02", 2) + std::string(100'000, '7');
+    const std::string message = "'" + line + "' is not a valid integer value";
+    ModalDriver modals;
+    ErrorBoxSeen seen;
+    modals.then(dismissErrorBox(seen));
+    window::runHandler([&] { throw GameError(message); });
+
+    const QString& text = seen.text;
+    EXPECT_LE(text.size(), 201);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("'<U+0001><U+0002>777"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("…")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("777' is not a valid integer value.")))
+        << text.toStdString();
+}
+
 TEST(ErrorBox, AHandlerThatSucceedsShowsNothing) {
     ModalDriver modals;
     bool ran = false;

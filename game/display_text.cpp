@@ -1,0 +1,144 @@
+#include "display_text.h"
+
+#include <cstdint>
+
+namespace vokarin {
+namespace {
+
+constexpr char32_t replacementCharacter = 0xFFFD;
+constexpr std::string_view ellipsis = "\u2026";
+
+// Takes one code point off the front of text. A malformed, overlong or
+// surrogate sequence gives the replacement character for its first byte.
+char32_t takeCodePoint(std::string_view& text) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    std::size_t length = 1;
+    char32_t value = lead;
+    char32_t smallest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+        smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+        smallest = 0x10000;
+    } else if (lead >= 0x80) {
+        text.remove_prefix(1);
+        return replacementCharacter;
+    }
+    if (text.size() < length) {
+        text.remove_prefix(1);
+        return replacementCharacter;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) {
+            text.remove_prefix(1);
+            return replacementCharacter;
+        }
+        value = value << 6 | (next & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        text.remove_prefix(1);
+        return replacementCharacter;
+    }
+    text.remove_prefix(length);
+    return value;
+}
+
+// Characters that show nothing, or that move or reorder the text around
+// them: controls, the soft hyphen, zero-width and direction marks, line and
+// paragraph separators, the byte order mark, tags.
+bool isHidden(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x061C || c == 0x180E ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
+           (c >= 0xE0000 && c <= 0xE007F);
+}
+
+std::string hexDigits(char32_t c) {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    std::string hex;
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        const auto digit = static_cast<std::size_t>((c >> shift) & 0xF);
+        if (!hex.empty() || digit != 0 || shift < 16) {
+            hex += digits[digit];
+        }
+    }
+    return hex;
+}
+
+// How many characters the shown form of c has.
+std::size_t widthOf(char32_t c) {
+    return isHidden(c) ? hexDigits(c).size() + 4 : 1;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void appendShown(std::string& out, char32_t c) {
+    if (isHidden(c)) {
+        out += "<U+" + hexDigits(c) + ">";
+    } else {
+        appendUtf8(out, c);
+    }
+}
+
+} // namespace
+
+std::string displayMessage(std::string_view message) {
+    std::size_t total = 0;
+    for (std::string_view rest = message; !rest.empty();) {
+        total += widthOf(takeCodePoint(rest));
+    }
+
+    std::string shown;
+    if (total <= maxDisplayLength) {
+        for (std::string_view rest = message; !rest.empty();) {
+            appendShown(shown, takeCodePoint(rest));
+        }
+        return shown;
+    }
+
+    // The beginning up to headRoom characters, the ellipsis, and the end in
+    // the tailRoom characters left.
+    const std::size_t headRoom = (maxDisplayLength - 1) / 2;
+    const std::size_t tailRoom = maxDisplayLength - 1 - headRoom;
+    std::size_t before = 0;
+    bool inHead = true;
+    for (std::string_view rest = message; !rest.empty();) {
+        const char32_t c = takeCodePoint(rest);
+        const std::size_t width = widthOf(c);
+        if (inHead && before + width > headRoom) {
+            inHead = false;
+            shown += ellipsis;
+        }
+        if (inHead || total - before <= tailRoom) {
+            appendShown(shown, c);
+        }
+        before += width;
+    }
+    return shown;
+}
+
+} // namespace vokarin

@@ -1,0 +1,410 @@
+// Faults of the counter files made to happen for real, at the opening (the
+// reads) and at Exit (the writes). Each case checks the player's message and,
+// through a snapshot of the whole directory, that no file lost a byte and
+// nothing was left behind. Permission cases run as nobody, since root ignores
+// permission bits.
+#include "support/child_process.h"
+#include "support/counter_dirs.h"
+#include "support/dir_snapshot.h"
+#include "support/full_disk.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace vokarin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::asNobody;
+using testing::CounterDirs;
+using testing::handToNobody;
+using testing::inChild;
+using testing::loaded;
+using testing::opening;
+using testing::saving;
+using testing::snapshot;
+using testing::Snapshot;
+using testing::toText;
+
+struct FaultCase {
+    const char* name;
+    std::function<void(CounterDirs&)> arrange;
+    std::string outcome;
+    // How the directory must look afterwards, from how it looked before.
+    std::function<void(const CounterDirs&, Snapshot&)> changes = [](const CounterDirs&, Snapshot&) {
+    };
+};
+
+std::string caseName(const ::testing::TestParamInfo<FaultCase>& info) {
+    return info.param.name;
+}
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpeningFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(OpeningFault, ReportsItAndLeavesEveryFileAsItWas) {
+    CounterDirs dirs;
+    GetParam().arrange(dirs);
+    const Snapshot before = dirs.state();
+    EXPECT_EQ(asNobody(dirs.base.path(), [&] { return opening(dirs.files); }), GetParam().outcome);
+    EXPECT_EQ(toText(dirs.state()), toText(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CounterFiles, OpeningFault,
+    ::testing::Values(
+        FaultCase{"MissingTakingsFile", [](CounterDirs& d) { d.put("play/via.pb", "-5"); },
+                  "File not found | takings '0' | odds 0"},
+        FaultCase{"MissingOddsFile", [](CounterDirs& d) { d.put("play/data.dm", "42"); },
+                  "File not found | takings '42' | odds 0"},
+        FaultCase{"DirectoryForTakings",
+                  [](CounterDirs& d) {
+                      fs::create_directory(d.play / "data.dm");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "File access denied | takings '0' | odds 0"},
+        FaultCase{"DirectoryForOdds",
+                  [](CounterDirs& d) {
+                      d.put("play/data.dm", "42");
+                      fs::create_directory(d.play / "via.pb");
+                  },
+                  "File access denied | takings '42' | odds 0"},
+        FaultCase{"ReadOnlyFiles", [](CounterDirs& d) { d.putBoth(0444); }, loaded},
+        FaultCase{"UnreadableTakings",
+                  [](CounterDirs& d) {
+                      d.putBoth();
+                      d.chmod("play/data.dm", 0200);
+                  },
+                  "File access denied | takings '0' | odds 0"},
+        FaultCase{"UnreadableOdds",
+                  [](CounterDirs& d) {
+                      d.putBoth();
+                      d.chmod("play/via.pb", 0);
+                  },
+                  "File access denied | takings '42' | odds 0"},
+        FaultCase{"ReadOnlyDirectory",
+                  [](CounterDirs& d) {
+                      d.putBoth();
+                      d.chmod("play", 0555);
+                  },
+                  loaded},
+        FaultCase{"EmptyReadOnlyDirectory", [](CounterDirs& d) { d.chmod("play", 0555); },
+                  "File not found | takings '0' | odds 0"},
+        FaultCase{"UnsearchableDirectory",
+                  [](CounterDirs& d) {
+                      d.putBoth();
+                      d.chmod("play", 0666);
+                  },
+                  "File access denied | takings '0' | odds 0"},
+        FaultCase{"LinkedFiles",
+                  [](CounterDirs& d) {
+                      d.put("elsewhere/bank", "42");
+                      d.put("elsewhere/odds", "-5");
+                      d.link("play/data.dm", "../elsewhere/bank");
+                      d.link("play/via.pb", d.base.path() / "elsewhere/odds");
+                  },
+                  loaded},
+        FaultCase{"DanglingLink",
+                  [](CounterDirs& d) {
+                      d.link("play/data.dm", "../elsewhere/gone");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "File not found | takings '0' | odds 0"},
+        FaultCase{"LinkLoop",
+                  [](CounterDirs& d) {
+                      d.link("play/data.dm", "data.dm");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "Invalid filename | takings '0' | odds 0"}),
+    caseName);
+
+class SavingFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SavingFault, ReportsItAndChangesOnlyWhatWasSaved) {
+    CounterDirs dirs;
+    GetParam().arrange(dirs);
+    Snapshot expected = dirs.state();
+    GetParam().changes(dirs, expected);
+    EXPECT_EQ(asNobody(dirs.base.path(), [&] { return saving(dirs.files); }), GetParam().outcome);
+    EXPECT_EQ(toText(dirs.state()), toText(expected));
+}
+
+// Saving writes takings 43 and odds mirror 0 over takings 42 and odds -5.
+void bothSaved(const CounterDirs&, Snapshot& s) {
+    s["play/data.dm"] = CounterDirs::withBytes(s["play/data.dm"], "43");
+    s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CounterFiles, SavingFault,
+    ::testing::Values(
+        FaultCase{"MissingFilesAreCreated", [](CounterDirs&) {}, "saved",
+                  [](const CounterDirs& d, Snapshot& s) {
+                      s["play/data.dm"] = d.newFile("43");
+                      s["play/via.pb"] = d.newFile("0");
+                  }},
+        FaultCase{"MissingDirectory",
+                  [](CounterDirs& d) { d.files = CounterFiles::in(d.play / "gone"); },
+                  "File not found"},
+        FaultCase{"DirectoryForTakings",
+                  [](CounterDirs& d) {
+                      fs::create_directory(d.play / "data.dm");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "File access denied"},
+        FaultCase{"DirectoryForOddsAfterTakingsSaved",
+                  [](CounterDirs& d) {
+                      d.put("play/data.dm", "42");
+                      fs::create_directory(d.play / "via.pb");
+                  },
+                  "File access denied",
+                  [](const CounterDirs&, Snapshot& s) {
+                      s["play/data.dm"] = CounterDirs::withBytes(s["play/data.dm"], "43");
+                  }},
+        FaultCase{"ReadOnlyTakingsInAWritableDirectory",
+                  [](CounterDirs& d) {
+                      d.putBoth();
+                      d.chmod("play/data.dm", 0444);
+                  },
+                  "File access denied"},
+        FaultCase{"ReadOnlyOddsAfterTakingsSaved",
+                  [](CounterDirs& d) {
+                      d.putBoth();
+                      d.chmod("play/via.pb", 0444);
+                  },
+                  "File access denied",
+                  [](const CounterDirs&, Snapshot& s) {
+                      s["play/data.dm"] = CounterDirs::withBytes(s["play/data.dm"], "43");
+                  }},
+        FaultCase{"ReadOnlyDirectoryWithoutFiles", [](CounterDirs& d) { d.chmod("play", 0555); },
+                  "File access denied"},
+        FaultCase{"ReadOnlyDirectoryWithWritableFiles",
+                  [](CounterDirs& d) {
+                      d.putBoth(0640);
+                      d.chmod("play", 0555);
+                  },
+                  "saved", bothSaved},
+        FaultCase{"ReadOnlyDirectoryWithReadOnlyFiles",
+                  [](CounterDirs& d) {
+                      d.putBoth(0444);
+                      d.chmod("play", 0555);
+                  },
+                  "File access denied"},
+        FaultCase{"UnsearchableDirectory",
+                  [](CounterDirs& d) {
+                      d.putBoth();
+                      d.chmod("play", 0666);
+                  },
+                  "File access denied"},
+        FaultCase{"LinksAreWrittenThrough",
+                  [](CounterDirs& d) {
+                      d.put("elsewhere/bank", "42", 0600);
+                      d.put("elsewhere/odds", "-5", 0604);
+                      d.link("play/data.dm", "../elsewhere/bank");
+                      d.link("play/via.pb", d.base.path() / "elsewhere/odds");
+                  },
+                  "saved",
+                  [](const CounterDirs&, Snapshot& s) {
+                      s["elsewhere/bank"] = CounterDirs::withBytes(s["elsewhere/bank"], "43");
+                      s["elsewhere/odds"] = CounterDirs::withBytes(s["elsewhere/odds"], "0");
+                  }},
+        FaultCase{"DanglingLinkCreatesWhatItNames",
+                  [](CounterDirs& d) {
+                      d.link("play/data.dm", "../elsewhere/bank");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "saved",
+                  [](const CounterDirs& d, Snapshot& s) {
+                      s["elsewhere/bank"] = d.newFile("43");
+                      s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
+                  }},
+        FaultCase{"LinkLoop",
+                  [](CounterDirs& d) {
+                      d.link("play/data.dm", "data.dm");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "Invalid filename"},
+        FaultCase{"LinkToAReadOnlyFile",
+                  [](CounterDirs& d) {
+                      d.put("elsewhere/bank", "42", 0444);
+                      d.link("play/data.dm", "../elsewhere/bank");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "File access denied"},
+        FaultCase{"LinkIntoAReadOnlyDirectory",
+                  [](CounterDirs& d) {
+                      d.put("locked/bank", "42");
+                      d.chmod("locked", 0555);
+                      d.link("play/data.dm", "../locked/bank");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "saved",
+                  [](const CounterDirs&, Snapshot& s) {
+                      s["locked/bank"] = CounterDirs::withBytes(s["locked/bank"], "43");
+                      s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
+                  }}),
+    caseName);
+
+// The outcome of body run beside a full disk in play, as "<method>\n<what
+// body returned>\n<whether play changed>", from a child of its own so that
+// the mount and the limit go away with it.
+std::string onAFullDisk(testing::FullDisk::Kind kind, const CounterDirs& dirs,
+                        const std::function<void()>& arrange,
+                        const std::function<std::string()>& body, bool asNobodyToo = false) {
+    return inChild([&]() -> std::string {
+        testing::FullDisk disk(dirs.play, kind);
+        arrange();
+        disk.fill();
+        const Snapshot before = snapshot(dirs.play);
+        if (asNobodyToo) {
+            if (std::string problem = testing::becomeUnprivileged(dirs.base.path());
+                !problem.empty()) {
+                return problem;
+            }
+        }
+        const std::string outcome = body();
+        const Snapshot after = snapshot(dirs.play);
+        return disk.method() + "\n" + outcome + "\n" +
+               (after == before ? "unchanged" : "was\n" + toText(before) + "is\n" + toText(after));
+    });
+}
+
+// Splits off the method line and tells it to the test's report.
+std::string recordMethod(const std::string& outcome) {
+    const std::size_t lineEnd = outcome.find('\n');
+    if (lineEnd == std::string::npos) {
+        return outcome;
+    }
+    const std::string method = outcome.substr(0, lineEnd);
+    ::testing::Test::RecordProperty("full_disk", method);
+    std::cout << "[ full disk] " << method << std::endl;
+    return outcome.substr(lineEnd + 1);
+}
+
+const std::string longTakings(10'000, '9');
+
+// A full tmpfs where this machine lets the test mount one, and the file size
+// limit everywhere.
+class FullDisk : public ::testing::TestWithParam<testing::FullDisk::Kind> {};
+
+TEST_P(FullDisk, SavingFailsAsDiskFullAndKeepsBothFilesWhole) {
+    CounterDirs dirs;
+    const std::string outcome = onAFullDisk(
+        GetParam(), dirs,
+        [&] {
+            dirs.put("play/data.dm", "12345");
+            dirs.put("play/via.pb", "7");
+        },
+        [&] { return saving(dirs.files, longTakings); });
+    EXPECT_EQ(recordMethod(outcome), "Disk full\nunchanged");
+}
+
+TEST_P(FullDisk, InPlaceSaveInAReadOnlyDirectoryFailsBeforeTouchingAByte) {
+    CounterDirs dirs;
+    const std::string outcome = onAFullDisk(
+        GetParam(), dirs,
+        [&] {
+            dirs.put("play/data.dm", "12345");
+            dirs.put("play/via.pb", "7");
+            handToNobody(dirs.play);
+        },
+        [&] {
+            dirs.chmod("play", 0555);
+            return saving(dirs.files, longTakings);
+        },
+        true);
+    EXPECT_EQ(recordMethod(outcome), "Disk full\nunchanged");
+}
+
+TEST_P(FullDisk, OpeningStillLoadsTheCounters) {
+    CounterDirs dirs;
+    const std::string outcome = onAFullDisk(
+        GetParam(), dirs,
+        [&] {
+            dirs.put("play/data.dm", "42");
+            dirs.put("play/via.pb", "-5");
+        },
+        [&] { return opening(dirs.files); });
+    EXPECT_EQ(recordMethod(outcome), loaded + "\nunchanged");
+}
+
+INSTANTIATE_TEST_SUITE_P(CounterFiles, FullDisk,
+                         ::testing::Values(testing::FullDisk::Kind::tmpfs,
+                                           testing::FullDisk::Kind::sizeLimit),
+                         [](const auto& info) {
+                             return info.param == testing::FullDisk::Kind::tmpfs ? "Tmpfs"
+                                                                                 : "SizeLimit";
+                         });
+
+// Runs body in a child that may open only `free` more descriptors, and
+// reports what it returned and whether play changed.
+std::string withFreeDescriptors(const CounterDirs& dirs, int free,
+                                const std::function<std::string()>& body) {
+    return inChild([&]() -> std::string {
+        // One failing opening and save first, so that the undefined-behaviour
+        // sanitizer has checked the error types while it can still open the
+        // pipe it checks with.
+        opening(CounterFiles::in(dirs.play / "gone"));
+        saving(CounterFiles::in(dirs.play / "gone"));
+
+        const Snapshot before = snapshot(dirs.play);
+        // A descriptor must be numbered below the limit, so the limit goes
+        // where exactly `free` unused numbers lie beneath it.
+        int limitAt = 0;
+        for (int unused = 0;; ++limitAt) {
+            if (::fcntl(limitAt, F_GETFD) < 0 && unused++ == free) {
+                break;
+            }
+        }
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        const rlimit saved = limit;
+        limit.rlim_cur = static_cast<rlim_t>(limitAt);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            return "child: cannot lower the descriptor limit";
+        }
+        const std::string outcome = body();
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        return outcome + "\n" + (snapshot(dirs.play) == before ? "unchanged" : "changed");
+    });
+}
+
+TEST(TooManyOpenFiles, OpeningReportsIt) {
+    CounterDirs dirs;
+    dirs.putBoth();
+    EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return opening(dirs.files); }),
+              "Too many open files | takings '0' | odds 0\nunchanged");
+}
+
+TEST(TooManyOpenFiles, SavingReportsItWithNoFileOpen) {
+    CounterDirs dirs;
+    dirs.putBoth();
+    EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return saving(dirs.files); }),
+              "Too many open files\nunchanged");
+}
+
+TEST(TooManyOpenFiles, SavingReportsItWhenOnlyTheFileItselfCouldBeOpened) {
+    // The file opens, its replacement does not: the save must fail whole
+    // rather than fall back to writing in place.
+    CounterDirs dirs;
+    dirs.putBoth();
+    EXPECT_EQ(withFreeDescriptors(dirs, 1, [&] { return saving(dirs.files); }),
+              "Too many open files\nunchanged");
+}
+
+TEST(TooManyOpenFiles, SavingNeedsNoMoreThanTwo) {
+    CounterDirs dirs;
+    dirs.putBoth();
+    EXPECT_EQ(withFreeDescriptors(dirs, 2, [&] { return saving(dirs.files); }), "saved\nchanged");
+}
+
+} // namespace
+} // namespace vokarin

@@ -1,0 +1,116 @@
+// What a save keeps of the file it replaces, and how it treats files that
+// cannot be replaced: several names for one file, a file the saver cannot
+// give away, devices and pipes.
+#include "game/counter_file.h"
+#include "support/child_process.h"
+#include "support/counter_dirs.h"
+#include "support/dir_snapshot.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vokarin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::asNobody;
+using testing::CounterDirs;
+using testing::saving;
+using testing::Snapshot;
+using testing::toText;
+
+void expectBothSaved(const CounterDirs& dirs, Snapshot expected) {
+    expected["play/data.dm"] = CounterDirs::withBytes(expected["play/data.dm"], "43");
+    expected["play/via.pb"] = CounterDirs::withBytes(expected["play/via.pb"], "0");
+    EXPECT_EQ(toText(dirs.state()), toText(expected));
+}
+
+TEST(SavedFile, KeepsItsOwnerAndPermissionBits) {
+    // Run by the test process itself: as root the files are nobody's, so the
+    // replacement must be handed back to their owner.
+    CounterDirs dirs;
+    dirs.put("play/data.dm", "42", 0640);
+    dirs.put("play/via.pb", "-5", 0604);
+    const Snapshot before = dirs.state();
+    EXPECT_EQ(saving(dirs.files), "saved");
+    expectBothSaved(dirs, before);
+}
+
+TEST(SavedFile, ThatCannotBeGivenBackIsWrittenInPlaceAndKeepsItsOwner) {
+    // Writable by all but owned by the test's own user: nobody may write it
+    // but could not hand a replacement back, so it is overwritten in place.
+    CounterDirs dirs;
+    for (const char* name : {"play/data.dm", "play/via.pb"}) {
+        dirs.base.write(name, name == std::string("play/data.dm") ? "42" : "-5");
+        dirs.chmod(name, 0666);
+    }
+    struct stat original {};
+    ::stat((dirs.play / "data.dm").c_str(), &original);
+    const Snapshot before = dirs.state();
+    EXPECT_EQ(asNobody(dirs.base.path(), [&] { return saving(dirs.files); }), "saved");
+    expectBothSaved(dirs, before);
+    struct stat after {};
+    ::stat((dirs.play / "data.dm").c_str(), &after);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(after.st_ino, original.st_ino) << "written in place, not replaced";
+    }
+}
+
+TEST(SavedFile, WithSeveralNamesStaysOneFile) {
+    CounterDirs dirs;
+    dirs.putBoth();
+    fs::create_hard_link(dirs.play / "data.dm", dirs.play / "data.bak");
+    EXPECT_EQ(saving(dirs.files), "saved");
+    EXPECT_EQ(dirs.base.read("play/data.bak"), "43");
+    EXPECT_EQ(fs::hard_link_count(dirs.play / "data.dm"), 2u);
+}
+
+TEST(SavedFile, ReplacesAFileWholeInsteadOfOverwritingIt) {
+    // A reader holding the old file open still sees all of the old text:
+    // the new text went into a new file.
+    CounterDirs dirs;
+    dirs.put("play/data.dm", "1234567890");
+    const int held = ::open((dirs.play / "data.dm").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(saving(dirs.files, "43"), "saved");
+    char old[16] = {};
+    EXPECT_EQ(::pread(held, old, sizeof old, 0), 10);
+    EXPECT_STREQ(old, "1234567890");
+    ::close(held);
+    EXPECT_EQ(dirs.base.read("play/data.dm"), "43");
+}
+
+TEST(SpecialFile, FullDeviceIsDiskFullAtExit) {
+    EXPECT_EQ(saving(CounterFiles{"/dev/full", "/dev/null"}), "Disk full");
+    EXPECT_EQ(saving(CounterFiles{"/dev/null", "/dev/full"}), "Disk full");
+}
+
+TEST(SpecialFile, PipeThatNobodyReadsFailsAtOnceInsteadOfHanging) {
+    CounterDirs dirs;
+    ASSERT_EQ(::mkfifo((dirs.play / "data.dm").c_str(), 0644), 0);
+    // In a child with an alarm, so that a save that blocks ends as a failure.
+    EXPECT_EQ(testing::inChild([&] {
+                  ::alarm(30);
+                  return saving(dirs.files);
+              }),
+              "I/O error " + std::to_string(ENXIO));
+    EXPECT_EQ(fs::status(dirs.play / "data.dm").type(), fs::file_type::fifo);
+}
+
+TEST(SpecialFile, PipeWithAReaderGetsTheText) {
+    CounterDirs dirs;
+    ASSERT_EQ(::mkfifo((dirs.play / "data.dm").c_str(), 0644), 0);
+    const int reader = ::open((dirs.play / "data.dm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(saving(dirs.files, "-17"), "saved");
+    char text[8] = {};
+    EXPECT_EQ(::read(reader, text, sizeof text), 3);
+    EXPECT_STREQ(text, "-17");
+    ::close(reader);
+}
+
+} // namespace
+} // namespace vokarin

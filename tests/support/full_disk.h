@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sched.h>
+#include <stdexcept>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace vokarin::testing {
+
+// A disk with no room left, made for real in a (child) process of its own:
+// a small tmpfs mounted over a directory in a mount namespace of the
+// process's own (so it vanishes with the process), later filled to its last
+// page. Where mounting is not allowed (an unprivileged container), or when
+// asked for, the process's file size limit stands in: the kernel then cuts
+// every write to a regular file short after the first byte. method() says
+// which one runs.
+class FullDisk {
+public:
+    enum class Kind { tmpfs, sizeLimit };
+
+    // dir must exist and be empty; the tmpfs covers it.
+    FullDisk(const std::filesystem::path& dir, Kind wanted) : dir_(dir) {
+        if (wanted == Kind::sizeLimit) {
+            why_ = "asked for";
+        } else if (::unshare(CLONE_NEWNS) != 0) {
+            why_ = std::string("no mount namespace: ") + std::strerror(errno);
+        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            why_ = std::string("mounts not private: ") + std::strerror(errno);
+        } else if (::mount("vokarin-full", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                           "size=64k,mode=0755") != 0) {
+            why_ = std::string("tmpfs refused: ") + std::strerror(errno);
+        } else {
+            mounted_ = true;
+        }
+    }
+
+    std::string method() const {
+        return mounted_ ? "tmpfs of 64 KiB" : "file size limit of 1 byte (" + why_ + ")";
+    }
+
+    // Takes the last free byte: fills the tmpfs with a filler file, or lowers
+    // the file size limit. Files written before stay readable.
+    void fill() const {
+        if (!mounted_) {
+            // Past the limit the kernel sends SIGXFSZ before it fails the write.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1, 1};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                throw std::runtime_error("cannot lower the file size limit");
+            }
+            return;
+        }
+        const std::filesystem::path filler = dir_ / "filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            throw std::runtime_error("cannot create the filler");
+        }
+        char block[4096] = {};
+        std::size_t size = sizeof block;
+        // Large writes first, then ever smaller ones for the last page.
+        while (size > 0) {
+            if (::write(fd, block, size) < 0) {
+                if (errno != ENOSPC) {
+                    ::close(fd);
+                    throw std::runtime_error("filling the disk failed");
+                }
+                size /= 2;
+            }
+        }
+        ::close(fd);
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::string why_;
+    bool mounted_ = false;
+};
+
+} // namespace vokarin::testing
