@@ -4,6 +4,7 @@
 #include "statistics.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace vokarin::odds {
@@ -120,8 +121,10 @@ std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins) {
     const double n2 = n - n1;
     const double meanRuns = 2 * n1 * n2 / n + 1;
     const double varianceRuns = 2 * n1 * n2 * (2 * n1 * n2 - n) / (n * n * (n - 1));
-    checks.push_back(normalCheck("runs of face draws above and below the middle",
-                                 (double(runs) - meanRuns) / std::sqrt(varianceRuns)));
+    // Draws all on one side of the middle leave no variance: as far off as can be.
+    const double runsZ = varianceRuns > 0 ? (double(runs) - meanRuns) / std::sqrt(varianceRuns)
+                                          : std::numeric_limits<double>::infinity();
+    checks.push_back(normalCheck("runs of face draws above and below the middle", runsZ));
     checks.push_back(normalCheck("serial correlation of successive face draws", faceSerial.z()));
     checks.push_back(normalCheck("serial correlation of successive outputs", outputSerial.z()));
     return checks;

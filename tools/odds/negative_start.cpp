@@ -32,7 +32,7 @@ NegativeStart analyseNegativeStart(std::int32_t spread) {
     const std::int32_t range = wrappingSub(spread, 1);
     constexpr double outputs = 4294967296.0;
     const double each = 1.0 / (double(faceTable.size()) * outputs);
-    double winsPerDraw = 0; // winning (face, offset) pairs, counted once each
+    double lastingPairs = 0; // winning pairs with offsets of 0 or more
     for (std::int32_t d = 0; d < std::int32_t(faceTable.size()); ++d) {
         for (const PayRow& row : payTable) {
             const std::int32_t offset = wrappingSub(row.shown, faceTable[std::size_t(d)]);
@@ -44,7 +44,7 @@ NegativeStart analyseNegativeStart(std::int32_t spread) {
             if (outcome.win == nullptr) {
                 continue;
             }
-            winsPerDraw += 1;
+            lastingPairs += offset >= 0 ? 1 : 0;
             result.winProbability += double(count) * each;
             if (outcome.spreadAfter >= 1) {
                 result.backToPlayProbability += double(count) * each;
@@ -54,10 +54,13 @@ NegativeStart analyseNegativeStart(std::int32_t spread) {
     // From 0 the counter goes -1, -2, ... -2^31, then 2^31 - 1.
     result.spinsToWrap = std::uint64_t(std::int64_t(spread) + 2147483648LL) + 1;
     // Falling from m (the range read unsigned) the chance of a win is about
-    // w / (10 m') at m', with w winning pairs, so the first win comes after
-    // about m / (1 + w / 10) spins.
+    // w / (10 m') at m', with w the winning pairs whose offsets stay in
+    // range all the way down (those of 0 or more; the pairs that wrap
+    // around drop out within the first 777 spins). The chance not to have
+    // won by m' is then about (m' / m)^(w / 10), so the first win comes
+    // after about m / (1 + w / 10) spins.
     const double m = double(std::uint32_t(range));
-    result.approxSpinsToFirstWin = m / (1.0 + winsPerDraw / double(faceTable.size()));
+    result.approxSpinsToFirstWin = m / (1.0 + lastingPairs / double(faceTable.size()));
     return result;
 }
 
