@@ -13,6 +13,8 @@ play_packages=(
 test_packages=(
     "${play_packages[@]}"
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # The odds tool writes its JSON report with it.
+    nlohmann-json3-dev
 )
 
 case "${1:-}" in
