@@ -51,6 +51,13 @@ TEST(Session, RefusesStartsOutsideItsGrid) {
 TEST(SimulatedSession, StopsAtTheCapWhenTheCoinsNeverReachZero) {
     const SessionSample sample = simulateSessions(0, 0, 3, 1, 1000);
     EXPECT_EQ(sample.capped, 3u);
+    EXPECT_FALSE(sample.budgetSpent);
+}
+
+TEST(SimulatedSession, StopsWhenItsSpinBudgetIsSpent) {
+    const SessionSample sample = simulateSessions(0, 0, 100, 1, 1000, 2500);
+    EXPECT_TRUE(sample.budgetSpent);
+    EXPECT_EQ(sample.sessions, 3u);
 }
 
 } // namespace

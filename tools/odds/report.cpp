@@ -27,9 +27,9 @@ void addSession(const Options& options, Report& report) {
     if (!options.exactSession) {
         report.sessionNote = "skipped (--no-session)";
     } else if (options.coins < 1) {
-        report.sessionNote = "a session that starts with no coins or fewer only ends if a win "
-                             "brings the coins back to exactly 0; it is not followed exactly "
-                             "(simulate it with --sessions)";
+        report.sessionNote =
+            "not followed: from no coins or fewer a session ends only if a\n"
+            "  win brings the coins back to exactly 0 (simulate it with --sessions)";
     } else if (options.coins > maxSessionCoins) {
         report.sessionNote =
             "the exact session is followed for up to " + std::to_string(maxSessionCoins) + " coins";

@@ -76,11 +76,9 @@ json sessionJson(const Report& report) {
     }
     if (report.sessionSample) {
         const SessionSample& s = *report.sessionSample;
-        j["simulated"] = {{"sessions", s.sessions},
-                          {"spinCap", report.options.sessionCap},
-                          {"capped", s.capped},
-                          {"spins", estimate(s.spins)},
-                          {"coinsWon", estimate(s.coinsWon)}};
+        j["simulated"] = {{"sessions", s.sessions},     {"spinCap", report.options.sessionCap},
+                          {"capped", s.capped},         {"budgetSpent", s.budgetSpent},
+                          {"spins", estimate(s.spins)}, {"coinsWon", estimate(s.coinsWon)}};
     }
     return j;
 }

@@ -150,10 +150,13 @@ void writeSession(std::ostream& out, const Report& report) {
     if (report.sessionSample) {
         const SessionSample& s = *report.sessionSample;
         out << format("  simulated, %llu sessions (each stopped after %llu spins at most):\n"
-                      "  lasts %s spins, pays %s coins; %llu reached the cap.\n",
+                      "  lasts %s spins, pays %s coins; %llu reached the cap.%s\n",
                       (unsigned long long)s.sessions, (unsigned long long)report.options.sessionCap,
                       withCi(s.spins, "%.3f").c_str(), withCi(s.coinsWon, "%.3f").c_str(),
-                      (unsigned long long)s.capped);
+                      (unsigned long long)s.capped,
+                      s.budgetSpent
+                          ? "\n  Stopped early: the sessions had played their budget of 1e10 spins."
+                          : "");
     }
     out << "\n";
 }

@@ -11,7 +11,7 @@
 namespace vokarin::odds {
 
 SessionSample simulateSessions(std::int32_t coins, std::int32_t spread, std::uint64_t sessions,
-                               std::uint64_t seed, std::uint64_t spinCap) {
+                               std::uint64_t seed, std::uint64_t spinCap, std::uint64_t budget) {
     if (sessions == 0 || sessions > maxSimulatedSessions) {
         throw std::invalid_argument("the number of sessions is out of range");
     }
@@ -19,9 +19,14 @@ SessionSample simulateSessions(std::int32_t coins, std::int32_t spread, std::uin
         throw std::invalid_argument("the session length cap is out of range");
     }
     SessionSample sample;
-    sample.sessions = sessions;
     std::vector<double> lengths, won;
+    std::uint64_t spent = 0;
     for (std::uint64_t i = 0; i < sessions; ++i) {
+        if (spent >= budget) {
+            sample.budgetSpent = true;
+            break;
+        }
+        ++sample.sessions;
         ClockSeededSource random(replicationSeed(seed, unsigned(i)));
         std::int32_t s = spread;
         std::int32_t c = coins;
@@ -39,6 +44,7 @@ SessionSample simulateSessions(std::int32_t coins, std::int32_t spread, std::uin
             }
             ++played;
         } while (c != 0 && played < spinCap);
+        spent += played;
         if (c != 0) {
             ++sample.capped;
             continue;
