@@ -18,6 +18,8 @@ protected:
 
 TEST_F(LongRunTest, StationaryDistributionSumsToOneAndNeglectsAlmostNothing) {
     EXPECT_NEAR(run().probabilitySum, 1.0, 1e-12);
+    EXPECT_LT(run().transitionSumError, 1e-14);
+    EXPECT_LT(run().balanceResidual, 1e-15);
     EXPECT_LT(run().neglectedBound, 1e-12);
     EXPECT_LT(run().escapePerSpin, run().neglectedBound);
     // Nothing but the start can leave the counter at 1.

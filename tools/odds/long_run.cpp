@@ -3,6 +3,7 @@
 #include "spin_transitions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -165,11 +166,17 @@ LongRun solveLongRun(std::int32_t bound) {
     }
 
     double sum = 0;
+    std::vector<double> after(run.stationary.size(), 0.0);
     for (std::int32_t s = 1; s <= bound; ++s) {
         const double p = run.stationary[std::size_t(s)];
         sum += p;
         run.meanSpread += p * s;
+        double out = 0;
         for (const Transition& t : all[std::size_t(s)]) {
+            out += t.probability;
+            if (t.spreadAfter <= bound) {
+                after[std::size_t(t.spreadAfter)] += p * t.probability;
+            }
             if (t.row != losingRow) {
                 run.rowProbability[std::size_t(t.row)] += p * t.probability;
             }
@@ -177,8 +184,13 @@ LongRun solveLongRun(std::int32_t bound) {
                 run.escapePerSpin += p * t.probability;
             }
         }
+        run.transitionSumError = std::max(run.transitionSumError, std::fabs(out - 1.0));
     }
     run.probabilitySum = sum;
+    for (std::size_t s = 1; s < after.size(); ++s) {
+        run.balanceResidual =
+            std::max(run.balanceResidual, std::fabs(after[s] - run.stationary[s]));
+    }
 
     for (std::size_t r = 0; r < payTable.size(); ++r) {
         run.hitFrequency += run.rowProbability[r];

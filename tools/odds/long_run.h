@@ -11,10 +11,12 @@ namespace vokarin::odds {
 // The long-run behaviour of the machine: the odds counter as a Markov chain,
 // solved exactly on the counters 1..bound.
 struct LongRun {
-    std::int32_t bound = 0;    // the highest counter the chain keeps
-    double escapePerSpin = 0;  // probability per spin that a win jumps past bound
-    double neglectedBound = 0; // bound on the stationary probability above bound
-    double probabilitySum = 0; // of the stationary distribution, before normalising away rounding
+    std::int32_t bound = 0;         // the highest counter the chain keeps
+    double escapePerSpin = 0;       // probability per spin that a win jumps past bound
+    double neglectedBound = 0;      // bound on the stationary probability above bound
+    double probabilitySum = 0;      // of the stationary distribution
+    double transitionSumError = 0;  // worst |sum of a spin's probabilities - 1| over the counters
+    double balanceResidual = 0;     // worst |(pi P)(s) - pi(s)|, escapes past the bound included
     std::vector<double> stationary; // indexed by counter, 0..bound (entry 0 unused)
 
     std::array<double, payTable.size()> rowProbability{}; // per spin

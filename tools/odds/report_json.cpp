@@ -47,6 +47,8 @@ json longRunJson(const Report& report) {
             {"escapePerSpin", run.escapePerSpin},
             {"neglectedProbabilityBound", run.neglectedBound},
             {"probabilitySum", run.probabilitySum},
+            {"transitionSumError", run.transitionSumError},
+            {"balanceResidual", run.balanceResidual},
             {"seconds", report.longRunSeconds},
             {"returnToPlayer", run.returnToPlayer},
             {"hitFrequency", run.hitFrequency},

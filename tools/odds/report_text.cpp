@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -57,10 +58,11 @@ void writeLongRun(std::ostream& out, const Report& report) {
         "  From any counter of 1 or more the counter stays at 1 or more: a spin begun at\n"
         "  1 or 2 always wins, and every other loss lowers it by one. Counters 1..%d\n"
         "  are kept; a win jumps past %d with probability %.1e a spin, and the\n"
-        "  counter spends less than %.1e of the time above it. Probabilities sum\n"
-        "  to 1 %+.1e. Solved in %.1f ms.\n\n",
-        run.bound, run.bound, run.escapePerSpin, run.neglectedBound, run.probabilitySum - 1.0,
-        report.longRunSeconds * 1000);
+        "  counter spends less than %.1e of the time above it. Each spin's\n"
+        "  probabilities sum to 1 within %.0e, the long-run ones too within %.0e,\n"
+        "  and the balance pi P = pi holds within %.0e. Solved in %.1f ms.\n\n",
+        run.bound, run.bound, run.escapePerSpin, run.neglectedBound, run.transitionSumError,
+        std::fabs(run.probabilitySum - 1.0), run.balanceResidual, report.longRunSeconds * 1000);
 
     out << format("  %-30s %-15s %s\n", "figure", "exact", sim ? "simulated, 95% CI" : "");
     auto line = [&](const char* name, double exact, const char* pattern, const Estimate* e) {
