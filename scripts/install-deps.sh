@@ -15,6 +15,8 @@ test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
     clang-14 libclang-rt-14-dev
+    # The odds tool writes its JSON report with it.
+    nlohmann-json3-dev
 )
 
 case "${1:-}" in
