@@ -15,6 +15,8 @@ test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
     clang-14 libclang-rt-14-dev
+    # The odds tool writes its JSON report with it.
+    nlohmann-json3-dev
     # The package check: building the .deb, validating what it installs and
     # playing the installed game in a virtual X server.
     dpkg-dev file man-db desktop-file-utils appstream xvfb xauth xdotool

@@ -1,0 +1,152 @@
+// Benchmarks of the odds tool's hot paths. Each reports spins per second
+// ("items"); the summary at the end states them as ratios to the floor, a
+// loop that only draws the two generator outputs a spin needs.
+#include "game/random_draw.h"
+#include "game/spin_outcome.h"
+#include "tools/odds/simulator.h"
+#include "tools/odds/spin_tally.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace vokarin;
+using namespace vokarin::odds;
+
+constexpr std::int64_t batch = 4096;
+
+void generatorFloor(benchmark::State& state) {
+    ClockSeededSource random(1);
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (std::int64_t i = 0; i < batch; ++i) {
+            sum ^= random.next();
+            sum += random.next();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(generatorFloor);
+
+// The pure spin function alone, on outputs drawn beforehand.
+void spinFunction(benchmark::State& state) {
+    ClockSeededSource random(1);
+    std::vector<std::uint32_t> outputs(2 * batch);
+    for (std::uint32_t& u : outputs) {
+        u = random.next();
+    }
+    std::int32_t spread = 20;
+    for (auto _ : state) {
+        for (std::int64_t i = 0; i < batch; ++i) {
+            const SpinOutcome o =
+                spinOutcome(spread, outputs[std::size_t(2 * i)], outputs[std::size_t(2 * i + 1)]);
+            spread = o.spreadAfter;
+            benchmark::DoNotOptimize(o.win);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(spinFunction);
+
+// The simulator's inner loop: generator, spin function and tally.
+void simulatorLoop(benchmark::State& state) {
+    ClockSeededSource random(1);
+    PlayState play{20, 50};
+    SpinTally tally;
+    for (auto _ : state) {
+        playSpins(random, batch, play, tally);
+    }
+    benchmark::DoNotOptimize(tally.spins);
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(simulatorLoop);
+
+// The whole simulator on `threads` threads, the same spins per thread each
+// time, so linear scaling keeps the rate per thread.
+void simulateOnThreads(benchmark::State& state) {
+    const auto threads = unsigned(state.range(0));
+    SimulationRequest request;
+    request.spins = 48'000'000ULL * threads;
+    request.threads = threads;
+    for (auto _ : state) {
+        const SimulationResult result = simulate(request);
+        benchmark::DoNotOptimize(result.tally.spins);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(request.spins));
+    state.counters["threads"] = threads;
+}
+
+void threadCounts(benchmark::internal::Benchmark* b) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned t = 1; t < cores; t *= 2) {
+        b->Arg(t);
+    }
+    b->Arg(cores);
+}
+BENCHMARK(simulateOnThreads)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual and keeps their rates for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
+                const auto it = run.counters.find("items_per_second");
+                if (it != run.counters.end()) {
+                    rates[run.benchmark_name()] = it->second;
+                }
+            }
+        }
+    }
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto& rates = reporter.rates;
+    const auto floor = rates.find("generatorFloor");
+    if (floor == rates.end()) {
+        return 0;
+    }
+    std::printf("\nSpins per second as a share of the floor (%.1f million/s on one core):\n",
+                floor->second / 1e6);
+    for (const char* name : {"spinFunction", "simulatorLoop"}) {
+        if (rates.count(name)) {
+            std::printf("  %-28s %6.3f\n", name, rates.at(name) / floor->second);
+        }
+    }
+    const auto one = rates.find("simulateOnThreads/1/real_time");
+    if (one == rates.end()) {
+        return 0;
+    }
+    std::printf("  %-28s %6.3f\n", "simulator on 1 thread", one->second / floor->second);
+    std::printf("Scaling of the simulator (rate per thread against 1 thread):\n");
+    std::map<unsigned, double> byThreads;
+    for (const auto& [name, rate] : rates) {
+        if (name.rfind("simulateOnThreads/", 0) == 0) {
+            byThreads[unsigned(std::stoul(name.substr(18)))] = rate;
+        }
+    }
+    for (const auto& [threads, rate] : byThreads) {
+        std::printf("  %3u threads %8.1f million spins/s, %6.3f of linear\n", threads, rate / 1e6,
+                    rate / threads / one->second);
+    }
+    return 0;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised and runs them: the spin function, the
+# simulator's loop and the simulator on 1, 2, 4, ... threads, each against
+# the floor of only drawing the generator's outputs. Extra arguments go to
+# Google Benchmark (for example --benchmark_repetitions=5).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+"$root/scripts/install-deps.sh" test
+cmake -S "$root" -B "$root/build/bench" -DCMAKE_BUILD_TYPE=Release \
+    -DVOKARIN_BUILD_WINDOW=OFF -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=ON
+cmake --build "$root/build/bench" --parallel "$(nproc)" --target odds_bench
+exec "$root/build/bench/bench/odds_bench" "$@"

@@ -1,0 +1,103 @@
+#include "game/random_draw.h"
+#include "tools/odds/draw_checks.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace vokarin::odds {
+namespace {
+
+constexpr std::uint64_t spins = 200'000;
+
+const DrawCheck& named(const std::vector<DrawCheck>& checks, const std::string& name) {
+    for (const DrawCheck& c : checks) {
+        if (c.name == name) {
+            return c;
+        }
+    }
+    throw std::runtime_error("no check " + name);
+}
+
+TEST(DrawChecks, TheGamesGeneratorPassesEveryCheck) {
+    ClockSeededSource source(12345);
+    const std::vector<DrawCheck> checks = checkDraws(source, spins);
+    EXPECT_EQ(checks.size(), 1 + std::size(checkedOffsetRanges) + 3);
+    for (const DrawCheck& c : checks) {
+        EXPECT_TRUE(c.passed) << c.name << ": " << c.statistic << " against " << c.critical;
+        EXPECT_TRUE(std::isfinite(c.statistic)) << c.name;
+        EXPECT_GT(c.pValue, 0.01) << c.name;
+    }
+}
+
+// Only the lower half of the outputs: the face draw never reaches 5..9.
+class LowHalfSource final : public RandomSource {
+public:
+    std::uint32_t next() override { return inner_.next() >> 1; }
+
+private:
+    ClockSeededSource inner_{1};
+};
+
+TEST(DrawChecks, CatchesABiasedGenerator) {
+    LowHalfSource source;
+    const std::vector<DrawCheck> checks = checkDraws(source, spins);
+    EXPECT_FALSE(named(checks, "face draw, 10 cells").passed);
+    EXPECT_FALSE(named(checks, "offset draw over 2").passed);
+    EXPECT_FALSE(named(checks, "runs of face draws above and below the middle").passed);
+}
+
+// Each output twice: the face and offset of a spin come from the same output.
+class StutteringSource final : public RandomSource {
+public:
+    std::uint32_t next() override {
+        if (repeat_) {
+            repeat_ = false;
+            return last_;
+        }
+        repeat_ = true;
+        return last_ = inner_.next();
+    }
+
+private:
+    ClockSeededSource inner_{1};
+    std::uint32_t last_ = 0;
+    bool repeat_ = false;
+};
+
+TEST(DrawChecks, CatchesCorrelatedOutputs) {
+    StutteringSource source;
+    const std::vector<DrawCheck> checks = checkDraws(source, spins);
+    EXPECT_FALSE(named(checks, "serial correlation of successive outputs").passed);
+    EXPECT_TRUE(named(checks, "face draw, 10 cells").passed);
+}
+
+// Face draws that alternate low, high, low, high: too many runs.
+class AlternatingSource final : public RandomSource {
+public:
+    std::uint32_t next() override {
+        const std::uint32_t u = inner_.next() >> 1;
+        const bool face = (count_++ % 2) == 0;
+        const bool high = (count_ / 2) % 2 == 1;
+        return face && high ? u | 0x80000000u : u;
+    }
+
+private:
+    ClockSeededSource inner_{1};
+    std::uint64_t count_ = 0;
+};
+
+TEST(DrawChecks, CatchesTooRegularRuns) {
+    AlternatingSource source;
+    const std::vector<DrawCheck> checks = checkDraws(source, spins);
+    EXPECT_FALSE(named(checks, "runs of face draws above and below the middle").passed);
+    EXPECT_FALSE(named(checks, "serial correlation of successive face draws").passed);
+}
+
+TEST(DrawChecks, RefusesTooFewOrTooManyDraws) {
+    ClockSeededSource source(1);
+    EXPECT_THROW(checkDraws(source, 9999), std::invalid_argument);
+    EXPECT_THROW(checkDraws(source, maxCheckDraws + 1), std::invalid_argument);
+}
+
+} // namespace
+} // namespace vokarin::odds

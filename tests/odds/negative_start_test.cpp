@@ -1,0 +1,65 @@
+#include "game/random_draw.h"
+#include "tools/odds/negative_start.h"
+
+#include <gtest/gtest.h>
+
+namespace vokarin::odds {
+namespace {
+
+// drawPreimages against drawFrom itself: the first output that gives a value
+// does, the one before it gives the value below.
+TEST(DrawPreimages, MarkWhereTheDrawStepsUp) {
+    for (std::int32_t n : {10, 7, 112, -1, -101, -2147483647}) {
+        const std::uint32_t m = std::uint32_t(n);
+        for (std::uint32_t v : {1u, 2u, 110u, m / 2, m - 1}) {
+            if (v >= m) {
+                continue;
+            }
+            const std::uint64_t first = ((std::uint64_t(v) << 32) + m - 1) / m;
+            EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first), n)), v) << n << " " << v;
+            EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first - 1), n)), v - 1);
+            const std::uint64_t count = drawPreimages(v, n);
+            EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first + count - 1), n)), v);
+            if (first + count < (1ULL << 32)) {
+                EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first + count), n)), v + 1);
+            }
+        }
+    }
+}
+
+TEST(DrawPreimages, CoverEveryOutputOnce) {
+    std::uint64_t total = 0;
+    for (std::uint32_t v = 0; v < 10; ++v) {
+        total += drawPreimages(v, 10);
+    }
+    EXPECT_EQ(total, 1ULL << 32);
+    EXPECT_EQ(drawPreimages(10, 10), 0u);
+    EXPECT_EQ(drawPreimages(0, 0), 1ULL << 32);
+}
+
+// From 0 the offset range is -1: 80 winning (face, offset) pairs, one
+// output each, except offset 0, which outputs 0 and 1 both give: ten pairs
+// (each face with itself) counted twice. Every win lifts the counter to 1
+// or more.
+TEST(NegativeStart, FromZeroEveryWinLeadsBackToPlay) {
+    const NegativeStart n = analyseNegativeStart(0);
+    EXPECT_NEAR(n.winProbability, 90.0 / (10.0 * 4294967296.0), 1e-22);
+    EXPECT_DOUBLE_EQ(n.backToPlayProbability, n.winProbability);
+    EXPECT_EQ(n.spinsToWrap, 2147483649u);
+}
+
+// From -100 only the smallest win (reset to 20) leaves the negative
+// counters: its ten pairs, the two with face 111 (offset 0) counted twice.
+TEST(NegativeStart, FromBelowMinusFortyOnlyTheSmallestWinLeadsBack) {
+    const NegativeStart n = analyseNegativeStart(-100);
+    EXPECT_NEAR(n.winProbability, 90.0 / (10.0 * 4294967296.0), 1e-22);
+    EXPECT_NEAR(n.backToPlayProbability, 12.0 / (10.0 * 4294967296.0), 1e-22);
+    EXPECT_GT(n.approxSpinsToFirstWin, 1e8);
+}
+
+TEST(NegativeStart, RefusesAPositiveCounter) {
+    EXPECT_THROW(analyseNegativeStart(1), std::invalid_argument);
+}
+
+} // namespace
+} // namespace vokarin::odds

@@ -1,0 +1,146 @@
+#include "tools/odds/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace vokarin::odds {
+namespace {
+
+TEST(ParseOptions, ReadsEveryOption) {
+    const Options o = parseOptions({"--spread",
+                                    "-7",
+                                    "--coins",
+                                    "0",
+                                    "--simulate",
+                                    "25e6",
+                                    "--sessions",
+                                    "100",
+                                    "--session-cap",
+                                    "5000",
+                                    "--seed",
+                                    "18446744073709551615",
+                                    "--threads",
+                                    "3",
+                                    "--checks",
+                                    "0",
+                                    "--no-session",
+                                    "--json",
+                                    "out.json",
+                                    "--svg",
+                                    "-",
+                                    "--no-progress"});
+    EXPECT_EQ(o.spread, -7);
+    EXPECT_EQ(o.coins, 0);
+    EXPECT_EQ(o.simulateSpins, 25'000'000u);
+    EXPECT_EQ(o.sessions, 100u);
+    EXPECT_EQ(o.sessionCap, 5000u);
+    EXPECT_EQ(o.seed, 18446744073709551615u);
+    EXPECT_EQ(o.threads, 3u);
+    EXPECT_EQ(o.checkSpins, 0u);
+    EXPECT_FALSE(o.exactSession);
+    EXPECT_EQ(o.jsonPath, "out.json");
+    EXPECT_EQ(o.svgPath, "-");
+    EXPECT_EQ(o.progress, Progress::never);
+}
+
+TEST(ParseOptions, DefaultsNeedNoArguments) {
+    const Options o = parseOptions({});
+    EXPECT_EQ(o.spread, 20);
+    EXPECT_EQ(o.coins, 50);
+    EXPECT_EQ(o.simulateSpins, 0u);
+    EXPECT_TRUE(o.exactSession);
+}
+
+struct BadCase {
+    std::vector<std::string> arguments;
+    std::string message; // part of what the user is told
+};
+
+class BadArguments : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadArguments, AreRefusedWithAReason) {
+    try {
+        parseOptions(GetParam().arguments);
+        FAIL() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadArguments,
+    ::testing::Values(BadCase{{"--frobnicate"}, "unknown argument '--frobnicate'"},
+                      BadCase{{"--simulate"}, "--simulate: needs a value"},
+                      BadCase{{"--simulate", "lots"}, "expects a whole number"},
+                      BadCase{{"--simulate", "0"}, "out of range 1..100000000000"},
+                      BadCase{{"--simulate", "1e12"}, "out of range 1..100000000000"},
+                      BadCase{{"--simulate", "1e99"}, "out of range"},
+                      BadCase{{"--simulate", "-5"}, "expects a whole number"},
+                      BadCase{{"--simulate", "1.5e6"}, "expects a whole number"},
+                      BadCase{{"--spread", "2147483648"}, "out of range"},
+                      BadCase{{"--coins", "12abc"}, "expects a whole number"},
+                      BadCase{{"--coins", ""}, "expects a whole number"},
+                      BadCase{{"--threads", "0"}, "out of range 1..256"},
+                      BadCase{{"--threads", "257"}, "out of range 1..256"},
+                      BadCase{{"--checks", "500"}, "0 or at least 10000"},
+                      BadCase{{"--session-cap", "2e9"}, "out of range 1..1000000000"},
+                      BadCase{{"--sessions", "+3"}, "expects a whole number"},
+                      BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"}));
+
+// The built tool itself.
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ToolRun runTool(const std::string& arguments) {
+    // CTest runs the tests side by side: each its own files.
+    const std::string base = ::testing::TempDir() + "odds_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string command = std::string(VOKARIN_ODDS_TOOL) + " " + arguments + " >" + base +
+                                ".out 2>" + base + ".err </dev/null";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(base + ".out"),
+            slurp(base + ".err")};
+}
+
+TEST(Tool, RefusesABadArgumentWithAMessageAndStatusTwo) {
+    const ToolRun run = runTool("--simulate 1e13");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--simulate: the number is out of range"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--help"), std::string::npos);
+    EXPECT_TRUE(run.out.empty());
+}
+
+TEST(Tool, WritesJsonAndAChart) {
+    const std::string svg = ::testing::TempDir() + "odds_chart.svg";
+    const ToolRun run = runTool("--checks 0 --no-session --json - --svg " + svg);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.front(), '{');
+    EXPECT_NE(run.out.find("\"returnToPlayer\": 0.70327"), std::string::npos);
+    const std::string chart = slurp(svg);
+    EXPECT_EQ(chart.rfind("<?xml", 0), 0u);
+    EXPECT_NE(chart.find("</svg>"), std::string::npos);
+}
+
+TEST(Tool, SaysWhenItCannotWriteItsOutput) {
+    const ToolRun run = runTool("--checks 0 --no-session --json /nonexistent-dir/out.json");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write '/nonexistent-dir/out.json'"), std::string::npos);
+}
+
+} // namespace
+} // namespace vokarin::odds

@@ -1,0 +1,64 @@
+#include "tools/odds/session.h"
+#include "tools/odds/session_simulation.h"
+
+#include <gtest/gtest.h>
+
+namespace vokarin::odds {
+namespace {
+
+TEST(Session, OneCoinFromTwentyEndsOnTheFirstSpinUnlessItWins) {
+    const SessionOutcome s = analyseSession(1, 20);
+    // The first spin wins one time in 19; a loss leaves exactly 0 coins.
+    EXPECT_NEAR(s.lengthProbability.at(0), 18.0 / 19.0, 1e-15);
+    EXPECT_LT(s.unfinished + s.neglected, 1e-9);
+}
+
+TEST(Session, CannotEndBeforeEveryCoinIsSpent) {
+    const SessionOutcome s = analyseSession(5, 30);
+    for (std::size_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(s.lengthProbability[n], 0.0) << "after " << n + 1 << " spins";
+    }
+    // Five losses in a row from 30: 28/29 * 27/28 * ... * 24/25.
+    EXPECT_NEAR(s.lengthProbability[4], 24.0 / 29.0, 1e-15);
+}
+
+TEST(Session, StartingWhereAWinIsCertainCannotEndOnTheFirstSpin) {
+    const SessionOutcome s = analyseSession(1, 2);
+    EXPECT_EQ(s.lengthProbability.at(0), 0.0);
+    // Every coin put in is paid back or lost: what is paid is length - stake.
+    EXPECT_NEAR(s.meanCoinsWon, s.meanSpins - 1.0, 1e-6);
+}
+
+TEST(Session, AgreesWithSimulatedSessions) {
+    const SessionOutcome exact = analyseSession(10, 20);
+    const SessionSample sample = simulateSessions(10, 20, 20000, 7, sessionSpinLimit);
+    EXPECT_EQ(sample.capped, 0u);
+    EXPECT_TRUE(sample.spins.covers(exact.meanSpins))
+        << exact.meanSpins << " vs " << sample.spins.value << " ± " << sample.spins.halfWidth;
+    EXPECT_TRUE(sample.coinsWon.covers(exact.meanCoinsWon));
+}
+
+TEST(Session, RefusesStartsOutsideItsGrid) {
+    EXPECT_THROW(analyseSession(0, 20), std::invalid_argument);
+    EXPECT_THROW(analyseSession(maxSessionCoins + 1, 20), std::invalid_argument);
+    EXPECT_THROW(analyseSession(10, 0), std::invalid_argument);
+    EXPECT_THROW(analyseSession(10, maxSessionSpread + 1), std::invalid_argument);
+    EXPECT_THROW(analyseSession(10, 20, 0), std::invalid_argument);
+}
+
+// From no coins the game still plays, and stops only if a win brings the
+// coins back to exactly 0; from a counter of 0 that never happens in reach.
+TEST(SimulatedSession, StopsAtTheCapWhenTheCoinsNeverReachZero) {
+    const SessionSample sample = simulateSessions(0, 0, 3, 1, 1000);
+    EXPECT_EQ(sample.capped, 3u);
+    EXPECT_FALSE(sample.budgetSpent);
+}
+
+TEST(SimulatedSession, StopsWhenItsSpinBudgetIsSpent) {
+    const SessionSample sample = simulateSessions(0, 0, 100, 1, 1000, 2500);
+    EXPECT_TRUE(sample.budgetSpent);
+    EXPECT_EQ(sample.sessions, 3u);
+}
+
+} // namespace
+} // namespace vokarin::odds

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "game/random_draw.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vokarin::odds {
+
+inline constexpr std::uint64_t maxCheckDraws = 1'000'000'000;
+
+// One statistical check of the generator's draws, at 99% confidence: it
+// passes when the statistic stays inside the range a sound generator keeps
+// to 99 times in 100.
+struct DrawCheck {
+    std::string name;
+    std::string statisticName; // "chi-square" or "z"
+    double statistic = 0;
+    double degrees = 0;  // for chi-square
+    double critical = 0; // chi-square: upper limit; z: limit on |z|
+    double pValue = 0;
+    bool passed = false;
+};
+
+// Draws `spins` spins' worth of outputs from `source` the way the game does
+// (the face draw from one output, the offset draw from the next) and checks:
+// chi-square on the face draw and on the offset draw over several ranges, a
+// runs test above and below the middle on the face draws, and the serial
+// correlation of successive face draws and of successive outputs.
+std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins);
+
+// The offset ranges checked: a spin's counter after its decrement.
+inline constexpr std::int32_t checkedOffsetRanges[] = {2, 19, 30, 111, 778};
+
+} // namespace vokarin::odds

@@ -1,0 +1,85 @@
+#include "first_win.h"
+
+#include "spin_transitions.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace vokarin::odds {
+namespace {
+
+void finish(WaitForWin& wait) {
+    double mean = 0;
+    double squares = 0;
+    for (std::size_t k = 0; k < wait.probability.size(); ++k) {
+        const double spins = double(k + 1);
+        mean += spins * wait.probability[k];
+        squares += spins * spins * wait.probability[k];
+    }
+    wait.mean = mean;
+    wait.standardDeviation = std::sqrt(std::max(0.0, squares - mean * mean));
+}
+
+// Adds `weight` times the wait from `spread` to `into`.
+void addWait(std::int32_t spread, double weight, std::vector<double>& into) {
+    double stillWaiting = weight;
+    for (std::int32_t s = spread, k = 0; stillWaiting > 0; --s, ++k) {
+        const double win = winProbability(s);
+        if (into.size() <= std::size_t(k)) {
+            into.resize(std::size_t(k) + 1, 0.0);
+        }
+        into[std::size_t(k)] += stillWaiting * win;
+        stillWaiting *= 1.0 - win;
+    }
+}
+
+} // namespace
+
+std::int64_t WaitForWin::quantile(double q) const {
+    double sum = 0;
+    for (std::size_t k = 0; k < probability.size(); ++k) {
+        sum += probability[k];
+        if (sum >= q) {
+            return std::int64_t(k + 1);
+        }
+    }
+    return std::int64_t(probability.size());
+}
+
+WaitForWin waitFromSpread(std::int32_t spread) {
+    if (spread < 1 || spread > maxFirstWinStart) {
+        throw std::invalid_argument("the wait for a win is tabulated for counters 1.." +
+                                    std::to_string(maxFirstWinStart));
+    }
+    WaitForWin wait;
+    wait.probability.reserve(std::size_t(spread));
+    addWait(spread, 1.0, wait.probability);
+    finish(wait);
+    return wait;
+}
+
+WaitForWin winGaps(const LongRun& run) {
+    // Where wins leave the counter, and how often, per spin.
+    std::vector<double> leftAt(std::size_t(run.bound) + 1, 0.0);
+    std::vector<Transition> moves;
+    for (std::int32_t s = 1; s <= run.bound; ++s) {
+        spinTransitions(s, moves);
+        for (const Transition& t : moves) {
+            if (t.row != losingRow && t.spreadAfter <= run.bound) {
+                leftAt[std::size_t(t.spreadAfter)] +=
+                    run.stationary[std::size_t(s)] * t.probability;
+            }
+        }
+    }
+    WaitForWin gaps;
+    for (std::int32_t s = 1; s <= run.bound; ++s) {
+        if (leftAt[std::size_t(s)] > 0) {
+            addWait(s, leftAt[std::size_t(s)] / run.hitFrequency, gaps.probability);
+        }
+    }
+    finish(gaps);
+    return gaps;
+}
+
+} // namespace vokarin::odds

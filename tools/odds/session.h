@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vokarin::odds {
+
+// Limits of the exact session analysis: the coins a session may start with,
+// the counter it may start at, and the spins it follows a session for.
+inline constexpr std::int32_t maxSessionCoins = 1000;
+inline constexpr std::int32_t maxSessionSpread = 4096;
+inline constexpr std::uint64_t sessionSpinLimit = 1'000'000;
+
+// A session that starts with `coins` >= 1 and plays until the coins are
+// exactly 0, where the game disables Spin. Every spin costs one coin and the
+// coins only ever fall by one at a time, so they cannot pass 0 unseen.
+struct SessionOutcome {
+    std::int32_t coins = 0;
+    std::int32_t spread = 0;
+    std::vector<double> lengthProbability; // [n - 1]: the session lasts exactly n spins
+    double meanSpins = 0;
+    double spinsStandardDeviation = 0;
+    double meanCoinsWon = 0; // paid out over the session (the stake is always lost)
+    double unfinished = 0;   // still playing after spinsFollowed spins
+    double neglected = 0;    // dropped: coins or counters beyond the grid, or too small to keep
+    std::uint64_t spinsFollowed = 0;
+
+    std::int64_t lengthQuantile(double q) const;
+};
+
+// Follows the probability of every (coins, counter) pair spin by spin until
+// less than `openLimit` of it is still playing, or `spinLimit` spins.
+SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread,
+                              std::uint64_t spinLimit = sessionSpinLimit, double openLimit = 1e-10);
+
+} // namespace vokarin::odds

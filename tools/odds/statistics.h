@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vokarin::odds {
+
+// The standard normal distribution function.
+double normalCdf(double z);
+
+// The quantile of the standard normal distribution, for 0 < p < 1.
+double normalQuantile(double p);
+
+// The two-sided 95% quantile of Student's t with `degrees` degrees of freedom.
+double studentT975(std::uint64_t degrees);
+
+// The upper tail of the chi-square distribution: P(X >= x) with `degrees`
+// degrees of freedom.
+double chiSquareUpperTail(double x, double degrees);
+
+// The value a chi-square statistic must stay below to pass at `confidence`.
+double chiSquareCritical(double confidence, double degrees);
+
+// A mean with the half-width of its 95% confidence interval.
+struct Estimate {
+    double value = 0;
+    double halfWidth = 0;
+    double low() const { return value - halfWidth; }
+    double high() const { return value + halfWidth; }
+    bool covers(double x) const { return low() <= x && x <= high(); }
+};
+
+// The mean of independent, identically distributed replicate values with a
+// Student-t 95% interval (no interval from a single value).
+Estimate replicateMean(const std::vector<double>& values);
+
+} // namespace vokarin::odds
