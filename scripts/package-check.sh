@@ -18,7 +18,8 @@ if dpkg-query -W -f='${Status}' vokarin 2>/dev/null | grep -q 'install ok instal
     fail "vokarin is already installed on this machine; remove it first"
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVOKARIN_BUILD_TESTS=OFF
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=OFF
 cmake --build "$build" --parallel "$(nproc)"
 rm -f "$build"/vokarin_*.deb
 (cd "$build" && cpack -G DEB)
@@ -89,4 +90,5 @@ while IFS= read -r path; do
         fail "left behind after removal: $path"
     fi
 done <"$installed_files"
+[ ! -e /usr/libexec/vokarin ] || fail "left behind after removal: /usr/libexec/vokarin"
 echo "package check passed"

@@ -19,9 +19,7 @@ DrawCheck chiSquare(std::string name, const std::vector<std::uint64_t>& counts, 
         const double d = double(c) - expected;
         x += d * d / expected;
     }
-    DrawCheck check;
-    check.name = std::move(name);
-    check.statisticName = "chi-square";
+    DrawCheck check{.name = std::move(name), .statisticName = "chi-square"};
     check.statistic = x;
     check.degrees = double(counts.size() - 1);
     check.critical = chiSquareCritical(confidence, check.degrees);
@@ -31,9 +29,7 @@ DrawCheck chiSquare(std::string name, const std::vector<std::uint64_t>& counts, 
 }
 
 DrawCheck normalCheck(std::string name, double z) {
-    DrawCheck check;
-    check.name = std::move(name);
-    check.statisticName = "z";
+    DrawCheck check{.name = std::move(name), .statisticName = "z"};
     check.statistic = z;
     check.critical = normalQuantile(0.5 + confidence / 2);
     check.pValue = 2.0 * normalCdf(-std::fabs(z));
