@@ -141,8 +141,12 @@ public:
         const auto clock = static_cast<unsigned long long>(
             std::chrono::steady_clock::now().time_since_epoch().count());
         // Kept short so that the name stays within the filesystem's limit.
-        const std::string stem = "." + target.filename().string().substr(0, 64) + "." +
-                                 std::to_string(::getpid()) + "-" + std::to_string(clock % 1000000);
+        std::string stem(1, '.');
+        stem += target.filename().string().substr(0, 64);
+        stem += '.';
+        stem += std::to_string(::getpid());
+        stem += '-';
+        stem += std::to_string(clock % 1000000);
         for (int attempt = 0; attempt < 100; ++attempt) {
             path_ = target.parent_path() / (stem + "-" + std::to_string(serial++) + ".tmp");
             // 0666 like any new file, so the umask applies as it would have.
