@@ -64,19 +64,40 @@ echo "== the menu launcher plays a game in a real X window"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
 mkdir -p "$HOME"
 xvfb-run -a bash -euo pipefail -c '
+    step() { echo "-- $*"; }
     launcher=$(sed -n "s/^Exec=//p" /usr/share/applications/org.vokarin.Vokarin.desktop)
     "$launcher" &
     game=$!
-    # The opening reports the missing counter file in a box titled Vokarin.
-    box=$(timeout 20 xdotool search --sync --name "^Vokarin\$" | head -n 1)
-    xdotool windowfocus --sync "$box" key Return
-    window=$(timeout 20 xdotool search --sync --name "^Vokarin v1.1\$" | head -n 1)
-    # Spin holds the focus; Shift+Tab wraps round to Exit, which saves and
-    # ends the game.
-    xdotool windowfocus --sync "$window" key space
-    sleep 0.5
-    xdotool windowfocus --sync "$window" key shift+Tab key space
-    timeout 20 tail --pid="$game" -f /dev/null
+    visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+    await() {
+        for _ in $(seq 100); do
+            found=$(visible "$1")
+            [ -n "$found" ] && { echo "$found"; return 0; }
+            sleep 0.2
+        done
+        echo "no window named $1 appeared" >&2
+        return 1
+    }
+    step "the opening reports the missing counter file in a box titled Vokarin"
+    box=$(await "^Vokarin\$")
+    for _ in $(seq 20); do
+        [ -n "$(visible "^Vokarin\$")" ] || break
+        xdotool windowfocus "$box" key Return 2>/dev/null || true
+        sleep 0.5
+    done
+    step "the main window opens"
+    window=$(await "^Vokarin v1.1\$")
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    step "spin once, then Exit, which saves and ends the game"
+    xdotool mousemove --sync $((X + 104)) $((Y + 92)) click 1
+    sleep 1
+    for _ in 1 2 3; do
+        xdotool mousemove --sync $((X + 253)) $((Y + 324)) click 1
+        timeout 10 tail --pid="$game" -f /dev/null && break
+    done
+    kill -0 "$game" 2>/dev/null && { echo "the game did not end on Exit" >&2; exit 1; }
+    true
 '
 data="$XDG_DATA_HOME/vokarin"
 [ -f "$data/data.dm" ] && [ -f "$data/via.pb" ] || fail "Exit did not save into $data"
