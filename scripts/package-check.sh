@@ -63,7 +63,8 @@ wait "$game" 2>/dev/null || true
 echo "== the menu launcher plays a game in a real X window"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
 mkdir -p "$HOME"
-xvfb-run -a bash -euo pipefail -c '
+# The test run asks for the offscreen platform; this part needs the X server.
+QT_QPA_PLATFORM=xcb xvfb-run -a bash -euo pipefail -c '
     step() { echo "-- $*"; }
     launcher=$(sed -n "s/^Exec=//p" /usr/share/applications/org.vokarin.Vokarin.desktop)
     "$launcher" &
