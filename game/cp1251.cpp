@@ -1,5 +1,7 @@
 #include "cp1251.h"
 
+#include "utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -43,55 +45,6 @@ int byteFor(char32_t codePoint) {
     return notInCodePage;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at the front of text and removes it; returns
-// nothing for a malformed sequence, of which one byte is removed.
-bool takeCodePoint(std::string_view& text, char32_t& codePoint) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    std::size_t length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-        length = 1;
-        value = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        value = lead & 0x07;
-    }
-    if (length == 0 || text.size() < length) {
-        text.remove_prefix(1);
-        return false;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) {
-            text.remove_prefix(1);
-            return false;
-        }
-        value = value << 6 | (next & 0x3F);
-    }
-    text.remove_prefix(length);
-    codePoint = value;
-    return true;
-}
-
 } // namespace
 
 std::string decodeCp1251(std::string_view bytes) {
@@ -107,9 +60,8 @@ std::string encodeCp1251(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
-        char32_t codePoint = 0;
-        out += takeCodePoint(utf8, codePoint) ? static_cast<char>(byteFor(codePoint))
-                                               : notInCodePage;
+        const std::optional<char32_t> codePoint = takeUtf8(utf8);
+        out += codePoint ? static_cast<char>(byteFor(*codePoint)) : notInCodePage;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "display_text.h"
 
+#include "utf8.h"
+
 #include <cstdint>
 
 namespace vokarin {
@@ -8,47 +10,10 @@ namespace {
 constexpr char32_t replacementCharacter = 0xFFFD;
 constexpr std::string_view ellipsis = "\u2026";
 
-// Takes one code point off the front of text. A malformed, overlong or
-// surrogate sequence gives the replacement character for its first byte.
+// Takes one code point off the front of text; malformed UTF-8 is shown as
+// the replacement character, one for each byte that could not be read.
 char32_t takeCodePoint(std::string_view& text) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    std::size_t length = 1;
-    char32_t value = lead;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-        smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        smallest = 0x10000;
-    } else if (lead >= 0x80) {
-        text.remove_prefix(1);
-        return replacementCharacter;
-    }
-    if (text.size() < length) {
-        text.remove_prefix(1);
-        return replacementCharacter;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) {
-            text.remove_prefix(1);
-            return replacementCharacter;
-        }
-        value = value << 6 | (next & 0x3F);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        text.remove_prefix(1);
-        return replacementCharacter;
-    }
-    text.remove_prefix(length);
-    return value;
+    return takeUtf8(text).value_or(replacementCharacter);
 }
 
 // Characters that show nothing, or that move or reorder the text around
@@ -76,24 +41,6 @@ std::string hexDigits(char32_t c) {
 // How many characters the shown form of c has.
 std::size_t widthOf(char32_t c) {
     return isHidden(c) ? hexDigits(c).size() + 4 : 1;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 void appendShown(std::string& out, char32_t c) {

@@ -1,7 +1,6 @@
 #include "game/cp1251.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace vokarin {
@@ -22,10 +21,14 @@ TEST(Cp1251, EveryByteComesBackUnchanged) {
 }
 
 TEST(Cp1251, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-    EXPECT_EQ(encodeCp1251("a\u00E9b"), "a?b");   // é is not in the code page
-    EXPECT_EQ(encodeCp1251("\U0001F600"), "?");   // four-byte sequence
-    EXPECT_EQ(encodeCp1251("1\xFF" "2"), "1?2");  // malformed UTF-8
-    EXPECT_EQ(encodeCp1251("\xD0"), "?");         // truncated sequence
+    EXPECT_EQ(encodeCp1251("a\u00E9b"), "a?b"); // é is not in the code page
+    EXPECT_EQ(encodeCp1251("\U0001F600"), "?"); // four-byte sequence
+    EXPECT_EQ(encodeCp1251("1\xFF"
+                           "2"),
+              "1?2");                               // malformed UTF-8
+    EXPECT_EQ(encodeCp1251("\xD0"), "?");           // truncated sequence
+    EXPECT_EQ(encodeCp1251("\xC0\x80"), "??");      // overlong NUL, byte by byte
+    EXPECT_EQ(encodeCp1251("\xED\xA0\x80"), "???"); // a UTF-16 surrogate
 }
 
 } // namespace
