@@ -1,6 +1,7 @@
 #include "first_win.h"
 
 #include "spin_transitions.h"
+#include "statistics.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -10,15 +11,9 @@ namespace vokarin::odds {
 namespace {
 
 void finish(WaitForWin& wait) {
-    double mean = 0;
-    double squares = 0;
-    for (std::size_t k = 0; k < wait.probability.size(); ++k) {
-        const double spins = double(k + 1);
-        mean += spins * wait.probability[k];
-        squares += spins * spins * wait.probability[k];
-    }
-    wait.mean = mean;
-    wait.standardDeviation = std::sqrt(std::max(0.0, squares - mean * mean));
+    const SpinCountMoments moments = spinCountMoments(wait.probability);
+    wait.mean = moments.mean;
+    wait.standardDeviation = moments.standardDeviation;
 }
 
 // Adds `weight` times the wait from `spread` to `into`.

@@ -3,6 +3,7 @@
 #include "game/pay_table.h"
 #include "long_run.h"
 #include "spin_transitions.h"
+#include "statistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,17 +229,11 @@ SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint
     }
     out.unfinished = std::max(0.0, open - out.neglected);
 
-    double mean = 0;
-    double squares = 0;
-    for (std::size_t n = 0; n < out.lengthProbability.size(); ++n) {
-        const double spins = double(n + 1);
-        mean += spins * out.lengthProbability[n];
-        squares += spins * spins * out.lengthProbability[n];
-    }
-    out.meanSpins = mean;
-    out.spinsStandardDeviation = std::sqrt(std::max(0.0, squares - mean * mean));
+    const SpinCountMoments moments = spinCountMoments(out.lengthProbability);
+    out.meanSpins = moments.mean;
+    out.spinsStandardDeviation = moments.standardDeviation;
     // The coins end at 0: what was paid is what was played less the stake.
-    out.meanCoinsWon = mean - coins * (1.0 - out.unfinished - out.neglected);
+    out.meanCoinsWon = moments.mean - coins * (1.0 - out.unfinished - out.neglected);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "statistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -133,6 +134,17 @@ Estimate replicateMean(const std::vector<double>& values) {
     const double sd = std::sqrt(squares / (n - 1));
     e.halfWidth = studentT975(values.size() - 1) * sd / std::sqrt(n);
     return e;
+}
+
+SpinCountMoments spinCountMoments(const std::vector<double>& probability) {
+    double mean = 0;
+    double squares = 0;
+    for (std::size_t k = 0; k < probability.size(); ++k) {
+        const double spins = double(k + 1);
+        mean += spins * probability[k];
+        squares += spins * spins * probability[k];
+    }
+    return {mean, std::sqrt(std::max(0.0, squares - mean * mean))};
 }
 
 } // namespace vokarin::odds

@@ -34,4 +34,12 @@ struct Estimate {
 // Student-t 95% interval (no interval from a single value).
 Estimate replicateMean(const std::vector<double>& values);
 
+// Mean and standard deviation of a count of spins whose distribution gives
+// probability[k] to k + 1 spins.
+struct SpinCountMoments {
+    double mean = 0;
+    double standardDeviation = 0;
+};
+SpinCountMoments spinCountMoments(const std::vector<double>& probability);
+
 } // namespace vokarin::odds
