@@ -263,21 +263,10 @@ void overwrite(const Descriptor& file, std::string_view bytes) {
         throw FileError(errno);
     }
 #endif
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::pwrite(file.get(), bytes.data() + done, bytes.size() - done,
-                                       static_cast<off_t>(done));
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw FileError(errno);
-        }
-        if (count == 0) {
-            throw FileError(ENOSPC);
-        }
-        done += static_cast<std::size_t>(count);
+    if (::lseek(file.get(), 0, SEEK_SET) < 0) {
+        throw FileError(errno);
     }
+    writeFully(file.get(), bytes);
     if (::ftruncate(file.get(), size) != 0) {
         throw FileError(errno);
     }
