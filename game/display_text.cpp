@@ -38,9 +38,15 @@ std::string hexDigits(char32_t c) {
     return hex;
 }
 
-// How many characters the shown form of c has.
+// How many characters the shown form of c has: "<U+", at least four hex
+// digits, ">" for a hidden one. Counted without building the text, since a
+// binary line may hold millions of them.
 std::size_t widthOf(char32_t c) {
-    return isHidden(c) ? hexDigits(c).size() + 4 : 1;
+    if (!isHidden(c)) {
+        return 1;
+    }
+    const std::size_t digits = c > 0xFFFFF ? 6 : c > 0xFFFF ? 5 : 4;
+    return digits + 4;
 }
 
 void appendShown(std::string& out, char32_t c) {

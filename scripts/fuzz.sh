@@ -17,7 +17,7 @@ cmake -S "$root" -B "$build" \
     -DVOKARIN_BUILD_WINDOW=OFF \
     -DVOKARIN_BUILD_TESTS=OFF \
     -DVOKARIN_WERROR=ON
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
 for target in "${targets[@]}"; do
     # New inputs go to a working corpus in the build directory; the committed
