@@ -97,11 +97,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // Keyed by the plain name: with repetitions the mean comes after the
+        // single runs and takes their place.
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean") {
                 const auto it = run.counters.find("items_per_second");
                 if (it != run.counters.end()) {
-                    rates[run.benchmark_name()] = it->second;
+                    rates[run.run_name.str()] = it->second;
                 }
             }
         }

@@ -11,7 +11,7 @@ void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random
     fields.setEdit4(formatInteger(machine.spread));
 
     std::int32_t bank = wrappingAdd(parseInteger(fields.edit2()), 1);
-    std::int32_t coins = wrappingSub(parseInteger(fields.edit3()), 1);
+    const std::int32_t coinsBefore = parseInteger(fields.edit3());
 
     const std::uint32_t faceOutput = random.next();
     const std::uint32_t offsetOutput = random.next();
@@ -21,8 +21,8 @@ void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random
     machine.spread = outcome.spreadAfter;
 
     fields.setEdit1(formatInteger(outcome.shown));
+    const std::int32_t coins = settleCoins(coinsBefore, outcome.win);
     if (outcome.win != nullptr) {
-        coins = wrappingAdd(coins, outcome.win->coinsWon);
         bank = wrappingSub(bank, outcome.win->coinsWon);
         fields.setLabel1(outcome.win->status);
     } else {

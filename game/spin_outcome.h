@@ -36,6 +36,13 @@ constexpr SpinOutcome settleSpin(std::int32_t spreadBefore, std::int32_t faceDra
     return {face, shown, spread, win};
 }
 
+// The player's coins after a spin: the coin paid in, plus the prize of a
+// winning spin; like every count of the machine, wrapping around 32 bits.
+constexpr std::int32_t settleCoins(std::int32_t coinsBefore, const PayRow* win) {
+    const std::int32_t paidIn = wrappingSub(coinsBefore, 1);
+    return win != nullptr ? wrappingAdd(paidIn, win->coinsWon) : paidIn;
+}
+
 // One spin from the generator's two outputs: the face draw takes the first,
 // the offset draw the second, drawn over the counter after its decrement.
 constexpr SpinOutcome spinOutcome(std::int32_t spreadBefore, std::uint32_t faceOutput,

@@ -214,7 +214,7 @@ LongRun solveLongRun(std::int32_t bound) {
 
 LongRun analyseLongRun(double neglectLimit) {
     constexpr std::int32_t largestBound = 1 << 20;
-    for (std::int32_t bound = 256; bound <= largestBound; bound *= 2) {
+    for (std::int32_t bound = settledChainBound; bound <= largestBound; bound *= 2) {
         LongRun run = solveLongRun(bound);
         if (run.neglectedBound < neglectLimit) {
             return run;

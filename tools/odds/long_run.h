@@ -32,11 +32,15 @@ struct LongRun {
     }
 };
 
+// The smallest bound that neglects less than 1e-13 of the long run (256
+// still leaves about 2e-8); the analysis starts there.
+inline constexpr std::int32_t settledChainBound = 512;
+
 // Solves the chain with every counter up to `bound` kept.
 LongRun solveLongRun(std::int32_t bound);
 
-// Solves the chain, doubling the bound until the probability it neglects is
-// below `neglectLimit`.
+// Solves the chain from settledChainBound on, doubling the bound until the
+// probability it neglects is below `neglectLimit`.
 LongRun analyseLongRun(double neglectLimit = 1e-13);
 
 } // namespace vokarin::odds

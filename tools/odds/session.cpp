@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "game/pay_table.h"
+#include "game/spin_outcome.h"
 #include "long_run.h"
 #include "spin_transitions.h"
 #include "statistics.h"
@@ -52,7 +53,7 @@ MoveTable buildMoves(std::int32_t spreads) {
             if (!seen[index]) {
                 seen[index] = true;
                 row.coinChange =
-                    (t.row == losingRow ? 0 : payTable[std::size_t(t.row)].coinsWon) - 1;
+                    settleCoins(0, t.row == losingRow ? nullptr : &payTable[std::size_t(t.row)]);
                 row.resets = resets;
                 row.spreadTarget = t.spreadAfter;
                 row.spreadStep = t.spreadAfter - s;
@@ -130,7 +131,7 @@ SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint
                                     std::to_string(sessionSpinLimit) + " spins");
     }
 
-    const std::int32_t spreads = std::max(spread, 512) + spreadHeadroom;
+    const std::int32_t spreads = std::max(spread, settledChainBound) + spreadHeadroom;
     const std::int32_t coinRows = coins + coinHeadroom;
     const MoveTable moves = buildMoves(spreads);
 
@@ -145,7 +146,9 @@ SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint
     std::int32_t highCoins = coins;
     double open = 1.0;
 
-    for (std::uint64_t n = 1; n <= spinLimit && open >= openLimit; ++n) {
+    // The grid may also run empty once all that is left has been dropped as
+    // negligible.
+    for (std::uint64_t n = 1; n <= spinLimit && open >= openLimit && lowCoins <= highCoins; ++n) {
         double ended = 0;
         std::int32_t nextLow = coinRows;
         std::int32_t nextHigh = 0;

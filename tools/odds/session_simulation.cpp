@@ -2,7 +2,6 @@
 
 #include "game/random_draw.h"
 #include "game/spin_outcome.h"
-#include "game/wrapping.h"
 #include "simulator.h"
 
 #include <stdexcept>
@@ -37,9 +36,8 @@ SessionSample simulateSessions(std::int32_t coins, std::int32_t spread, std::uin
             const std::uint32_t offsetOutput = random.next();
             const SpinOutcome outcome = spinOutcome(s, faceOutput, offsetOutput);
             s = outcome.spreadAfter;
-            c = wrappingSub(c, 1);
+            c = settleCoins(c, outcome.win);
             if (outcome.win != nullptr) {
-                c = wrappingAdd(c, outcome.win->coinsWon);
                 paid += outcome.win->coinsWon;
             }
             ++played;

@@ -1,5 +1,6 @@
 #include "spin_tally.h"
 
+#include "game/spin_outcome.h"
 #include "game/wrapping.h"
 
 #include <algorithm>
@@ -61,10 +62,8 @@ void bookRun(std::int32_t spreadAtStart, std::uint64_t length, const PayRow* win
     // The coins fall by one a spin; the game wraps them around 32 bits. They
     // reach 0 on a losing spin k of the run when k is the coins at the start
     // (modulo 2^32), or on the last spin after its prize.
-    std::int32_t coins = wrappingSub(coinsAtStart, std::int32_t(std::uint32_t(length)));
-    if (win != nullptr) {
-        coins = wrappingAdd(coins, win->coinsWon);
-    }
+    const std::int32_t coins =
+        settleCoins(wrappingSub(coinsAtStart, std::int32_t(std::uint32_t(length - 1))), win);
     if (play.spinsToNoCoins == 0) {
         const std::uint64_t k = coinsAtStart == 0 ? (1ULL << 32) : std::uint32_t(coinsAtStart);
         if (k < length) {
