@@ -32,14 +32,8 @@ void addWait(std::int32_t spread, double weight, std::vector<double>& into) {
 } // namespace
 
 std::int64_t WaitForWin::quantile(double q) const {
-    double sum = 0;
-    for (std::size_t k = 0; k < probability.size(); ++k) {
-        sum += probability[k];
-        if (sum >= q) {
-            return std::int64_t(k + 1);
-        }
-    }
-    return std::int64_t(probability.size());
+    const std::size_t k = firstIndexReaching(probability, q);
+    return std::int64_t(k < probability.size() ? k + 1 : probability.size());
 }
 
 WaitForWin waitFromSpread(std::int32_t spread) {

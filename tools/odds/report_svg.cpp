@@ -1,4 +1,5 @@
 #include "report.h"
+#include "statistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,14 +70,8 @@ std::size_t shownCells(const std::vector<double>& p, std::size_t from, double ta
     for (std::size_t k = from; k < p.size(); ++k) {
         total += p[k];
     }
-    double sum = 0;
-    for (std::size_t k = from; k < p.size(); ++k) {
-        sum += p[k];
-        if (sum >= total - tail) {
-            return k - from + 1;
-        }
-    }
-    return p.size() - from;
+    const std::size_t k = firstIndexReaching(p, total - tail, from);
+    return k < p.size() ? k - from + 1 : p.size() - from;
 }
 
 std::vector<double> shares(const std::uint64_t* counts, std::size_t n, std::uint64_t total) {

@@ -1,4 +1,5 @@
 #include "report.h"
+#include "statistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,14 +31,8 @@ std::string withCi(const Estimate& e, const char* pattern) {
 
 // The counter below which a share q of the long run is spent.
 std::int32_t spreadQuantile(const LongRun& run, double q) {
-    double sum = 0;
-    for (std::size_t s = 1; s < run.stationary.size(); ++s) {
-        sum += run.stationary[s];
-        if (sum >= q) {
-            return std::int32_t(s);
-        }
-    }
-    return run.bound;
+    const std::size_t s = firstIndexReaching(run.stationary, q, 1);
+    return s < run.stationary.size() ? std::int32_t(s) : run.bound;
 }
 
 std::int32_t spreadMode(const LongRun& run) {

@@ -106,14 +106,9 @@ private:
 } // namespace
 
 std::int64_t SessionOutcome::lengthQuantile(double q) const {
-    double sum = 0;
-    for (std::size_t n = 0; n < lengthProbability.size(); ++n) {
-        sum += lengthProbability[n];
-        if (sum >= q) {
-            return std::int64_t(n + 1);
-        }
-    }
-    return -1; // beyond what was followed
+    // -1: the quantile lies beyond the spins that were followed.
+    const std::size_t n = firstIndexReaching(lengthProbability, q);
+    return n < lengthProbability.size() ? std::int64_t(n + 1) : -1;
 }
 
 SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit,

@@ -136,6 +136,17 @@ Estimate replicateMean(const std::vector<double>& values) {
     return e;
 }
 
+std::size_t firstIndexReaching(const std::vector<double>& p, double q, std::size_t from) {
+    double sum = 0;
+    for (std::size_t k = from; k < p.size(); ++k) {
+        sum += p[k];
+        if (sum >= q) {
+            return k;
+        }
+    }
+    return p.size();
+}
+
 SpinCountMoments spinCountMoments(const std::vector<double>& probability) {
     double mean = 0;
     double squares = 0;

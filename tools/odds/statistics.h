@@ -34,6 +34,10 @@ struct Estimate {
 // Student-t 95% interval (no interval from a single value).
 Estimate replicateMean(const std::vector<double>& values);
 
+// The first index from `from` on at which the running sum of p, started at
+// `from`, reaches q; p.size() when it never does.
+std::size_t firstIndexReaching(const std::vector<double>& p, double q, std::size_t from = 0);
+
 // Mean and standard deviation of a count of spins whose distribution gives
 // probability[k] to k + 1 spins.
 struct SpinCountMoments {
