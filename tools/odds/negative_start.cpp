@@ -28,7 +28,6 @@ NegativeStart analyseNegativeStart(std::int32_t spread) {
         throw std::invalid_argument("a negative start has a counter of 0 or below");
     }
     NegativeStart result;
-    result.spread = spread;
     const std::int32_t range = wrappingSub(spread, 1);
     constexpr double outputs = 4294967296.0;
     const double each = 1.0 / (double(faceTable.size()) * outputs);

@@ -14,7 +14,6 @@ namespace vokarin::odds {
 // common again. They are transient: the long run does not depend on them,
 // but a machine started there pays next to nothing for a very long time.
 struct NegativeStart {
-    std::int32_t spread = 0;
     double winProbability = 0;        // on the first spin, exactly
     double backToPlayProbability = 0; // the first spin's chance to leave a counter of 1 or more
     std::uint64_t spinsToWrap = 0;    // losing spins until the counter wraps to 2^31 - 1

@@ -48,8 +48,6 @@ void addSession(const Options& options, Report& report) {
 Report buildReport(const Options& options, std::function<void(double)> progress) {
     Report report;
     report.options = options;
-    report.threads =
-        options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
 
     auto start = std::chrono::steady_clock::now();
     report.longRun = analyseLongRun();
@@ -74,7 +72,8 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
         request.spread = options.spread;
         request.coins = options.coins;
         request.seed = options.seed;
-        request.threads = report.threads;
+        request.threads = options.threads != 0 ? options.threads
+                                               : std::max(1u, std::thread::hardware_concurrency());
         request.progress = std::move(progress);
         report.simulation = simulate(request);
     }

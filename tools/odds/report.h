@@ -20,7 +20,6 @@ namespace vokarin::odds {
 // Everything one run of the tool found out.
 struct Report {
     Options options;
-    unsigned threads = 0;
 
     LongRun longRun;
     double longRunSeconds = 0;

@@ -131,8 +131,6 @@ SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint
     const MoveTable moves = buildMoves(spreads);
 
     SessionOutcome out;
-    out.coins = coins;
-    out.spread = spread;
     Grid now(coinRows, spreads);
     Grid next(coinRows, spreads);
     now.row(coins)[spread] = 1.0;

@@ -15,8 +15,6 @@ inline constexpr std::uint64_t sessionSpinLimit = 1'000'000;
 // exactly 0, where the game disables Spin. Every spin costs one coin and the
 // coins only ever fall by one at a time, so they cannot pass 0 unseen.
 struct SessionOutcome {
-    std::int32_t coins = 0;
-    std::int32_t spread = 0;
     std::vector<double> lengthProbability; // [n - 1]: the session lasts exactly n spins
     double meanSpins = 0;
     double spinsStandardDeviation = 0;
