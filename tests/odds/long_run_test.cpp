@@ -1,7 +1,9 @@
+#include "game/spin_outcome.h"
 #include "tools/odds/first_win.h"
 #include "tools/odds/long_run.h"
 #include "tools/odds/spin_transitions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,28 @@ TEST_F(LongRunTest, FiguresAgreeWithEachOther) {
     // Below 113 only offset 0 wins, so each face pays its own row and the
     // rows of the once-in-ten faces come out nearly equal.
     EXPECT_NEAR(r.rowProbability[3], r.rowProbability[7], 1e-6);
+}
+
+// The hit frequency again, with each counter's chance of a win counted by
+// brute force through the game's spin function over every face draw and
+// every offset, apart from the tool's own tables of winning draws.
+TEST_F(LongRunTest, HitFrequencyMatchesWinsCountedThroughTheSpinFunction) {
+    const LongRun& r = run();
+    double hit = 0;
+    for (std::int32_t s = 1; s <= r.bound; ++s) {
+        const std::int32_t offsets = std::max(s - 1, 1);
+        std::int64_t wins = 0;
+        for (std::int32_t d = 0; d < std::int32_t(faceTable.size()); ++d) {
+            for (std::int32_t offset = 0; offset < offsets; ++offset) {
+                wins += settleSpin(s, d, offset).win != nullptr ? 1 : 0;
+            }
+        }
+        hit += r.stationary[std::size_t(s)] * double(wins) /
+               (double(faceTable.size()) * double(offsets));
+    }
+    EXPECT_NEAR(r.hitFrequency, hit, 1e-13);
+    // The figure the README quotes.
+    EXPECT_NEAR(r.returnToPlayer, 0.7032701668, 1e-10);
 }
 
 TEST(LongRun, RefusesABoundBelowTheResetCounter) {

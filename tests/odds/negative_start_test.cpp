@@ -1,4 +1,5 @@
 #include "game/random_draw.h"
+#include "support/scripted_source.h"
 #include "tools/odds/negative_start.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ TEST(DrawPreimages, MarkWhereTheDrawStepsUp) {
             if (v >= m) {
                 continue;
             }
-            const std::uint64_t first = ((std::uint64_t(v) << 32) + m - 1) / m;
+            const std::uint64_t first = vokarin::testing::outputDrawing(v, n);
             EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first), n)), v) << n << " " << v;
             EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first - 1), n)), v - 1);
             const std::uint64_t count = drawPreimages(v, n);
@@ -54,7 +55,10 @@ TEST(NegativeStart, FromBelowMinusFortyOnlyTheSmallestWinLeadsBack) {
     const NegativeStart n = analyseNegativeStart(-100);
     EXPECT_NEAR(n.winProbability, 90.0 / (10.0 * 4294967296.0), 1e-22);
     EXPECT_NEAR(n.backToPlayProbability, 12.0 / (10.0 * 4294967296.0), 1e-22);
-    EXPECT_GT(n.approxSpinsToFirstWin, 1e8);
+    // Falling from 2^32 - 101 with the 51 winning pairs whose offsets are 0 or
+    // more (a face of 111 reaches all 8 rows, 222 seven, ... 888 one; 111 and
+    // 222 twice each): about m / (1 + 51 / 10) spins.
+    EXPECT_NEAR(n.approxSpinsToFirstWin, 4294967195.0 / 6.1, 1.0);
 }
 
 TEST(NegativeStart, RefusesAPositiveCounter) {

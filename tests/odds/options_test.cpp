@@ -128,7 +128,8 @@ TEST(Tool, RefusesABadArgumentWithAMessageAndStatusTwo) {
 TEST(Tool, WritesJsonAndAChart) {
     const std::string svg = ::testing::TempDir() + "odds_chart.svg";
     const ToolRun run = runTool("--checks 0 --no-session --json - --svg " + svg);
-    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.out.empty());
     EXPECT_EQ(run.out.front(), '{');
     EXPECT_NE(run.out.find("\"returnToPlayer\": 0.70327"), std::string::npos);
     const std::string chart = slurp(svg);

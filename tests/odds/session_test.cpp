@@ -25,6 +25,9 @@ TEST(Session, CannotEndBeforeEveryCoinIsSpent) {
 TEST(Session, StartingWhereAWinIsCertainCannotEndOnTheFirstSpin) {
     const SessionOutcome s = analyseSession(1, 2);
     EXPECT_EQ(s.lengthProbability.at(0), 0.0);
+    // Two spins: the certain win is the smallest (face 111, two in ten),
+    // which leaves one coin and a counter of 20; the second spin loses.
+    EXPECT_NEAR(s.lengthProbability.at(1), 0.2 * 18.0 / 19.0, 1e-15);
     // Every coin put in is paid back or lost: what is paid is length - stake.
     EXPECT_NEAR(s.meanCoinsWon, s.meanSpins - 1.0, 1e-6);
 }

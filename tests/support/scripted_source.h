@@ -32,9 +32,10 @@ private:
     std::deque<std::uint32_t> outputs_;
 };
 
-// The smallest generator output that makes draw(n) come out as value, n >= 1.
-constexpr std::uint32_t outputDrawing(std::int32_t value, std::int32_t n) {
-    const auto range = static_cast<std::uint64_t>(n);
+// The smallest generator output that makes draw(n) come out as value, for a
+// value in the draw's range (n read as its 32-bit pattern, as the draw does).
+constexpr std::uint32_t outputDrawing(std::uint32_t value, std::int32_t n) {
+    const auto range = static_cast<std::uint64_t>(static_cast<std::uint32_t>(n));
     return static_cast<std::uint32_t>(
         (static_cast<std::uint64_t>(value) * (std::uint64_t{1} << 32) + range - 1) / range);
 }
