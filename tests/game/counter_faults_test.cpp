@@ -139,8 +139,7 @@ TEST_P(SavingFault, ReportsItAndChangesOnlyWhatWasSaved) {
 
 // Saving writes takings 43 and odds mirror 0 over takings 42 and odds -5.
 void bothSaved(const CounterDirs&, Snapshot& s) {
-    s["play/data.dm"] = CounterDirs::withBytes(s["play/data.dm"], "43");
-    s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
+    CounterDirs::markBothSaved(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,6 +290,18 @@ std::string recordMethod(const std::string& outcome) {
 
 const std::string longTakings(10'000, '9');
 
+// The Tmpfs cases stand for a real full filesystem. Where this machine lets
+// no test mount one, they say why and skip: their SizeLimit twins already
+// run the fallback, which must not pass a second time under the tmpfs name.
+// Returns the reason (the method line) when a Tmpfs case found no tmpfs,
+// empty otherwise.
+std::string tmpfsRefused(testing::FullDisk::Kind kind, const std::string& outcome) {
+    if (kind != testing::FullDisk::Kind::tmpfs || outcome.rfind("tmpfs", 0) == 0) {
+        return {};
+    }
+    return outcome.substr(0, outcome.find('\n'));
+}
+
 // A full tmpfs where this machine lets the test mount one, and the file size
 // limit everywhere.
 class FullDisk : public ::testing::TestWithParam<testing::FullDisk::Kind> {};
@@ -304,6 +315,9 @@ TEST_P(FullDisk, SavingFailsAsDiskFullAndKeepsBothFilesWhole) {
             dirs.put("play/via.pb", "7");
         },
         [&] { return saving(dirs.files, longTakings); });
+    if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
+        GTEST_SKIP() << refused;
+    }
     EXPECT_EQ(recordMethod(outcome), "Disk full\nunchanged");
 }
 
@@ -321,6 +335,9 @@ TEST_P(FullDisk, InPlaceSaveInAReadOnlyDirectoryFailsBeforeTouchingAByte) {
             return saving(dirs.files, longTakings);
         },
         true);
+    if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
+        GTEST_SKIP() << refused;
+    }
     EXPECT_EQ(recordMethod(outcome), "Disk full\nunchanged");
 }
 
@@ -333,6 +350,9 @@ TEST_P(FullDisk, OpeningStillLoadsTheCounters) {
             dirs.put("play/via.pb", "-5");
         },
         [&] { return opening(dirs.files); });
+    if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
+        GTEST_SKIP() << refused;
+    }
     EXPECT_EQ(recordMethod(outcome), loaded + "\nunchanged");
 }
 

@@ -2,10 +2,9 @@
 #include "game/file_error.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -23,7 +22,9 @@ struct LineCase {
     std::string firstLine;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.content); }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.content);
+}
 
 class FirstLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -35,12 +36,11 @@ TEST_P(FirstLine, IsTheTextBeforeTheFirstLineFeedWithoutCarriageReturns) {
 
 INSTANTIATE_TEST_SUITE_P(
     LineEndings, FirstLine,
-    ::testing::Values(LineCase{"107", "107"}, LineCase{"107\n", "107"},
-                      LineCase{"107\r\n", "107"}, LineCase{"107\r\n55\r\n", "107"},
-                      LineCase{"\r1\r0\r7\r", "107"}, LineCase{"", ""}, LineCase{"\n42", ""},
-                      LineCase{"\r\n42", ""}, LineCase{"  42\nrest", "  42"},
-                      LineCase{"-5", "-5"}, LineCase{"12abc", "12abc"},
-                      LineCase{"\xEF\xF1\xE8\xF5", "псих"}));
+    ::testing::Values(LineCase{"107", "107"}, LineCase{"107\n", "107"}, LineCase{"107\r\n", "107"},
+                      LineCase{"107\r\n55\r\n", "107"}, LineCase{"\r1\r0\r7\r", "107"},
+                      LineCase{"", ""}, LineCase{"\n42", ""}, LineCase{"\r\n42", ""},
+                      LineCase{"  42\nrest", "  42"}, LineCase{"-5", "-5"},
+                      LineCase{"12abc", "12abc"}, LineCase{"\xEF\xF1\xE8\xF5", "псих"}));
 
 TEST(CounterFile, ReadsPastTheReadBuffer) {
     TempDir dir;
@@ -93,8 +93,7 @@ TEST(CounterFileFaults, MissingFileIsNotFound) {
 TEST(CounterFileFaults, DirectoryInTheFilesPlaceIsAccessDenied) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "data.dm");
-    EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }),
-              "File access denied");
+    EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }), "File access denied");
     EXPECT_EQ(fileFailure([&] { writeCounterFile(dir.path() / "data.dm", "1"); }),
               "File access denied");
 }
@@ -169,11 +168,20 @@ struct MessageCase {
 
 TEST(FileErrorMessage, MapsSystemErrorsOntoThePlayersMessages) {
     const MessageCase cases[] = {
-        {ENOENT, "File not found"},       {ENOTDIR, "Invalid filename"},
-        {ENAMETOOLONG, "Invalid filename"}, {EMFILE, "Too many open files"},
-        {ENFILE, "Too many open files"},  {EACCES, "File access denied"},
-        {EPERM, "File access denied"},    {EROFS, "File access denied"},
-        {EISDIR, "File access denied"},   {ENOSPC, "Disk full"},
+        {ENOENT, "File not found"},
+        {ENOTDIR, "Invalid filename"},
+        {ELOOP, "Invalid filename"},
+        {ETXTBSY, "File access denied"},
+        {EDQUOT, "Disk full"},
+        {EFBIG, "Disk full"},
+        {ENAMETOOLONG, "Invalid filename"},
+        {EMFILE, "Too many open files"},
+        {ENFILE, "Too many open files"},
+        {EACCES, "File access denied"},
+        {EPERM, "File access denied"},
+        {EROFS, "File access denied"},
+        {EISDIR, "File access denied"},
+        {ENOSPC, "Disk full"},
         {EIO, "I/O error " + std::to_string(EIO)},
         {EBUSY, "I/O error " + std::to_string(EBUSY)},
     };

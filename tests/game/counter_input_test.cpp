@@ -5,6 +5,7 @@
 #include "game/display_text.h"
 #include "game/integer_text.h"
 #include "support/counter_dirs.h"
+#include "support/visible_text.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -136,9 +137,7 @@ TEST(BinaryCounterFile, FailsTheParseWithItsExactTextAndIsSavedBackByteForByte) 
     const std::string message = open(dirs, machine, fields);
     EXPECT_TRUE(message == invalidIntegerMessage(fields.bank)) << displayMessage(message);
     EXPECT_NE(message.find(std::string(1, '\0')), std::string::npos) << "NULs kept";
-    for (unsigned char byte : displayMessage(message)) {
-        EXPECT_GE(byte, 0x20);
-    }
+    EXPECT_TRUE(testing::holdsNoControlCharacter(displayMessage(message)));
 
     savePlay(fields, dirs.files);
     EXPECT_TRUE(dirs.base.read("play/data.dm") == line);

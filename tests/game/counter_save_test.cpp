@@ -23,8 +23,7 @@ using testing::Snapshot;
 using testing::toText;
 
 void expectBothSaved(const CounterDirs& dirs, Snapshot expected) {
-    expected["play/data.dm"] = CounterDirs::withBytes(expected["play/data.dm"], "43");
-    expected["play/via.pb"] = CounterDirs::withBytes(expected["play/via.pb"], "0");
+    CounterDirs::markBothSaved(expected);
     EXPECT_EQ(toText(dirs.state()), toText(expected));
 }
 
@@ -42,6 +41,9 @@ TEST(SavedFile, KeepsItsOwnerAndPermissionBits) {
 TEST(SavedFile, ThatCannotBeGivenBackIsWrittenInPlaceAndKeepsItsOwner) {
     // Writable by all but owned by the test's own user: nobody may write it
     // but could not hand a replacement back, so it is overwritten in place.
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to own a file that nobody may write but not own";
+    }
     CounterDirs dirs;
     for (const char* name : {"play/data.dm", "play/via.pb"}) {
         dirs.base.write(name, name == std::string("play/data.dm") ? "42" : "-5");
@@ -54,9 +56,7 @@ TEST(SavedFile, ThatCannotBeGivenBackIsWrittenInPlaceAndKeepsItsOwner) {
     expectBothSaved(dirs, before);
     struct stat after {};
     ::stat((dirs.play / "data.dm").c_str(), &after);
-    if (::geteuid() == 0) {
-        EXPECT_EQ(after.st_ino, original.st_ino) << "written in place, not replaced";
-    }
+    EXPECT_EQ(after.st_ino, original.st_ino) << "written in place, not replaced";
 }
 
 TEST(SavedFile, WithSeveralNamesStaysOneFile) {

@@ -1,3 +1,4 @@
+#include "fuzz/cp1251_reference.h"
 #include "game/cp1251.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,13 @@ TEST(Cp1251, DecodesCyrillicAndPunctuation) {
     EXPECT_EQ(decodeCp1251("\xCF\xF0\xE8\xE2\xE5\xF2"), "Привет");
     EXPECT_EQ(decodeCp1251("\xA8\xB8\xB9\x88"), "Ёё№€");
     EXPECT_EQ(decodeCp1251("42"), "42");
+}
+
+TEST(Cp1251, EveryByteReadsAsTheCLibraryReadsIt) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        EXPECT_EQ(decodeCp1251(one), fuzz::referenceDecodeCp1251(one)) << "byte " << byte;
+    }
 }
 
 TEST(Cp1251, EveryByteComesBackUnchanged) {

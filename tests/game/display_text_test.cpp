@@ -1,5 +1,6 @@
 #include "game/display_text.h"
 #include "game/integer_text.h"
+#include "support/visible_text.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -51,6 +52,11 @@ TEST(DisplayMessage, ShowsHiddenCharactersByTheirCodePoint) {
          "1\xc0\xaf\xed\xa0\x80",
          "\ufffd1\ufffd\ufffd\ufffd\ufffd\ufffd"}, // malformed
         {"\xe2\x82", "\ufffd\ufffd"},              // cut short
+        {"a\u2028b\u2029", "a<U+2028>b<U+2029>"},  // line and paragraph separators
+        {"\u2066x\u2069", "<U+2066>x<U+2069>"},    // direction isolates
+        {"\u061C\u180E\uFFFB", "<U+061C><U+180E><U+FFFB>"},
+        // Visible spaces and marks next to the hidden ranges stay as they are.
+        {"\u00A0\u2027\u202F\u205F\u2070", "\u00A0\u2027\u202F\u205F\u2070"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(displayMessage(c.text), c.shown) << ::testing::PrintToString(c.text);
@@ -99,9 +105,7 @@ TEST(DisplayMessage, BinaryCounterFileLineIsShownInBounds) {
     }
     const std::string shown = displayMessage(invalidIntegerMessage(bytes));
     EXPECT_LE(lengthOf(shown), maxDisplayLength);
-    for (unsigned char byte : shown) {
-        EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "no control byte is left";
-    }
+    EXPECT_TRUE(testing::holdsNoControlCharacter(shown)) << shown;
     EXPECT_TRUE(shown.ends_with("' is not a valid integer value"));
 }
 

@@ -2,7 +2,6 @@
 #include "game/integer_text.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 
@@ -14,7 +13,9 @@ struct ParseCase {
     std::optional<std::int32_t> expected;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << "'" << c.text << "'";
+}
 
 class IntegerParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -23,17 +24,17 @@ TEST_P(IntegerParse, AcceptsOrRefusesAsTheRulesSay) {
     EXPECT_EQ(tryParseInteger(c.text), c.expected) << "text: '" << c.text << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Decimal, IntegerParse,
-    ::testing::Values(ParseCase{"0", 0}, ParseCase{"107", 107}, ParseCase{"-5", -5},
-                      ParseCase{"+42", 42}, ParseCase{"-0", 0}, ParseCase{"007", 7},
-                      ParseCase{"  42", 42}, ParseCase{"   -13", -13},
-                      ParseCase{"2147483647", 2147483647},
-                      ParseCase{"-2147483648", -2147483647 - 1},
-                      ParseCase{"0000000000002147483647", 2147483647},
-                      ParseCase{"2147483648", std::nullopt},
-                      ParseCase{"-2147483649", std::nullopt},
-                      ParseCase{"99999999999999999999", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Decimal, IntegerParse,
+                         ::testing::Values(ParseCase{"0", 0}, ParseCase{"107", 107},
+                                           ParseCase{"-5", -5}, ParseCase{"+42", 42},
+                                           ParseCase{"-0", 0}, ParseCase{"007", 7},
+                                           ParseCase{"  42", 42}, ParseCase{"   -13", -13},
+                                           ParseCase{"2147483647", 2147483647},
+                                           ParseCase{"-2147483648", -2147483647 - 1},
+                                           ParseCase{"0000000000002147483647", 2147483647},
+                                           ParseCase{"2147483648", std::nullopt},
+                                           ParseCase{"-2147483649", std::nullopt},
+                                           ParseCase{"99999999999999999999", std::nullopt}));
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, IntegerParse,
@@ -56,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"+", std::nullopt}, ParseCase{"-", std::nullopt},
                       ParseCase{"- 5", std::nullopt}, ParseCase{"+-5", std::nullopt},
                       ParseCase{"\t42", std::nullopt}, ParseCase{"42\n", std::nullopt},
-                      ParseCase{std::string("4\0" "2", 3), std::nullopt},
+                      ParseCase{std::string("4\0"
+                                            "2",
+                                            3),
+                                std::nullopt},
                       ParseCase{"١٢", std::nullopt}, ParseCase{"сто", std::nullopt}));
 
 TEST(IntegerParseMessage, QuotesTheTextAsGiven) {

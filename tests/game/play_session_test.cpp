@@ -5,7 +5,6 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 
@@ -17,9 +16,9 @@ using testing::TempDir;
 
 TEST(CoinsForRoubles, RoundsToTheNearestCoinAndCapsAtFifty) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {100, 20}, {12, 2},   {13, 3},       {0, 0},   {1, 0},          {2, 0},
-        {3, 1},    {247, 49}, {248, 50},     {250, 50}, {1000, 50},     {-13, -3},
-        {-12, -2}, {-3, -1},  {-2, 0},       {-1, 0},  {2147483647, 50}, {-2147483647 - 1, -429496730},
+        {100, 20}, {12, 2},   {13, 3},   {0, 0},    {1, 0},           {2, 0},
+        {3, 1},    {247, 49}, {248, 50}, {250, 50}, {1000, 50},       {-13, -3},
+        {-12, -2}, {-3, -1},  {-2, 0},   {-1, 0},   {2147483647, 50}, {-2147483647 - 1, -429496730},
     };
     for (const auto& [roubles, coins] : cases) {
         EXPECT_EQ(coinsForRoubles(roubles), coins) << roubles << " roubles";
@@ -68,6 +67,7 @@ TEST_F(Opening, RestoresTheCountersAndConvertsTheStake) {
 
 TEST_F(Opening, MissingTakingsFileSkipsTheStake) {
     dir.write("via.pb", "7");
+    fields.display = "123"; // the display is written before the files are read
     EXPECT_EQ(open(), "File not found");
     EXPECT_EQ(fields.display, "777");
     EXPECT_EQ(fields.bank, "0");
@@ -79,6 +79,7 @@ TEST_F(Opening, MissingTakingsFileSkipsTheStake) {
 TEST_F(Opening, BadTakingsLineStaysInItsFieldAndSkipsTheRest) {
     dir.write("data.dm", "12abc");
     dir.write("via.pb", "7");
+    fields.display = "123";
     EXPECT_EQ(open(), "'12abc' is not a valid integer value");
     EXPECT_EQ(fields.bank, "12abc");
     EXPECT_EQ(machine.spread, 0);

@@ -1,9 +1,10 @@
 #include "game/random_draw.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace vokarin {
 namespace {
@@ -14,7 +15,9 @@ struct DrawCase {
     std::int32_t expected;
 };
 
-void PrintTo(const DrawCase& c, std::ostream* os) { *os << "u=" << c.output << " n=" << c.n; }
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << "u=" << c.output << " n=" << c.n;
+}
 
 class DrawRule : public ::testing::TestWithParam<DrawCase> {};
 
@@ -64,12 +67,26 @@ TEST(DrawRule, IsUniformOverTen) {
     }
 }
 
-TEST(ClockSeededSource, SameSeedSameOutputs) {
+std::array<std::uint32_t, 4> firstOutputs(ClockSeededSource& source) {
+    return {source.next(), source.next(), source.next(), source.next()};
+}
+
+TEST(ClockSeededSource, TheSeedDecidesTheOutputs) {
     ClockSeededSource a(12345);
     ClockSeededSource b(12345);
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(a.next(), b.next());
     }
+    ClockSeededSource c(12345);
+    ClockSeededSource d(54321);
+    EXPECT_NE(firstOutputs(c), firstOutputs(d));
+}
+
+TEST(ClockSeededSource, RunsStartedAtDifferentTimesPlayDifferently) {
+    ClockSeededSource first;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ClockSeededSource second;
+    EXPECT_NE(firstOutputs(first), firstOutputs(second));
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 #include "support/scripted_source.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace vokarin {
 namespace {
 
+using testing::faceDraw;
 using testing::FakeFields;
 using testing::outputDrawing;
 using testing::ScriptedSource;
@@ -18,7 +18,7 @@ using testing::ScriptedSource;
 // Generator outputs for a face draw of d and an offset of `offset` out of
 // `range` (the counter after its decrement).
 ScriptedSource drawing(std::int32_t d, std::int32_t offset = 0, std::int32_t range = 1) {
-    return ScriptedSource{outputDrawing(d, 10), range >= 1 ? outputDrawing(offset, range) : 0u};
+    return ScriptedSource{faceDraw(d), outputDrawing(offset, range)};
 }
 
 struct PayCase {
@@ -29,7 +29,9 @@ struct PayCase {
     std::string status;
 };
 
-void PrintTo(const PayCase& c, std::ostream* os) { *os << "face draw " << c.faceDraw; }
+void PrintTo(const PayCase& c, std::ostream* os) {
+    *os << "face draw " << c.faceDraw;
+}
 
 class CertainWin : public ::testing::TestWithParam<PayCase> {};
 
@@ -55,18 +57,17 @@ TEST_P(CertainWin, PaysTheRowOfTheShownNumber) {
     EXPECT_EQ(random.remaining(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryFace, CertainWin,
-    ::testing::Values(PayCase{0, 111, 1, 20, "Ты выйграл 1 монету!"},
-                      PayCase{1, 222, 2, 5, "Ты выйграл 2 монеты!"},
-                      PayCase{2, 333, 5, 15, "Ты выйграл 5 монет!"},
-                      PayCase{3, 444, 10, 20, "Ты выйграл 10 монет!"},
-                      PayCase{4, 555, 15, 25, "Ты выйграл 15 монет!"},
-                      PayCase{5, 666, 20, 30, "Ты выйграл 20 монет!"},
-                      PayCase{6, 777, 30, 35, "Ты выйграл 30 монет!"},
-                      PayCase{7, 888, 40, 40, "Ты выйграл 40 монет!"},
-                      PayCase{8, 222, 2, 5, "Ты выйграл 2 монеты!"},
-                      PayCase{9, 111, 1, 20, "Ты выйграл 1 монету!"}));
+INSTANTIATE_TEST_SUITE_P(EveryFace, CertainWin,
+                         ::testing::Values(PayCase{0, 111, 1, 20, "Ты выйграл 1 монету!"},
+                                           PayCase{1, 222, 2, 5, "Ты выйграл 2 монеты!"},
+                                           PayCase{2, 333, 5, 15, "Ты выйграл 5 монет!"},
+                                           PayCase{3, 444, 10, 20, "Ты выйграл 10 монет!"},
+                                           PayCase{4, 555, 15, 25, "Ты выйграл 15 монет!"},
+                                           PayCase{5, 666, 20, 30, "Ты выйграл 20 монет!"},
+                                           PayCase{6, 777, 30, 35, "Ты выйграл 30 монет!"},
+                                           PayCase{7, 888, 40, 40, "Ты выйграл 40 монет!"},
+                                           PayCase{8, 222, 2, 5, "Ты выйграл 2 монеты!"},
+                                           PayCase{9, 111, 1, 20, "Ты выйграл 1 монету!"}));
 
 TEST(Spin, LosingSpinLowersTheCounterAndTakesTheCoin) {
     MachineState machine{.spread = 30};
@@ -213,6 +214,11 @@ TEST(Spin, TakingsFieldReadWithThePlayersRules) {
     ScriptedSource random = drawing(3, 7, 29);
     playSpin(machine, fields, random);
     EXPECT_EQ(fields.bank, "43");
+
+    fields.bank = "$10";
+    random = drawing(3, 7, 28);
+    playSpin(machine, fields, random);
+    EXPECT_EQ(fields.bank, "17");
 }
 
 TEST(Spin, BadTakingsFieldFailsAfterTheMirrorIsWritten) {

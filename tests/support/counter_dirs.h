@@ -126,6 +126,13 @@ struct CounterDirs {
     static std::string withBytes(const std::string& entry, std::string_view bytes) {
         return entry.substr(0, entry.find('\'')) + "'" + std::string(bytes) + "'";
     }
+
+    // What saving() with its usual texts makes of both files: takings 43 and
+    // the odds mirror 0, owners and permission bits as before.
+    static void markBothSaved(Snapshot& state) {
+        state["play/data.dm"] = withBytes(state["play/data.dm"], "43");
+        state["play/via.pb"] = withBytes(state["play/via.pb"], "0");
+    }
 };
 
 // What opening() gives for the usual files: takings 42, odds counter -5.

@@ -40,4 +40,9 @@ constexpr std::uint32_t outputDrawing(std::uint32_t value, std::int32_t n) {
         (static_cast<std::uint64_t>(value) * (std::uint64_t{1} << 32) + range - 1) / range);
 }
 
+// The generator output whose face draw is d (0..9).
+constexpr std::uint32_t faceDraw(std::int32_t d) {
+    return outputDrawing(static_cast<std::uint32_t>(d), 10);
+}
+
 } // namespace vokarin::testing

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <cstdlib>
 
 namespace vokarin::testing {
 
@@ -46,8 +45,6 @@ public:
         }
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-
-    bool exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
 
 private:
     std::filesystem::path path_;

@@ -11,10 +11,6 @@ namespace {
 
 using ClosingTest = WindowTest;
 
-constexpr std::uint32_t faceDraw(std::int32_t d) {
-    return outputDrawing(d, 10);
-}
-
 // What the frame's close box (or Alt+F4) delivers to the window.
 void closeThroughTheFrame(QWidget& window) {
     QCloseEvent event;
@@ -79,7 +75,9 @@ TEST_F(ClosingTest, BankLineRoundTripsByteForByte) {
         ErrorBoxSeen error;
         modals.then(dismissErrorBox(error)); // none of these lines is an integer that fits
         open();
-        EXPECT_FALSE(error.text.isEmpty());
+        // The whole message is shown, NUL bytes and all, not cut at the first.
+        EXPECT_TRUE(error.text.endsWith(QStringLiteral("' is not a valid integer value.")))
+            << error.text.toStdString();
         clickExit();
         EXPECT_TRUE(dir.read("data.dm") == line) << "bytes differ";
     }

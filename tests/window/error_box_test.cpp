@@ -73,6 +73,18 @@ TEST(ErrorBox, AHandlerFailureShowsAModalPlainTextBoxAndTheProgramGoesOn) {
     EXPECT_EQ(labelFormat, Qt::PlainText);
 }
 
+TEST(ErrorBox, ShowsTheMessagePastANulByte) {
+    ModalDriver modals;
+    ErrorBoxSeen seen;
+    modals.then(dismissErrorBox(seen));
+    window::runHandler([] {
+        throw GameError(std::string("'1\0"
+                                    "2' is not a valid integer value",
+                                    34));
+    });
+    EXPECT_EQ(seen.text.toStdString(), "'1<U+0000>2' is not a valid integer value.");
+}
+
 TEST(ErrorBox, HugeBinaryTextIsShownShortAndVisible) {
     // A counter file's first line of 100,000 bytes with control characters,
     // quoted whole in the parse message.

@@ -19,7 +19,7 @@ TEST_F(KeyboardAccessTest, SpaceAndEnterSpinAndTabReachesExit) {
     ASSERT_EQ(QApplication::focusWidget(), spin);
 
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-        random.push(outputDrawing(3, 10));
+        random.push(faceDraw(3));
         random.push(losingOffset);
         QTest::keyClick(QApplication::focusWidget(), key);
     }
@@ -55,7 +55,7 @@ Announced announced(QWidget* control) {
 
 TEST_F(KeyboardAccessTest, ScreenReadersHearWhatEachControlIsAndItsValue) {
     openPlaying("0", "1");
-    random.push(outputDrawing(7, 10)); // 888, a certain win
+    random.push(faceDraw(7)); // 888, a certain win
     random.push(0);
     QTest::keyClick(control<QPushButton>("Button1"), Qt::Key_Space);
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <utility>
 
 namespace vokarin::testing {
@@ -122,6 +123,8 @@ inline ModalDriver::Step typeStake(const QString& typed) {
     return [typed](QWidget* dialog) {
         QLineEdit* answer = stakeAnswer(dialog);
         if (answer == nullptr) {
+            ADD_FAILURE() << "expected the stake dialog, got "
+                          << dialog->windowTitle().toStdString();
             dialog->close();
             return;
         }
@@ -136,6 +139,8 @@ inline ModalDriver::Step acceptStake() {
         if (auto* ok = stakeButton(dialog, "ok")) {
             QTest::mouseClick(ok, Qt::LeftButton);
         } else {
+            ADD_FAILURE() << "expected the stake dialog, got "
+                          << dialog->windowTitle().toStdString();
             dialog->close();
         }
     };

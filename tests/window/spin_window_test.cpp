@@ -8,10 +8,6 @@ namespace {
 
 using SpinWindowTest = WindowTest;
 
-constexpr std::uint32_t faceDraw(std::int32_t d) {
-    return outputDrawing(d, 10);
-}
-
 TEST_F(SpinWindowTest, CertainWinPaysAndRaisesTheOdds) {
     openPlaying("0", "1");    // lowered to 0: the offset is 0
     random.push(faceDraw(6)); // 777
