@@ -1,5 +1,6 @@
 #include "game/counter_file.h"
 #include "game/file_error.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vokarin {
@@ -135,30 +135,21 @@ TEST(CounterFileFaults, NoFreeDescriptorsIsTooManyOpenFiles) {
     // The limit is lowered in a child so the test process keeps its own.
     TempDir dir;
     dir.write("data.dm", "5");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string outcome = testing::inChild([&]() -> std::string {
         // One failure before the limit drops, so that the undefined-behaviour
         // sanitizer has checked the error type while it can still open the
         // pipe it checks with.
         fileFailure([&] { readCounterFile(dir.path() / "missing"); });
-        rlimit limit{0, 0};
+        rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = 0;
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
-            ::_exit(2);
+            return "child: cannot lower the descriptor limit";
         }
-        const bool readFailed =
-            fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }) == "Too many open files";
-        const bool writeFailed = fileFailure([&] {
-                                     writeCounterFile(dir.path() / "via.pb", "1");
-                                 }) == "Too many open files";
-        ::_exit(readFailed && writeFailed ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }) + " / " +
+               fileFailure([&] { writeCounterFile(dir.path() / "via.pb", "1"); });
+    });
+    EXPECT_EQ(outcome, "Too many open files / Too many open files");
 }
 
 struct MessageCase {
