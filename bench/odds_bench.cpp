@@ -22,7 +22,7 @@ using namespace vokarin::odds;
 constexpr std::int64_t batch = 4096;
 
 void generatorFloor(benchmark::State& state) {
-    ClockSeededSource random(1);
+    Mt19937Source random(1);
     for (auto _ : state) {
         std::uint32_t sum = 0;
         for (std::int64_t i = 0; i < batch; ++i) {
@@ -37,7 +37,7 @@ BENCHMARK(generatorFloor);
 
 // The pure spin function alone, on outputs drawn beforehand.
 void spinFunction(benchmark::State& state) {
-    ClockSeededSource random(1);
+    Mt19937Source random(1);
     std::vector<std::uint32_t> outputs(2 * batch);
     for (std::uint32_t& u : outputs) {
         u = random.next();
@@ -45,8 +45,8 @@ void spinFunction(benchmark::State& state) {
     std::int32_t spread = 20;
     for (auto _ : state) {
         for (std::int64_t i = 0; i < batch; ++i) {
-            const SpinOutcome o =
-                spinOutcome(spread, outputs[std::size_t(2 * i)], outputs[std::size_t(2 * i + 1)]);
+            const SpinOutcome o = spinOutcome(spread, outputs[static_cast<std::size_t>(2 * i)],
+                                              outputs[static_cast<std::size_t>(2 * i + 1)]);
             spread = o.spreadAfter;
             benchmark::DoNotOptimize(o.win);
         }
@@ -57,7 +57,7 @@ BENCHMARK(spinFunction);
 
 // The simulator's inner loop: generator, spin function and tally.
 void simulatorLoop(benchmark::State& state) {
-    ClockSeededSource random(1);
+    Mt19937Source random(1);
     PlayState play{20, 50};
     SpinTally tally;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ BENCHMARK(simulatorLoop);
 // The whole simulator on `threads` threads, the same spins per thread each
 // time, so linear scaling keeps the rate per thread.
 void simulateOnThreads(benchmark::State& state) {
-    const auto threads = unsigned(state.range(0));
+    const auto threads = static_cast<unsigned>(state.range(0));
     SimulationRequest request;
     request.spins = 48'000'000ULL * threads;
     request.threads = threads;
@@ -79,7 +79,7 @@ void simulateOnThreads(benchmark::State& state) {
         const SimulationResult result = simulate(request);
         benchmark::DoNotOptimize(result.tally.spins);
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(request.spins));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(request.spins));
     state.counters["threads"] = threads;
 }
 
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     std::map<unsigned, double> byThreads;
     for (const auto& [name, rate] : rates) {
         if (name.rfind("simulateOnThreads/", 0) == 0) {
-            byThreads[unsigned(std::stoul(name.substr(18)))] = rate;
+            byThreads[static_cast<unsigned>(std::stoul(name.substr(18)))] = rate;
         }
     }
     for (const auto& [threads, rate] : byThreads) {

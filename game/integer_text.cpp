@@ -38,7 +38,9 @@ std::optional<std::int32_t> parseHexDigits(std::string_view digits) {
     return static_cast<std::int32_t>(pattern);
 }
 
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::optional<std::int32_t> parseDecimal(std::string_view text) {
     // from_chars takes "-" but not "+", and would stop at the first
@@ -97,6 +99,8 @@ std::int32_t parseInteger(std::string_view text) {
     throw GameError(invalidIntegerMessage(text));
 }
 
-std::string formatInteger(std::int32_t value) { return std::to_string(value); }
+std::string formatInteger(std::int32_t value) {
+    return std::to_string(value);
+}
 
 } // namespace vokarin

@@ -4,8 +4,9 @@
 
 namespace vokarin {
 
-ClockSeededSource::ClockSeededSource()
-    : ClockSeededSource(static_cast<std::uint32_t>(
-          std::chrono::system_clock::now().time_since_epoch().count())) {}
+Mt19937Source Mt19937Source::seededFromClock() {
+    return Mt19937Source(
+        static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
 
 } // namespace vokarin

@@ -6,7 +6,7 @@
 
 int main(int argc, char* argv[]) {
     // Seeded once from the clock, before anything else happens.
-    vokarin::ClockSeededSource random;
+    auto random = vokarin::Mt19937Source::seededFromClock();
 
     // The program takes no arguments: the toolkit sees only the program name.
     int toolkitArgc = argc > 0 ? 1 : 0;

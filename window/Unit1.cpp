@@ -2,8 +2,8 @@
 
 #include "accessibility.h"
 #include "error_box.h"
+#include "game/open_and_save.h"
 #include "game/pay_table.h"
-#include "game/play_session.h"
 #include "game/spin.h"
 #include "look.h"
 #include "stake_dialog.h"

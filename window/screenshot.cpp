@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
     });
     answerer.start(20);
 
-    vokarin::ClockSeededSource random;
+    auto random = vokarin::Mt19937Source::seededFromClock();
     Tchis chis(random, vokarin::CounterFiles::in(counters.path().toStdString()));
     answerer.stop();
     chis.show();

@@ -67,25 +67,25 @@ TEST(DrawRule, IsUniformOverTen) {
     }
 }
 
-std::array<std::uint32_t, 4> firstOutputs(ClockSeededSource& source) {
+std::array<std::uint32_t, 4> firstOutputs(Mt19937Source& source) {
     return {source.next(), source.next(), source.next(), source.next()};
 }
 
-TEST(ClockSeededSource, TheSeedDecidesTheOutputs) {
-    ClockSeededSource a(12345);
-    ClockSeededSource b(12345);
+TEST(Mt19937Source, TheSeedDecidesTheOutputs) {
+    Mt19937Source a(12345);
+    Mt19937Source b(12345);
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(a.next(), b.next());
     }
-    ClockSeededSource c(12345);
-    ClockSeededSource d(54321);
+    Mt19937Source c(12345);
+    Mt19937Source d(54321);
     EXPECT_NE(firstOutputs(c), firstOutputs(d));
 }
 
-TEST(ClockSeededSource, RunsStartedAtDifferentTimesPlayDifferently) {
-    ClockSeededSource first;
+TEST(Mt19937Source, RunsStartedAtDifferentTimesPlayDifferently) {
+    auto first = Mt19937Source::seededFromClock();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ClockSeededSource second;
+    auto second = Mt19937Source::seededFromClock();
     EXPECT_NE(firstOutputs(first), firstOutputs(second));
 }
 

@@ -19,7 +19,7 @@ const DrawCheck& named(const std::vector<DrawCheck>& checks, const std::string& 
 }
 
 TEST(DrawChecks, TheGamesGeneratorPassesEveryCheck) {
-    ClockSeededSource source(12345);
+    Mt19937Source source(12345);
     const std::vector<DrawCheck> checks = checkDraws(source, spins);
     EXPECT_EQ(checks.size(), 1 + std::size(checkedOffsetRanges) + 3);
     for (const DrawCheck& c : checks) {
@@ -35,7 +35,7 @@ public:
     std::uint32_t next() override { return inner_.next() >> 1; }
 
 private:
-    ClockSeededSource inner_{1};
+    Mt19937Source inner_{1};
 };
 
 TEST(DrawChecks, CatchesABiasedGenerator) {
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    ClockSeededSource inner_{1};
+    Mt19937Source inner_{1};
     std::uint32_t last_ = 0;
     bool repeat_ = false;
 };
@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    ClockSeededSource inner_{1};
+    Mt19937Source inner_{1};
     std::uint64_t count_ = 0;
 };
 
@@ -94,7 +94,7 @@ TEST(DrawChecks, CatchesTooRegularRuns) {
 }
 
 TEST(DrawChecks, RefusesTooFewOrTooManyDraws) {
-    ClockSeededSource source(1);
+    Mt19937Source source(1);
     EXPECT_THROW(checkDraws(source, 9999), std::invalid_argument);
     EXPECT_THROW(checkDraws(source, maxCheckDraws + 1), std::invalid_argument);
 }

@@ -37,7 +37,8 @@ TEST_F(LongRunTest, IsStationaryUnderTheSpin) {
         spinTransitions(s, moves);
         for (const Transition& t : moves) {
             if (t.spreadAfter <= r.bound) {
-                after[std::size_t(t.spreadAfter)] += r.stationary[std::size_t(s)] * t.probability;
+                after[static_cast<std::size_t>(t.spreadAfter)] +=
+                    r.stationary[static_cast<std::size_t>(s)] * t.probability;
             }
         }
     }
@@ -99,13 +100,13 @@ TEST_F(LongRunTest, HitFrequencyMatchesWinsCountedThroughTheSpinFunction) {
     for (std::int32_t s = 1; s <= r.bound; ++s) {
         const std::int32_t offsets = std::max(s - 1, 1);
         std::int64_t wins = 0;
-        for (std::int32_t d = 0; d < std::int32_t(faceTable.size()); ++d) {
+        for (std::int32_t d = 0; d < static_cast<std::int32_t>(faceTable.size()); ++d) {
             for (std::int32_t offset = 0; offset < offsets; ++offset) {
                 wins += settleSpin(s, d, offset).win != nullptr ? 1 : 0;
             }
         }
-        hit += r.stationary[std::size_t(s)] * double(wins) /
-               (double(faceTable.size()) * double(offsets));
+        hit += r.stationary[static_cast<std::size_t>(s)] * static_cast<double>(wins) /
+               (static_cast<double>(faceTable.size()) * static_cast<double>(offsets));
     }
     EXPECT_NEAR(r.hitFrequency, hit, 1e-13);
     // The figure the README quotes.

@@ -11,18 +11,25 @@ namespace {
 // does, the one before it gives the value below.
 TEST(DrawPreimages, MarkWhereTheDrawStepsUp) {
     for (std::int32_t n : {10, 7, 112, -1, -101, -2147483647}) {
-        const std::uint32_t m = std::uint32_t(n);
+        const std::uint32_t m = static_cast<std::uint32_t>(n);
         for (std::uint32_t v : {1u, 2u, 110u, m / 2, m - 1}) {
             if (v >= m) {
                 continue;
             }
             const std::uint64_t first = vokarin::testing::outputDrawing(v, n);
-            EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first), n)), v) << n << " " << v;
-            EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first - 1), n)), v - 1);
+            EXPECT_EQ(static_cast<std::uint32_t>(drawFrom(static_cast<std::uint32_t>(first), n)), v)
+                << n << " " << v;
+            EXPECT_EQ(
+                static_cast<std::uint32_t>(drawFrom(static_cast<std::uint32_t>(first - 1), n)),
+                v - 1);
             const std::uint64_t count = drawPreimages(v, n);
-            EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first + count - 1), n)), v);
+            EXPECT_EQ(static_cast<std::uint32_t>(
+                          drawFrom(static_cast<std::uint32_t>(first + count - 1), n)),
+                      v);
             if (first + count < (1ULL << 32)) {
-                EXPECT_EQ(std::uint32_t(drawFrom(std::uint32_t(first + count), n)), v + 1);
+                EXPECT_EQ(static_cast<std::uint32_t>(
+                              drawFrom(static_cast<std::uint32_t>(first + count), n)),
+                          v + 1);
             }
         }
     }

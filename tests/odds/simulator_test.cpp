@@ -12,13 +12,12 @@ namespace vokarin::odds {
 namespace {
 
 // One spin at a time, booking each as it comes: what playSpins must match.
-void playOneByOne(ClockSeededSource& random, std::uint64_t count, PlayState& play,
-                  SpinTally& tally) {
+void playOneByOne(Mt19937Source& random, std::uint64_t count, PlayState& play, SpinTally& tally) {
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint32_t faceOutput = random.next();
         const std::uint32_t offsetOutput = random.next();
         const SpinOutcome outcome = spinOutcome(play.spread, faceOutput, offsetOutput);
-        const std::uint32_t key = std::uint32_t(play.spread) - 1u;
+        const std::uint32_t key = static_cast<std::uint32_t>(play.spread) - 1u;
         ++tally.spreadSeen[std::min<std::uint32_t>(key, SpinTally::spreadCells - 1)];
         play.spread = outcome.spreadAfter;
         play.coins = wrappingSub(play.coins, 1);
@@ -27,7 +26,7 @@ void playOneByOne(ClockSeededSource& random, std::uint64_t count, PlayState& pla
         ++tally.spins;
         if (outcome.win != nullptr) {
             play.coins = wrappingAdd(play.coins, outcome.win->coinsWon);
-            ++tally.rowWins[std::size_t(outcome.win - payTable.data())];
+            ++tally.rowWins[static_cast<std::size_t>(outcome.win - payTable.data())];
             ++tally.gapSeen[std::min<std::uint64_t>(play.spinsSinceWin, SpinTally::gapCells) - 1];
             play.spinsSinceWin = 0;
         }
@@ -47,7 +46,7 @@ class PlaySpins : public ::testing::TestWithParam<PlayCase> {};
 
 TEST_P(PlaySpins, BooksRunsExactlyAsSpinBySpin) {
     const PlayCase c = GetParam();
-    ClockSeededSource a(42), b(42);
+    Mt19937Source a(42), b(42);
     PlayState fast{c.spread, c.coins}, slow{c.spread, c.coins};
     SpinTally fastTally, slowTally;
     for (int call = 0; call < 40; ++call) {

@@ -24,12 +24,13 @@ Outcomes grouped(std::int32_t spread) {
 // Every face draw with every offset the draw can give, one by one.
 Outcomes everyDraw(std::int32_t spread) {
     const std::int64_t count = offsetCount(spread - 1);
-    const double each = 1.0 / (10.0 * double(count));
+    const double each = 1.0 / (10.0 * static_cast<double>(count));
     Outcomes out;
     for (std::int32_t d = 0; d < 10; ++d) {
         for (std::int32_t offset = 0; offset < count; ++offset) {
             const SpinOutcome o = settleSpin(spread, d, offset);
-            const int row = o.win == nullptr ? losingRow : int(o.win - payTable.data());
+            const int row =
+                o.win == nullptr ? losingRow : static_cast<int>(o.win - payTable.data());
             out[{o.spreadAfter, row}] += each;
         }
     }

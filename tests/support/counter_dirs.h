@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/game_error.h"
-#include "game/play_session.h"
+#include "game/open_and_save.h"
 #include "support/child_process.h"
 #include "support/dir_snapshot.h"
 #include "support/fake_fields.h"

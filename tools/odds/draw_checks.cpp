@@ -13,15 +13,15 @@ namespace {
 constexpr double confidence = 0.99;
 
 DrawCheck chiSquare(std::string name, const std::vector<std::uint64_t>& counts, double total) {
-    const double expected = total / double(counts.size());
+    const double expected = total / static_cast<double>(counts.size());
     double x = 0;
     for (std::uint64_t c : counts) {
-        const double d = double(c) - expected;
+        const double d = static_cast<double>(c) - expected;
         x += d * d / expected;
     }
     DrawCheck check{.name = std::move(name), .statisticName = "chi-square"};
     check.statistic = x;
-    check.degrees = double(counts.size() - 1);
+    check.degrees = static_cast<double>(counts.size() - 1);
     check.critical = chiSquareCritical(confidence, check.degrees);
     check.pValue = chiSquareUpperTail(x, check.degrees);
     check.passed = x < check.critical;
@@ -51,7 +51,7 @@ public:
         ++count_;
     }
     double z() const {
-        const double n = double(count_);
+        const double n = static_cast<double>(count_);
         const double mean = sum_ / n;
         const double variance = sumSquares_ / n - mean * mean;
         // sum (x_i - m)(x_i+1 - m) over n - 1 pairs, from the raw sums.
@@ -78,7 +78,7 @@ std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins) {
     std::vector<std::uint64_t> faceCounts(faces, 0);
     std::vector<std::vector<std::uint64_t>> offsetCounts;
     for (std::int32_t n : checkedOffsetRanges) {
-        offsetCounts.emplace_back(std::size_t(n), 0);
+        offsetCounts.emplace_back(static_cast<std::size_t>(n), 0);
     }
     std::uint64_t high = 0, runs = 0;
     bool previousHigh = false;
@@ -87,39 +87,41 @@ std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins) {
     for (std::uint64_t i = 0; i < spins; ++i) {
         const std::uint32_t faceOutput = source.next();
         const std::uint32_t offsetOutput = source.next();
-        const std::int32_t d = drawFrom(faceOutput, std::int32_t(faces));
-        ++faceCounts[std::size_t(d)];
+        const std::int32_t d = drawFrom(faceOutput, static_cast<std::int32_t>(faces));
+        ++faceCounts[static_cast<std::size_t>(d)];
         // Each offset range sees the same outputs: every spin draws its
         // offset from the output after the face's, whatever the range.
         for (std::size_t r = 0; r < rangeCount; ++r) {
-            ++offsetCounts[r][std::size_t(drawFrom(offsetOutput, checkedOffsetRanges[r]))];
+            ++offsetCounts[r][static_cast<std::size_t>(
+                drawFrom(offsetOutput, checkedOffsetRanges[r]))];
         }
-        const bool isHigh = d >= std::int32_t(faces / 2);
+        const bool isHigh = d >= static_cast<std::int32_t>(faces / 2);
         high += isHigh ? 1 : 0;
         if (i == 0 || isHigh != previousHigh) {
             ++runs;
         }
         previousHigh = isHigh;
-        faceSerial.add(double(d));
-        outputSerial.add(double(faceOutput) / 4294967296.0);
-        outputSerial.add(double(offsetOutput) / 4294967296.0);
+        faceSerial.add(static_cast<double>(d));
+        outputSerial.add(static_cast<double>(faceOutput) / 4294967296.0);
+        outputSerial.add(static_cast<double>(offsetOutput) / 4294967296.0);
     }
 
     std::vector<DrawCheck> checks;
-    checks.push_back(chiSquare("face draw, 10 cells", faceCounts, double(spins)));
+    checks.push_back(chiSquare("face draw, 10 cells", faceCounts, static_cast<double>(spins)));
     for (std::size_t r = 0; r < rangeCount; ++r) {
         checks.push_back(chiSquare("offset draw over " + std::to_string(checkedOffsetRanges[r]),
-                                   offsetCounts[r], double(spins)));
+                                   offsetCounts[r], static_cast<double>(spins)));
     }
     // Wald-Wolfowitz runs of face draws above and below the middle.
-    const double n = double(spins);
-    const double n1 = double(high);
+    const double n = static_cast<double>(spins);
+    const double n1 = static_cast<double>(high);
     const double n2 = n - n1;
     const double meanRuns = 2 * n1 * n2 / n + 1;
     const double varianceRuns = 2 * n1 * n2 * (2 * n1 * n2 - n) / (n * n * (n - 1));
     // Draws all on one side of the middle leave no variance: as far off as can be.
-    const double runsZ = varianceRuns > 0 ? (double(runs) - meanRuns) / std::sqrt(varianceRuns)
-                                          : std::numeric_limits<double>::infinity();
+    const double runsZ = varianceRuns > 0
+                             ? (static_cast<double>(runs) - meanRuns) / std::sqrt(varianceRuns)
+                             : std::numeric_limits<double>::infinity();
     checks.push_back(normalCheck("runs of face draws above and below the middle", runsZ));
     checks.push_back(normalCheck("serial correlation of successive face draws", faceSerial.z()));
     checks.push_back(normalCheck("serial correlation of successive outputs", outputSerial.z()));

@@ -21,10 +21,10 @@ void addWait(std::int32_t spread, double weight, std::vector<double>& into) {
     double stillWaiting = weight;
     for (std::int32_t s = spread, k = 0; stillWaiting > 0; --s, ++k) {
         const double win = winProbability(s);
-        if (into.size() <= std::size_t(k)) {
-            into.resize(std::size_t(k) + 1, 0.0);
+        if (into.size() <= static_cast<std::size_t>(k)) {
+            into.resize(static_cast<std::size_t>(k) + 1, 0.0);
         }
-        into[std::size_t(k)] += stillWaiting * win;
+        into[static_cast<std::size_t>(k)] += stillWaiting * win;
         stillWaiting *= 1.0 - win;
     }
 }
@@ -33,7 +33,7 @@ void addWait(std::int32_t spread, double weight, std::vector<double>& into) {
 
 std::int64_t WaitForWin::quantile(double q) const {
     const std::size_t k = firstIndexReaching(probability, q);
-    return std::int64_t(k < probability.size() ? k + 1 : probability.size());
+    return static_cast<std::int64_t>(k < probability.size() ? k + 1 : probability.size());
 }
 
 WaitForWin waitFromSpread(std::int32_t spread) {
@@ -42,7 +42,7 @@ WaitForWin waitFromSpread(std::int32_t spread) {
                                     std::to_string(maxFirstWinStart));
     }
     WaitForWin wait;
-    wait.probability.reserve(std::size_t(spread));
+    wait.probability.reserve(static_cast<std::size_t>(spread));
     addWait(spread, 1.0, wait.probability);
     finish(wait);
     return wait;
@@ -50,21 +50,21 @@ WaitForWin waitFromSpread(std::int32_t spread) {
 
 WaitForWin winGaps(const LongRun& run) {
     // Where wins leave the counter, and how often, per spin.
-    std::vector<double> leftAt(std::size_t(run.bound) + 1, 0.0);
+    std::vector<double> leftAt(static_cast<std::size_t>(run.bound) + 1, 0.0);
     std::vector<Transition> moves;
     for (std::int32_t s = 1; s <= run.bound; ++s) {
         spinTransitions(s, moves);
         for (const Transition& t : moves) {
             if (t.row != losingRow && t.spreadAfter <= run.bound) {
-                leftAt[std::size_t(t.spreadAfter)] +=
-                    run.stationary[std::size_t(s)] * t.probability;
+                leftAt[static_cast<std::size_t>(t.spreadAfter)] +=
+                    run.stationary[static_cast<std::size_t>(s)] * t.probability;
             }
         }
     }
     WaitForWin gaps;
     for (std::int32_t s = 1; s <= run.bound; ++s) {
-        if (leftAt[std::size_t(s)] > 0) {
-            addWait(s, leftAt[std::size_t(s)] / run.hitFrequency, gaps.probability);
+        if (leftAt[static_cast<std::size_t>(s)] > 0) {
+            addWait(s, leftAt[static_cast<std::size_t>(s)] / run.hitFrequency, gaps.probability);
         }
     }
     finish(gaps);

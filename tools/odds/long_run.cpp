@@ -30,7 +30,8 @@ struct BandSystem {
     std::vector<double> rhs;
 
     double& lower(std::int32_t j, std::int32_t k) {
-        return below[std::size_t(j) * std::size_t(width) + std::size_t(k - 1)];
+        return below[static_cast<std::size_t>(j) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(k - 1)];
     }
 };
 
@@ -41,9 +42,9 @@ struct BandSystem {
 
 // Transitions of every kept counter, once.
 std::vector<std::vector<Transition>> allTransitions(std::int32_t bound) {
-    std::vector<std::vector<Transition>> all(std::size_t(bound) + 1);
+    std::vector<std::vector<Transition>> all(static_cast<std::size_t>(bound) + 1);
     for (std::int32_t s = 1; s <= bound; ++s) {
-        spinTransitions(s, all[std::size_t(s)]);
+        spinTransitions(s, all[static_cast<std::size_t>(s)]);
     }
     return all;
 }
@@ -52,7 +53,7 @@ std::int32_t widestJump(const std::vector<std::vector<Transition>>& all) {
     std::int32_t width = 1;
     for (std::size_t s = 1; s < all.size(); ++s) {
         for (const Transition& t : all[s]) {
-            width = std::max(width, t.spreadAfter - std::int32_t(s));
+            width = std::max(width, t.spreadAfter - static_cast<std::int32_t>(s));
         }
     }
     return width;
@@ -62,24 +63,24 @@ std::vector<double> cycleVisits(const std::vector<std::vector<Transition>>& all,
                                 std::int32_t bound) {
     BandSystem a;
     a.width = widestJump(all);
-    const std::size_t n = std::size_t(bound) + 2;
+    const std::size_t n = static_cast<std::size_t>(bound) + 2;
     a.diagonal.assign(n, 1.0);
     a.above.assign(n, 0.0);
-    a.below.assign(n * std::size_t(a.width), 0.0);
+    a.below.assign(n * static_cast<std::size_t>(a.width), 0.0);
     a.rhs.assign(n, 0.0);
-    a.rhs[std::size_t(cycleState)] = 1.0;
+    a.rhs[static_cast<std::size_t>(cycleState)] = 1.0;
 
     // Row j of the transposed system collects the moves into j.
     for (std::int32_t from = 1; from <= bound; ++from) {
-        for (const Transition& t : all[std::size_t(from)]) {
+        for (const Transition& t : all[static_cast<std::size_t>(from)]) {
             const std::int32_t to = t.spreadAfter;
             if (to == cycleState || to > bound) {
                 continue;
             }
             if (to == from) {
-                a.diagonal[std::size_t(from)] -= t.probability;
+                a.diagonal[static_cast<std::size_t>(from)] -= t.probability;
             } else if (to == from - 1) {
-                a.above[std::size_t(to)] -= t.probability;
+                a.above[static_cast<std::size_t>(to)] -= t.probability;
             } else if (to > from) {
                 a.lower(from, to - from) -= t.probability;
             } else {
@@ -94,24 +95,27 @@ std::vector<double> cycleVisits(const std::vector<std::vector<Transition>>& all,
             if (entry == 0.0) {
                 continue;
             }
-            const double factor = entry / a.diagonal[std::size_t(j)];
+            const double factor = entry / a.diagonal[static_cast<std::size_t>(j)];
             const std::int32_t i = j + k;
             // Row i loses its entry in column j and takes on one in column j + 1.
             if (k == 1) {
-                a.diagonal[std::size_t(i)] -= factor * a.above[std::size_t(j)];
+                a.diagonal[static_cast<std::size_t>(i)] -=
+                    factor * a.above[static_cast<std::size_t>(j)];
             } else {
-                a.lower(j + 1, k - 1) -= factor * a.above[std::size_t(j)];
+                a.lower(j + 1, k - 1) -= factor * a.above[static_cast<std::size_t>(j)];
             }
-            a.rhs[std::size_t(i)] -= factor * a.rhs[std::size_t(j)];
+            a.rhs[static_cast<std::size_t>(i)] -= factor * a.rhs[static_cast<std::size_t>(j)];
         }
     }
 
-    std::vector<double> x(std::size_t(bound) + 1, 0.0);
-    x[std::size_t(bound)] = a.rhs[std::size_t(bound)] / a.diagonal[std::size_t(bound)];
+    std::vector<double> x(static_cast<std::size_t>(bound) + 1, 0.0);
+    x[static_cast<std::size_t>(bound)] =
+        a.rhs[static_cast<std::size_t>(bound)] / a.diagonal[static_cast<std::size_t>(bound)];
     for (std::int32_t j = bound - 1; j >= 1; --j) {
-        x[std::size_t(j)] =
-            (a.rhs[std::size_t(j)] - a.above[std::size_t(j)] * x[std::size_t(j + 1)]) /
-            a.diagonal[std::size_t(j)];
+        x[static_cast<std::size_t>(j)] =
+            (a.rhs[static_cast<std::size_t>(j)] -
+             a.above[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(j + 1)]) /
+            a.diagonal[static_cast<std::size_t>(j)];
     }
     return x;
 }
@@ -168,17 +172,17 @@ LongRun solveLongRun(std::int32_t bound) {
     double sum = 0;
     std::vector<double> after(run.stationary.size(), 0.0);
     for (std::int32_t s = 1; s <= bound; ++s) {
-        const double p = run.stationary[std::size_t(s)];
+        const double p = run.stationary[static_cast<std::size_t>(s)];
         sum += p;
         run.meanSpread += p * s;
         double out = 0;
-        for (const Transition& t : all[std::size_t(s)]) {
+        for (const Transition& t : all[static_cast<std::size_t>(s)]) {
             out += t.probability;
             if (t.spreadAfter <= bound) {
-                after[std::size_t(t.spreadAfter)] += p * t.probability;
+                after[static_cast<std::size_t>(t.spreadAfter)] += p * t.probability;
             }
             if (t.row != losingRow) {
-                run.rowProbability[std::size_t(t.row)] += p * t.probability;
+                run.rowProbability[static_cast<std::size_t>(t.row)] += p * t.probability;
             }
             if (t.spreadAfter > bound) {
                 run.escapePerSpin += p * t.probability;

@@ -21,7 +21,7 @@ bool writeFile(const std::string& path, void (*write)(std::ostream&, const Repor
                const Report& report) {
     if (path == "-") {
         write(std::cout, report);
-        return bool(std::cout);
+        return static_cast<bool>(std::cout);
     }
     std::ofstream file(path);
     if (file) {

@@ -5,7 +5,7 @@
 namespace vokarin::odds {
 
 // A counter of 0 or below, as "via.pb" may hold. The decrement makes it
-// negative and the offset draw over a negative range spreads over the whole
+// negative and the offset draw over a negative range ranges over the whole
 // 32-bit range, so a win is a matter of hitting a handful of values in four
 // thousand million. Read as unsigned 32-bit numbers, such counters are the
 // counters just under 2^32: the far top of the same chain, from which the

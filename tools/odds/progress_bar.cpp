@@ -5,7 +5,7 @@
 namespace vokarin::odds {
 
 void ProgressBar::show(double share) {
-    const int percent = int(std::clamp(share, 0.0, 1.0) * 100);
+    const int percent = static_cast<int>(std::clamp(share, 0.0, 1.0) * 100);
     if (percent == lastPercent_) {
         return;
     }

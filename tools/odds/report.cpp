@@ -62,7 +62,7 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
     }
     if (options.checkSpins != 0) {
         start = std::chrono::steady_clock::now();
-        ClockSeededSource source(replicationSeed(options.seed, 0xC4EC));
+        Mt19937Source source(replicationSeed(options.seed, 0xC4EC));
         report.checks = checkDraws(source, options.checkSpins);
         report.checkSeconds = secondsSince(start);
     }

@@ -15,8 +15,8 @@ json waitJson(const WaitForWin& w) {
     // The first spins in full; the rest of a long tail only through its quantiles.
     constexpr std::size_t listed = 1000;
     std::vector<double> head(w.probability.begin(),
-                             w.probability.begin() +
-                                 std::ptrdiff_t(std::min(listed, w.probability.size())));
+                             w.probability.begin() + static_cast<std::ptrdiff_t>(
+                                                         std::min(listed, w.probability.size())));
     return {{"mean", w.mean},
             {"standardDeviation", w.standardDeviation},
             {"median", w.quantile(0.5)},

@@ -29,7 +29,7 @@ void panel(std::string& svg, double top, const std::string& title, const std::st
         highest = std::max(highest, p);
     }
     highest = highest > 0 ? highest * 1.1 : 1;
-    const double bar = width / double(n);
+    const double bar = width / static_cast<double>(n);
     const double bottom = top + height;
     auto y = [&](double p) { return bottom - p / highest * height; };
 
@@ -46,7 +46,7 @@ void panel(std::string& svg, double top, const std::string& title, const std::st
     }
     const std::size_t step = std::max<std::size_t>(1, n / 10);
     for (std::size_t k = 0; k < n; ++k) {
-        const double x = left + bar * double(k);
+        const double x = left + bar * static_cast<double>(k);
         svg += "<rect x=\"" + number(x) + "\" y=\"" + number(y(exact[k])) + "\" width=\"" +
                number(std::max(bar - 1, 0.5)) + "\" height=\"" + number(bottom - y(exact[k])) +
                "\" fill=\"#4a7ab8\"/>\n";
@@ -57,7 +57,7 @@ void panel(std::string& svg, double top, const std::string& title, const std::st
         }
     }
     for (std::size_t k = 0; k < std::min(n, simulated.size()); ++k) {
-        svg += "<circle cx=\"" + number(left + bar * (double(k) + 0.5)) + "\" cy=\"" +
+        svg += "<circle cx=\"" + number(left + bar * (static_cast<double>(k) + 0.5)) + "\" cy=\"" +
                number(y(simulated[k])) + "\" r=\"2\" fill=\"#d0502a\"/>\n";
     }
     svg += "<text x=\"" + number(left + width / 2) + "\" y=\"" + number(bottom + 34) +
@@ -77,7 +77,8 @@ std::size_t shownCells(const std::vector<double>& p, std::size_t from, double ta
 std::vector<double> shares(const std::uint64_t* counts, std::size_t n, std::uint64_t total) {
     std::vector<double> out;
     for (std::size_t k = 0; k < n; ++k) {
-        out.push_back(total == 0 ? 0.0 : double(counts[k]) / double(total));
+        out.push_back(total == 0 ? 0.0
+                                 : static_cast<double>(counts[k]) / static_cast<double>(total));
     }
     return out;
 }
@@ -89,11 +90,13 @@ void writeSvg(std::ostream& out, const Report& report) {
     const std::size_t spreads =
         std::min<std::size_t>(shownCells(run.stationary, 1, 1e-4), SpinTally::spreadCells - 1);
     const std::vector<double> stationary(run.stationary.begin() + 1,
-                                         run.stationary.begin() + 1 + std::ptrdiff_t(spreads));
+                                         run.stationary.begin() + 1 +
+                                             static_cast<std::ptrdiff_t>(spreads));
     const std::size_t gapCount = std::min<std::size_t>(
         shownCells(report.winGaps.probability, 0, 1e-4), SpinTally::gapCells - 1);
     const std::vector<double> gaps(report.winGaps.probability.begin(),
-                                   report.winGaps.probability.begin() + std::ptrdiff_t(gapCount));
+                                   report.winGaps.probability.begin() +
+                                       static_cast<std::ptrdiff_t>(gapCount));
 
     std::vector<double> simSpread, simGaps;
     // A simulation from a counter of 0 or below shows its transient, not the long run.

@@ -18,10 +18,10 @@ std::string format(const char* pattern, ...) {
     va_copy(again, args);
     const int size = std::vsnprintf(nullptr, 0, pattern, args);
     va_end(args);
-    std::string text(std::size_t(std::max(size, 0)) + 1, '\0');
+    std::string text(static_cast<std::size_t>(std::max(size, 0)) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), pattern, again);
     va_end(again);
-    text.resize(std::size_t(std::max(size, 0)));
+    text.resize(static_cast<std::size_t>(std::max(size, 0)));
     return text;
 }
 
@@ -32,7 +32,7 @@ std::string withCi(const Estimate& e, const char* pattern) {
 // The counter below which a share q of the long run is spent.
 std::int32_t spreadQuantile(const LongRun& run, double q) {
     const std::size_t s = firstIndexReaching(run.stationary, q, 1);
-    return s < run.stationary.size() ? std::int32_t(s) : run.bound;
+    return s < run.stationary.size() ? static_cast<std::int32_t>(s) : run.bound;
 }
 
 std::int32_t spreadMode(const LongRun& run) {
@@ -42,7 +42,7 @@ std::int32_t spreadMode(const LongRun& run) {
             best = s;
         }
     }
-    return std::int32_t(best);
+    return static_cast<std::int32_t>(best);
 }
 
 void writeLongRun(std::ostream& out, const Report& report) {
@@ -83,7 +83,7 @@ void writeLongRun(std::ostream& out, const Report& report) {
 
     out << format("\n  Counter in the long run: most often %d (%.2f%% of spins), median %d,\n"
                   "  99%% of spins below %d, 1 in a million above %d.\n",
-                  spreadMode(run), 100 * run.stationary[std::size_t(spreadMode(run))],
+                  spreadMode(run), 100 * run.stationary[static_cast<std::size_t>(spreadMode(run))],
                   spreadQuantile(run, 0.5), spreadQuantile(run, 0.99),
                   spreadQuantile(run, 1 - 1e-6));
     const WaitForWin& gaps = report.winGaps;
@@ -187,7 +187,7 @@ void writeSimulation(std::ostream& out, const Report& report) {
                   (unsigned long long)report.options.seed);
     out << format("  %u independent replications on %u threads, %.2f s, %.1f million spins/s.\n",
                   sim.replications, sim.threads, sim.seconds,
-                  double(sim.spins) / sim.seconds / 1e6);
+                  static_cast<double>(sim.spins) / sim.seconds / 1e6);
     out << format("  %u of %u replications reached exactly 0 coins, where the game disables\n"
                   "  Spin%s\n",
                   sim.replicationsOutOfCoins, sim.replications,

@@ -40,20 +40,21 @@ MoveTable buildMoves(std::int32_t spreads) {
     MoveTable table;
     table.rows.resize(payTable.size() + 1);
     for (MoveTable::Row& row : table.rows) {
-        row.probability.assign(std::size_t(spreads), 0.0);
+        row.probability.assign(static_cast<std::size_t>(spreads), 0.0);
     }
     std::vector<bool> seen(table.rows.size(), false);
     std::vector<Transition> transitions;
     for (std::int32_t s = 1; s < spreads; ++s) {
         spinTransitions(s, transitions);
         for (const Transition& t : transitions) {
-            const std::size_t index = std::size_t(t.row + 1);
+            const std::size_t index = static_cast<std::size_t>(t.row + 1);
             MoveTable::Row& row = table.rows[index];
-            const bool resets = t.row != losingRow && payTable[std::size_t(t.row)].resetsSpread;
+            const bool resets =
+                t.row != losingRow && payTable[static_cast<std::size_t>(t.row)].resetsSpread;
             if (!seen[index]) {
                 seen[index] = true;
-                row.coinChange =
-                    settleCoins(0, t.row == losingRow ? nullptr : &payTable[std::size_t(t.row)]);
+                row.coinChange = settleCoins(
+                    0, t.row == losingRow ? nullptr : &payTable[static_cast<std::size_t>(t.row)]);
                 row.resets = resets;
                 row.spreadTarget = t.spreadAfter;
                 row.spreadStep = t.spreadAfter - s;
@@ -64,7 +65,7 @@ MoveTable buildMoves(std::int32_t spreads) {
                 throw std::logic_error("a pay row moves the counter differently at " +
                                        std::to_string(s));
             }
-            row.probability[std::size_t(s)] += t.probability;
+            row.probability[static_cast<std::size_t>(s)] += t.probability;
         }
     }
     return table;
@@ -75,25 +76,29 @@ MoveTable buildMoves(std::int32_t spreads) {
 class Grid {
 public:
     Grid(std::int32_t coinRows, std::int32_t spreads)
-        : spreads_(spreads), cells_(std::size_t(coinRows) * std::size_t(spreads), 0.0),
-          low_(std::size_t(coinRows), spreads), high_(std::size_t(coinRows), -1) {}
+        : spreads_(spreads),
+          cells_(static_cast<std::size_t>(coinRows) * static_cast<std::size_t>(spreads), 0.0),
+          low_(static_cast<std::size_t>(coinRows), spreads),
+          high_(static_cast<std::size_t>(coinRows), -1) {}
 
     double* row(std::int32_t coins) {
-        return cells_.data() + std::size_t(coins) * std::size_t(spreads_);
+        return cells_.data() + static_cast<std::size_t>(coins) * static_cast<std::size_t>(spreads_);
     }
     void widen(std::int32_t coins, std::int32_t low, std::int32_t high) {
-        low_[std::size_t(coins)] = std::min(low_[std::size_t(coins)], low);
-        high_[std::size_t(coins)] = std::max(high_[std::size_t(coins)], high);
+        low_[static_cast<std::size_t>(coins)] =
+            std::min(low_[static_cast<std::size_t>(coins)], low);
+        high_[static_cast<std::size_t>(coins)] =
+            std::max(high_[static_cast<std::size_t>(coins)], high);
     }
-    std::int32_t low(std::int32_t coins) const { return low_[std::size_t(coins)]; }
-    std::int32_t high(std::int32_t coins) const { return high_[std::size_t(coins)]; }
+    std::int32_t low(std::int32_t coins) const { return low_[static_cast<std::size_t>(coins)]; }
+    std::int32_t high(std::int32_t coins) const { return high_[static_cast<std::size_t>(coins)]; }
     void clearRow(std::int32_t coins) {
         double* cells = row(coins);
         for (std::int32_t s = low(coins); s <= high(coins); ++s) {
             cells[s] = 0.0;
         }
-        low_[std::size_t(coins)] = spreads_;
-        high_[std::size_t(coins)] = -1;
+        low_[static_cast<std::size_t>(coins)] = spreads_;
+        high_[static_cast<std::size_t>(coins)] = -1;
     }
 
 private:
@@ -108,7 +113,7 @@ private:
 std::int64_t SessionOutcome::lengthQuantile(double q) const {
     // -1: the quantile lies beyond the spins that were followed.
     const std::size_t n = firstIndexReaching(lengthProbability, q);
-    return n < lengthProbability.size() ? std::int64_t(n + 1) : -1;
+    return n < lengthProbability.size() ? static_cast<std::int64_t>(n + 1) : -1;
 }
 
 SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit,

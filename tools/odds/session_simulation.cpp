@@ -26,7 +26,7 @@ SessionSample simulateSessions(std::int32_t coins, std::int32_t spread, std::uin
             break;
         }
         ++sample.sessions;
-        ClockSeededSource random(replicationSeed(seed, unsigned(i)));
+        Mt19937Source random(replicationSeed(seed, static_cast<unsigned>(i)));
         std::int32_t s = spread;
         std::int32_t c = coins;
         std::uint64_t played = 0;
@@ -47,8 +47,8 @@ SessionSample simulateSessions(std::int32_t coins, std::int32_t spread, std::uin
             ++sample.capped;
             continue;
         }
-        lengths.push_back(double(played));
-        won.push_back(double(paid));
+        lengths.push_back(static_cast<double>(played));
+        won.push_back(static_cast<double>(paid));
     }
     sample.spins = replicateMean(lengths);
     sample.coinsWon = replicateMean(won);

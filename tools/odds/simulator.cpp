@@ -31,7 +31,7 @@ std::uint64_t splitMix64(std::uint64_t x) {
 void runReplication(const SimulationRequest& request, unsigned r, unsigned count, Replication& out,
                     std::atomic<std::uint64_t>& done) {
     std::uint64_t spins = request.spins / count + (r < request.spins % count ? 1 : 0);
-    ClockSeededSource random(replicationSeed(request.seed, r));
+    Mt19937Source random(replicationSeed(request.seed, r));
     out.play.spread = request.spread;
     out.play.coins = request.coins;
     while (spins > 0) {
@@ -43,7 +43,7 @@ void runReplication(const SimulationRequest& request, unsigned r, unsigned count
 }
 
 double ratio(std::uint64_t a, std::uint64_t b) {
-    return b == 0 ? 0.0 : double(a) / double(b);
+    return b == 0 ? 0.0 : static_cast<double>(a) / static_cast<double>(b);
 }
 
 void summarise(const std::vector<Replication>& reps, SimulationResult& result) {
@@ -56,15 +56,15 @@ void summarise(const std::vector<Replication>& reps, SimulationResult& result) {
         hit.push_back(ratio(t.wins(), t.spins));
         double spreadSum = 0;
         for (std::size_t k = 0; k < t.spreadSeen.size(); ++k) {
-            spreadSum += double(t.spreadSeen[k]) * double(k + 1);
+            spreadSum += static_cast<double>(t.spreadSeen[k]) * static_cast<double>(k + 1);
         }
-        spread.push_back(t.spins == 0 ? 0.0 : spreadSum / double(t.spins));
+        spread.push_back(t.spins == 0 ? 0.0 : spreadSum / static_cast<double>(t.spins));
         for (std::size_t r = 0; r < rows.size(); ++r) {
             rows[r].push_back(ratio(t.rowWins[r], t.spins));
         }
         if (rep.play.spinsToNoCoins != 0) {
             ++result.replicationsOutOfCoins;
-            toNoCoins.push_back(double(rep.play.spinsToNoCoins));
+            toNoCoins.push_back(static_cast<double>(rep.play.spinsToNoCoins));
         }
     }
     // Point estimates from all spins together; intervals from the replicates.
@@ -96,11 +96,11 @@ unsigned replicationCount(std::uint64_t spins) {
     constexpr std::uint64_t most = 240;
     constexpr std::uint64_t least = 10;
     constexpr std::uint64_t spinsEach = 1 << 16;
-    return unsigned(std::clamp(spins / spinsEach, least, most));
+    return static_cast<unsigned>(std::clamp(spins / spinsEach, least, most));
 }
 
 std::uint32_t replicationSeed(std::uint64_t seed, unsigned replication) {
-    return std::uint32_t(splitMix64(splitMix64(seed) + replication) >> 32);
+    return static_cast<std::uint32_t>(splitMix64(splitMix64(seed) + replication) >> 32);
 }
 
 SimulationResult simulate(const SimulationRequest& request) {
@@ -131,7 +131,7 @@ SimulationResult simulate(const SimulationRequest& request) {
     }
     if (request.progress) {
         while (running.load() > 0) {
-            request.progress(double(done.load()) / double(request.spins));
+            request.progress(static_cast<double>(done.load()) / static_cast<double>(request.spins));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         request.progress(1.0);

@@ -25,7 +25,7 @@ struct SimulationRequest {
 
 // The empirical figures with 95% confidence intervals. The spins are split
 // into a fixed number of independent replications, each a chain from the
-// same start with its own generator; the interval comes from the spread of
+// same start with its own generator; the interval comes from the scatter of
 // the replication means, which are independent even though the spins inside
 // one replication are not. The split and the seeds depend on the request
 // only, so the result is the same for any number of threads.

@@ -11,16 +11,16 @@ namespace vokarin::odds {
 namespace {
 
 int rowIndex(const PayRow* row) {
-    return row == nullptr ? losingRow : int(row - payTable.data());
+    return row == nullptr ? losingRow : static_cast<int>(row - payTable.data());
 }
 
 std::vector<WinningDraw> findWinningDraws() {
     std::vector<WinningDraw> found;
-    for (std::int32_t d = 0; d < std::int32_t(faceTable.size()); ++d) {
+    for (std::int32_t d = 0; d < static_cast<std::int32_t>(faceTable.size()); ++d) {
         for (const PayRow& row : payTable) {
             // Only an offset that carries this face onto a winning number can
             // pay; the spin function decides whether it really does.
-            const std::int32_t offset = row.shown - faceTable[std::size_t(d)];
+            const std::int32_t offset = row.shown - faceTable[static_cast<std::size_t>(d)];
             if (offset < 0) {
                 continue;
             }
@@ -79,7 +79,8 @@ double winProbability(std::int32_t spreadBefore) {
         }
         ++winning;
     }
-    return double(winning) / (double(faceTable.size()) * double(count));
+    return static_cast<double>(winning) /
+           (static_cast<double>(faceTable.size()) * static_cast<double>(count));
 }
 
 void spinTransitions(std::int32_t spreadBefore, std::vector<Transition>& out) {
@@ -88,7 +89,7 @@ void spinTransitions(std::int32_t spreadBefore, std::vector<Transition>& out) {
     }
     out.clear();
     const std::int64_t count = offsetCount(spreadBefore - 1);
-    const double each = 1.0 / (double(faceTable.size()) * double(count));
+    const double each = 1.0 / (static_cast<double>(faceTable.size()) * static_cast<double>(count));
     std::array<std::int64_t, faceTable.size()> winsOfFace{};
     for (const WinningDraw& w : winningDraws()) {
         if (w.offset >= count) {
@@ -96,16 +97,16 @@ void spinTransitions(std::int32_t spreadBefore, std::vector<Transition>& out) {
         }
         const SpinOutcome outcome = settleSpin(spreadBefore, w.faceDraw, w.offset);
         addTo(out, outcome.spreadAfter, rowIndex(outcome.win), each);
-        ++winsOfFace[std::size_t(w.faceDraw)];
+        ++winsOfFace[static_cast<std::size_t>(w.faceDraw)];
     }
-    for (std::int32_t d = 0; d < std::int32_t(faceTable.size()); ++d) {
-        const std::int64_t losing = count - winsOfFace[std::size_t(d)];
+    for (std::int32_t d = 0; d < static_cast<std::int32_t>(faceTable.size()); ++d) {
+        const std::int64_t losing = count - winsOfFace[static_cast<std::size_t>(d)];
         if (losing == 0) {
             continue;
         }
         // Every losing offset of a face ends the same way; settle one of them.
         const SpinOutcome outcome = settleSpin(spreadBefore, d, losingOffset(d, count));
-        addTo(out, outcome.spreadAfter, rowIndex(outcome.win), each * double(losing));
+        addTo(out, outcome.spreadAfter, rowIndex(outcome.win), each * static_cast<double>(losing));
     }
 }
 

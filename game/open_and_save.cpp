@@ -1,4 +1,4 @@
-#include "play_session.h"
+#include "open_and_save.h"
 
 #include "integer_text.h"
 

@@ -1,6 +1,6 @@
 #include "game/file_error.h"
 #include "game/game_error.h"
-#include "game/play_session.h"
+#include "game/open_and_save.h"
 #include "support/fake_fields.h"
 #include "support/temp_dir.h"
 
