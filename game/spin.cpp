@@ -13,9 +13,7 @@ void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random
     std::int32_t bank = wrappingAdd(parseInteger(fields.edit2()), 1);
     const std::int32_t coinsBefore = parseInteger(fields.edit3());
 
-    const std::uint32_t faceOutput = random.next();
-    const std::uint32_t offsetOutput = random.next();
-    const SpinOutcome outcome = spinOutcome(machine.spread, faceOutput, offsetOutput);
+    const SpinOutcome outcome = drawSpin(machine.spread, [&random] { return random.next(); });
     machine.face = outcome.face;
     machine.shown = outcome.shown;
     machine.spread = outcome.spreadAfter;

@@ -52,4 +52,14 @@ constexpr SpinOutcome spinOutcome(std::int32_t spreadBefore, std::uint32_t faceO
     return settleSpin(spreadBefore, faceDraw, offset);
 }
 
+// One spin drawn from a source of generator outputs, in the game's order:
+// the face draw takes the next output, the offset draw the one after it.
+// nextOutput() returns a std::uint32_t; it is called exactly twice.
+template <typename NextOutput>
+constexpr SpinOutcome drawSpin(std::int32_t spreadBefore, NextOutput&& nextOutput) {
+    const std::uint32_t faceOutput = nextOutput();
+    const std::uint32_t offsetOutput = nextOutput();
+    return spinOutcome(spreadBefore, faceOutput, offsetOutput);
+}
+
 } // namespace vokarin

@@ -32,9 +32,7 @@ SessionSample simulateSessions(std::int32_t coins, std::int32_t spread, std::uin
         std::uint64_t played = 0;
         std::int64_t paid = 0;
         do {
-            const std::uint32_t faceOutput = random.next();
-            const std::uint32_t offsetOutput = random.next();
-            const SpinOutcome outcome = spinOutcome(s, faceOutput, offsetOutput);
+            const SpinOutcome outcome = drawSpin(s, [&random] { return random.next(); });
             s = outcome.spreadAfter;
             c = settleCoins(c, outcome.win);
             if (outcome.win != nullptr) {

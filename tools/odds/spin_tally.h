@@ -64,9 +64,7 @@ inline void playSpins(Source& random, std::uint64_t count, PlayState& play, Spin
         const std::uint64_t runLeft = left;
         const PayRow* win = nullptr;
         do {
-            const std::uint32_t faceOutput = random.next();
-            const std::uint32_t offsetOutput = random.next();
-            const SpinOutcome outcome = spinOutcome(spread, faceOutput, offsetOutput);
+            const SpinOutcome outcome = drawSpin(spread, [&random] { return random.next(); });
             --left;
             spread = outcome.spreadAfter;
             win = outcome.win;
