@@ -1,6 +1,7 @@
 #include "open_and_save.h"
 
 #include "integer_text.h"
+#include "spin.h"
 
 #include <algorithm>
 
@@ -14,9 +15,18 @@ std::int32_t coinsForRoubles(std::int32_t roubles) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(coins, maxCoins));
 }
 
-void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion& askStake,
-              const CounterFiles& files) {
-    fields.setEdit1(openingDisplay);
+namespace {
+
+void setSpread(MachineState& machine, MachineFields& fields, std::int32_t spread) {
+    machine.spread = spread;
+    fields.setEdit4(formatInteger(spread));
+}
+
+} // namespace
+
+void restoreCounters(MachineState& machine, MachineFields& fields, const CounterFiles& files) {
+    // Whatever fails below, the machine plays with a counter that pays.
+    setSpread(machine, fields, spreadAtOpening(std::nullopt));
 
     // The takings field keeps the file's text as it is; every spin parses it
     // afresh, so here it is only checked.
@@ -24,10 +34,19 @@ void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion&
     fields.setEdit2(bankLine);
     parseInteger(bankLine);
 
-    machine.spread = parseInteger(readCounterFile(files.spread));
+    setSpread(machine, fields, spreadAtOpening(parseInteger(readCounterFile(files.spread))));
+}
 
-    const std::int32_t roubles = parseInteger(askStake());
-    fields.setEdit3(formatInteger(coinsForRoubles(roubles)));
+void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion& askStake,
+              const CounterFiles& files) {
+    fields.setEdit1(openingDisplay);
+    restoreCounters(machine, fields, files);
+
+    const std::int32_t coins = coinsForRoubles(parseInteger(askStake()));
+    fields.setEdit3(formatInteger(coins));
+    if (!canSpin(coins)) {
+        stopSpinning(fields);
+    }
 }
 
 void savePlay(const MachineFields& fields, const CounterFiles& files) {

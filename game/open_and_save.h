@@ -2,15 +2,30 @@
 
 #include "counter_file.h"
 #include "machine.h"
+#include "pay_table.h"
+#include "spin_outcome.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vokarin {
 
 inline constexpr std::int32_t maxCoins = 50;
 inline constexpr std::string_view openingDisplay = "777";
+
+// The odds counter of a machine that has none to go on: the value its
+// smallest win resets it to, so a new machine pays from its first spins.
+inline constexpr std::int32_t freshSpread = spreadAfterSmallestWin;
+
+// The odds counter a machine plays with after its opening. A counter loaded
+// from its file is kept when it is 1 or more; none at all (the file missing,
+// unreadable or not an integer) and one of 0 or below, with which the machine
+// would all but never pay, give the fresh counter.
+constexpr std::int32_t spreadAtOpening(std::optional<std::int32_t> loaded) {
+    return loaded.has_value() && *loaded >= 1 ? *loaded : freshSpread;
+}
 
 // Roubles to 5-rouble coins, rounded to the nearest coin (floor of
 // (r + 2) / 5, negatives included) and capped at maxCoins; no lower bound.
@@ -19,10 +34,18 @@ std::int32_t coinsForRoubles(std::int32_t roubles);
 // Asks the player for the stake and returns the answer as typed.
 using StakeQuestion = std::function<std::string()>;
 
-// The opening of play: restores the takings and the odds counter from the
-// counter files, asks the stake and writes the coins. A failure throws at the
-// step that failed; what was written before it stays, and the stake is not
-// asked when a counter file failed.
+// The counters' part of the opening: the first line of the takings file goes
+// unchanged into Edit2 and is checked; then the odds counter is read, set by
+// spreadAtOpening and mirrored into Edit4. Throws GameError at the first file
+// that cannot be read or holds no integer; the machine then has the fresh
+// counter, mirrored in Edit4, and Edit2 what was read (if anything).
+void restoreCounters(MachineState& machine, MachineFields& fields, const CounterFiles& files = {});
+
+// The opening of play: writes the display, restores the counters, asks the
+// stake and writes the coins; a stake that buys no coin puts the no-coins
+// message on the status line and disables Spin. A failure throws at the step
+// that failed; what was written before it stays, and the stake is not asked
+// when a counter file failed.
 void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion& askStake,
               const CounterFiles& files = {});
 

@@ -6,12 +6,18 @@
 
 namespace vokarin {
 
-void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random) {
-    // What is saved at exit is the counter as this spin found it.
-    fields.setEdit4(formatInteger(machine.spread));
+void stopSpinning(MachineFields& fields) {
+    fields.setLabel1(noCoinsStatus);
+    fields.disableButton1();
+}
 
+void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random) {
     std::int32_t bank = wrappingAdd(parseInteger(fields.edit2()), 1);
     const std::int32_t coinsBefore = parseInteger(fields.edit3());
+    if (!canSpin(coinsBefore)) {
+        stopSpinning(fields);
+        return;
+    }
 
     const SpinOutcome outcome = drawSpin(machine.spread, [&random] { return random.next(); });
     machine.face = outcome.face;
@@ -29,10 +35,11 @@ void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random
 
     fields.setEdit3(formatInteger(coins));
     fields.setEdit2(formatInteger(bank));
+    // What Exit saves is the counter as this spin left it.
+    fields.setEdit4(formatInteger(machine.spread));
 
-    if (coins == 0) {
-        fields.setLabel1(noCoinsStatus);
-        fields.disableButton1();
+    if (!canSpin(coins)) {
+        stopSpinning(fields);
     }
 }
 

@@ -6,9 +6,15 @@
 namespace vokarin {
 
 // Plays one spin on the window's fields: the player's coin goes into the
-// takings, the number is drawn and shown, and any prize is paid. Throws
-// GameError when the takings field holds no integer; the mirror of the odds
-// counter has been written by then, and nothing else.
+// takings, the number is drawn and shown, any prize is paid, and the odds
+// counter as the spin leaves it is mirrored into Edit4. When the coins are
+// gone Spin is disabled with the no-coins message; a spin asked for without
+// a coin changes nothing but disabling Spin. Throws GameError when the
+// takings field holds no integer, before anything has changed.
 void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random);
+
+// The end of spinning: the no-coins message on the status line, Spin
+// disabled. For a player left without a coin by a spin or by the stake.
+void stopSpinning(MachineFields& fields);
 
 } // namespace vokarin

@@ -43,6 +43,12 @@ constexpr std::int32_t settleCoins(std::int32_t coinsBefore, const PayRow* win) 
     return win != nullptr ? wrappingAdd(paidIn, win->coinsWon) : paidIn;
 }
 
+// Whether the player may spin: only with at least one coin, so the coins
+// never go below 0 and the takings count only coins paid in.
+constexpr bool canSpin(std::int32_t coins) {
+    return coins >= 1;
+}
+
 // One spin from the generator's two outputs: the face draw takes the first,
 // the offset draw the second, drawn over the counter after its decrement.
 constexpr SpinOutcome spinOutcome(std::int32_t spreadBefore, std::uint32_t faceOutput,

@@ -205,7 +205,7 @@ void Tchis::createControls() {
     Button2 = button(this, "Button2", {216, 312, 75, 25}, QStringLiteral("Выход"));
     connect(Button2, &QPushButton::clicked, this, &Tchis::Button2Click);
 
-    Edit4 = edit(this, "Edit4", {232, 264, 65, 21}, QStringLiteral("0"));
+    Edit4 = edit(this, "Edit4", {232, 264, 65, 21}, QString::number(vokarin::freshSpread));
     Edit4->hide();
 }
 

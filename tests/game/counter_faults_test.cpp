@@ -62,34 +62,34 @@ INSTANTIATE_TEST_SUITE_P(
     CounterFiles, OpeningFault,
     ::testing::Values(
         FaultCase{"MissingTakingsFile", [](CounterDirs& d) { d.put("play/via.pb", "-5"); },
-                  "File not found | takings '0' | odds 0"},
+                  "File not found | takings '0' | odds 20"},
         FaultCase{"MissingOddsFile", [](CounterDirs& d) { d.put("play/data.dm", "42"); },
-                  "File not found | takings '42' | odds 0"},
+                  "File not found | takings '42' | odds 20"},
         FaultCase{"DirectoryForTakings",
                   [](CounterDirs& d) {
                       fs::create_directory(d.play / "data.dm");
                       d.put("play/via.pb", "-5");
                   },
-                  "File access denied | takings '0' | odds 0"},
+                  "File access denied | takings '0' | odds 20"},
         FaultCase{"DirectoryForOdds",
                   [](CounterDirs& d) {
                       d.put("play/data.dm", "42");
                       fs::create_directory(d.play / "via.pb");
                   },
-                  "File access denied | takings '42' | odds 0"},
+                  "File access denied | takings '42' | odds 20"},
         FaultCase{"ReadOnlyFiles", [](CounterDirs& d) { d.putBoth(0444); }, loaded},
         FaultCase{"UnreadableTakings",
                   [](CounterDirs& d) {
                       d.putBoth();
                       d.chmod("play/data.dm", 0200);
                   },
-                  "File access denied | takings '0' | odds 0"},
+                  "File access denied | takings '0' | odds 20"},
         FaultCase{"UnreadableOdds",
                   [](CounterDirs& d) {
                       d.putBoth();
                       d.chmod("play/via.pb", 0);
                   },
-                  "File access denied | takings '42' | odds 0"},
+                  "File access denied | takings '42' | odds 20"},
         FaultCase{"ReadOnlyDirectory",
                   [](CounterDirs& d) {
                       d.putBoth();
@@ -97,17 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   loaded},
         FaultCase{"EmptyReadOnlyDirectory", [](CounterDirs& d) { d.chmod("play", 0555); },
-                  "File not found | takings '0' | odds 0"},
+                  "File not found | takings '0' | odds 20"},
         FaultCase{"UnsearchableDirectory",
                   [](CounterDirs& d) {
                       d.putBoth();
                       d.chmod("play", 0666);
                   },
-                  "File access denied | takings '0' | odds 0"},
+                  "File access denied | takings '0' | odds 20"},
         FaultCase{"LinkedFiles",
                   [](CounterDirs& d) {
                       d.put("elsewhere/bank", "42");
-                      d.put("elsewhere/odds", "-5");
+                      d.put("elsewhere/odds", "87");
                       d.link("play/data.dm", "../elsewhere/bank");
                       d.link("play/via.pb", d.base.path() / "elsewhere/odds");
                   },
@@ -117,13 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
                       d.link("play/data.dm", "../elsewhere/gone");
                       d.put("play/via.pb", "-5");
                   },
-                  "File not found | takings '0' | odds 0"},
+                  "File not found | takings '0' | odds 20"},
         FaultCase{"LinkLoop",
                   [](CounterDirs& d) {
                       d.link("play/data.dm", "data.dm");
                       d.put("play/via.pb", "-5");
                   },
-                  "Invalid filename | takings '0' | odds 0"}),
+                  "Invalid filename | takings '0' | odds 20"}),
     caseName);
 
 class SavingFault : public ::testing::TestWithParam<FaultCase> {};
@@ -137,7 +137,7 @@ TEST_P(SavingFault, ReportsItAndChangesOnlyWhatWasSaved) {
     EXPECT_EQ(toText(dirs.state()), toText(expected));
 }
 
-// Saving writes takings 43 and odds mirror 0 over takings 42 and odds -5.
+// Saving writes takings 43 and odds mirror 0 over takings 42 and odds 87.
 void bothSaved(const CounterDirs&, Snapshot& s) {
     CounterDirs::markBothSaved(s);
 }
@@ -347,7 +347,7 @@ TEST_P(FullDisk, OpeningStillLoadsTheCounters) {
         GetParam(), dirs,
         [&] {
             dirs.put("play/data.dm", "42");
-            dirs.put("play/via.pb", "-5");
+            dirs.put("play/via.pb", "87");
         },
         [&] { return opening(dirs.files); });
     if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
@@ -401,7 +401,7 @@ TEST(TooManyOpenFiles, OpeningReportsIt) {
     CounterDirs dirs;
     dirs.putBoth();
     EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return opening(dirs.files); }),
-              "Too many open files | takings '0' | odds 0\nunchanged");
+              "Too many open files | takings '0' | odds 20\nunchanged");
 }
 
 TEST(TooManyOpenFiles, SavingReportsItWithNoFileOpen) {

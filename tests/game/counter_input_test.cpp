@@ -86,24 +86,24 @@ TEST(HugeCounterFile, WithNoNumberFailsTheParseAndIsSavedBackWhole) {
     EXPECT_LE(shown.size(), 3 * maxDisplayLength);
     EXPECT_TRUE(shown.ends_with("7' is not a valid integer value"));
     EXPECT_EQ(fields.bank.size(), hugeSize);
-    EXPECT_EQ(machine.spread, 0);
+    EXPECT_EQ(machine.spread, freshSpread);
 
     savePlay(fields, dirs.files);
     EXPECT_TRUE(holdsLong(dirs.play / "data.dm", "", '7', hugeSize, ""));
-    EXPECT_EQ(dirs.base.read("play/via.pb"), "0");
+    EXPECT_EQ(dirs.base.read("play/via.pb"), "20");
 }
 
 TEST(HugeCounterFile, OfLeadingZerosOrSpacesIsStillANumber) {
     // Nothing in the rules bounds how many leading spaces or zeros there are.
     CounterDirs dirs;
     writeLong(dirs.play / "data.dm", "", ' ', hugeSize, "0042\nignored");
-    writeLong(dirs.play / "via.pb", "-", '0', hugeSize, "5");
+    writeLong(dirs.play / "via.pb", "", '0', hugeSize, "5");
     MachineState machine;
     FakeFields fields;
     EXPECT_EQ(open(dirs, machine, fields), "opened");
     EXPECT_EQ(fields.bank.size(), hugeSize + 4);
     EXPECT_TRUE(fields.bank.ends_with(" 0042"));
-    EXPECT_EQ(machine.spread, -5);
+    EXPECT_EQ(machine.spread, 5);
 }
 
 TEST(CarriageReturnFilledCounterFile, ReadsAsTheCharactersBetweenThem) {
@@ -117,7 +117,7 @@ TEST(CarriageReturnFilledCounterFile, ReadsAsTheCharactersBetweenThem) {
 
     savePlay(fields, dirs.files);
     EXPECT_EQ(dirs.base.read("play/data.dm"), "42");
-    EXPECT_EQ(dirs.base.read("play/via.pb"), "0");
+    EXPECT_EQ(dirs.base.read("play/via.pb"), "20");
 }
 
 TEST(BinaryCounterFile, FailsTheParseWithItsExactTextAndIsSavedBackByteForByte) {

@@ -1,6 +1,8 @@
 #include "game/file_error.h"
 #include "game/game_error.h"
 #include "game/open_and_save.h"
+#include "game/random_draw.h"
+#include "game/spin.h"
 #include "support/fake_fields.h"
 #include "support/temp_dir.h"
 
@@ -49,55 +51,78 @@ struct Opening : ::testing::Test {
     }
 };
 
-TEST_F(Opening, RestoresTheCountersAndConvertsTheStake) {
-    dir.write("data.dm", "  42\r\n");
-    dir.write("via.pb", "-5");
-    answer = "$FF";
-    fields.display = "123";
+// One opening: the two files as they stand (nullptr: missing), the answer
+// to the stake, and what the player then meets.
+struct OpeningCase {
+    const char* name;
+    const char* bankFile;
+    const char* spreadFile;
+    const char* answer;
+    const char* message; // nullptr: the opening went through
+    const char* bankField;
+    std::int32_t spread; // in memory, and mirrored in Edit4
+    const char* coins;
+    bool spinEnabled;
+    bool stakeAsked; // only once both counters are in
+};
 
-    EXPECT_EQ(open(), std::nullopt);
+constexpr const char* designedStatus = "Кидайте монету";
 
-    EXPECT_EQ(fields.display, "777");
-    EXPECT_EQ(fields.bank, "  42");
-    EXPECT_EQ(fields.coins, "50");
-    EXPECT_EQ(fields.spreadMirror, "0") << "the mirror waits for the first spin";
-    EXPECT_EQ(machine.spread, -5);
-    EXPECT_EQ(asked, 1);
-}
+class OpeningCases : public Opening, public ::testing::WithParamInterface<OpeningCase> {};
 
-TEST_F(Opening, MissingTakingsFileSkipsTheStake) {
-    dir.write("via.pb", "7");
+TEST_P(OpeningCases, SetsTheCounterCoinsAndSpin) {
+    const OpeningCase& c = GetParam();
+    if (c.bankFile != nullptr) {
+        dir.write("data.dm", c.bankFile);
+    }
+    if (c.spreadFile != nullptr) {
+        dir.write("via.pb", c.spreadFile);
+    }
+    answer = c.answer;
     fields.display = "123"; // the display is written before the files are read
-    EXPECT_EQ(open(), "File not found");
+    fields.spreadMirror = "-1";
+
+    const std::optional<std::string> message = open();
+
+    EXPECT_EQ(message.value_or("none"), c.message == nullptr ? "none" : c.message);
     EXPECT_EQ(fields.display, "777");
-    EXPECT_EQ(fields.bank, "0");
-    EXPECT_EQ(fields.coins, "20");
-    EXPECT_EQ(machine.spread, 0);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(fields.bank, c.bankField);
+    EXPECT_EQ(machine.spread, c.spread);
+    EXPECT_EQ(fields.spreadMirror, std::to_string(c.spread)) << "Exit saves what the machine has";
+    EXPECT_EQ(fields.coins, c.coins);
+    EXPECT_EQ(fields.spinEnabled, c.spinEnabled);
+    EXPECT_EQ(fields.status, c.spinEnabled ? designedStatus : "У вас нет монет!");
+    EXPECT_EQ(asked, c.stakeAsked ? 1 : 0);
 }
 
-TEST_F(Opening, BadTakingsLineStaysInItsFieldAndSkipsTheRest) {
-    dir.write("data.dm", "12abc");
-    dir.write("via.pb", "7");
-    fields.display = "123";
-    EXPECT_EQ(open(), "'12abc' is not a valid integer value");
-    EXPECT_EQ(fields.bank, "12abc");
-    EXPECT_EQ(machine.spread, 0);
-    EXPECT_EQ(asked, 0);
-}
-
-TEST_F(Opening, BadOrMissingCounterFileSkipsTheStake) {
-    dir.write("data.dm", "9");
-    EXPECT_EQ(open(), "File not found");
-    EXPECT_EQ(fields.bank, "9");
-    EXPECT_EQ(asked, 0);
-
-    dir.write("via.pb", "");
-    EXPECT_EQ(open(), "'' is not a valid integer value");
-    EXPECT_EQ(machine.spread, 0);
-    EXPECT_EQ(fields.coins, "20");
-    EXPECT_EQ(asked, 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Openings, OpeningCases,
+    ::testing::Values(
+        // A new folder, and each way the counter is not loaded: the fresh 20.
+        OpeningCase{"FreshFolder", nullptr, nullptr, "100", "File not found", "0", 20, "20", true,
+                    false},
+        OpeningCase{"NoCounterFile", "42", nullptr, "100", "File not found", "42", 20, "20", true,
+                    false},
+        OpeningCase{"BadTakingsLineLeavesTheCounterUnread", "12abc", "87", "100",
+                    "'12abc' is not a valid integer value", "12abc", 20, "20", true, false},
+        OpeningCase{"BadCounterLine", "42", "1.5", "100", "'1.5' is not a valid integer value",
+                    "42", 20, "20", true, false},
+        OpeningCase{"EmptyCounterFile", "42", "", "100", "'' is not a valid integer value", "42",
+                    20, "20", true, false},
+        // Counters of 0 and below heal to 20; 1 and above are kept.
+        OpeningCase{"CounterZero", "42", "0", "100", nullptr, "42", 20, "20", true, true},
+        OpeningCase{"CounterMinusFive", "42", "-5", "100", nullptr, "42", 20, "20", true, true},
+        OpeningCase{"CounterOne", "42", "1", "100", nullptr, "42", 1, "20", true, true},
+        OpeningCase{"Counter87", "  42\r\n", "87\n", "100", nullptr, "  42", 87, "20", true, true},
+        // The stake: no coin, no spin.
+        OpeningCase{"StakeOfTwoRoublesBuysNoCoin", "42", "87", "2", nullptr, "42", 87, "0", false,
+                    true},
+        OpeningCase{"NegativeStakeBuysNothing", "42", "87", "-13", nullptr, "42", 87, "-3", false,
+                    true},
+        OpeningCase{"StakeOfThreeRoublesBuysOneCoin", "42", "87", "3", nullptr, "42", 87, "1", true,
+                    true},
+        OpeningCase{"HexadecimalStake", "42", "87", "$FF", nullptr, "42", 87, "50", true, true}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Opening, BadAnswerLeavesTheDesignedCoins) {
     dir.write("data.dm", "9");
@@ -119,6 +144,35 @@ TEST(Saving, WritesBothFieldsUnchangedTakingsFirst) {
     savePlay(fields, CounterFiles::in(dir.path()));
     EXPECT_EQ(dir.read("data.dm"), "  42");
     EXPECT_EQ(dir.read("via.pb"), "-7");
+}
+
+TEST_F(Opening, ExitWithoutASpinSavesTheCounterAsLoadedOrHealed) {
+    for (const auto& [before, after] :
+         {std::pair{"87", "87"}, {"1", "1"}, {"0", "20"}, {"-5", "20"}}) {
+        dir.write("data.dm", "42");
+        dir.write("via.pb", before);
+        ASSERT_EQ(open(), std::nullopt);
+        savePlay(fields, CounterFiles::in(dir.path()));
+        EXPECT_EQ(dir.read("via.pb"), after) << "from " << before;
+        EXPECT_EQ(dir.read("data.dm"), "42");
+    }
+}
+
+// However the generator falls, a machine opened in an empty folder pays
+// within its first 19 spins: its counter starts at 20 and falls one a spin.
+TEST_F(Opening, FreshMachinePaysWithinItsFirst19Spins) {
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        machine = {};
+        fields = {};
+        ASSERT_EQ(open(), "File not found");
+        Mt19937Source random(seed);
+        int spins = 0;
+        do {
+            ++spins;
+            playSpin(machine, fields, random);
+        } while (fields.status == "Ты ничего не выйграл!" && spins < 100);
+        EXPECT_LE(spins, 19) << "seed " << seed;
+    }
 }
 
 TEST(Saving, FailureOnTheTakingsLeavesTheCounterFileAlone) {

@@ -49,7 +49,8 @@ TEST_P(CertainWin, PaysTheRowOfTheShownNumber) {
     EXPECT_EQ(fields.coins, std::to_string(20 - 1 + c.coinsWon));
     EXPECT_EQ(fields.bank, std::to_string(100 + 1 - c.coinsWon));
     EXPECT_EQ(fields.status, c.status);
-    EXPECT_EQ(fields.spreadMirror, "1");
+    EXPECT_EQ(fields.spreadMirror, std::to_string(c.spreadAfter))
+        << "the counter as the spin left it";
     EXPECT_EQ(machine.spread, c.spreadAfter);
     EXPECT_EQ(machine.face, c.shown);
     EXPECT_EQ(machine.shown, c.shown);
@@ -80,7 +81,7 @@ TEST(Spin, LosingSpinLowersTheCounterAndTakesTheCoin) {
     EXPECT_EQ(fields.status, "Ты ничего не выйграл!");
     EXPECT_EQ(fields.coins, "19");
     EXPECT_EQ(fields.bank, "1");
-    EXPECT_EQ(fields.spreadMirror, "30");
+    EXPECT_EQ(fields.spreadMirror, "29");
     EXPECT_EQ(machine.spread, 29);
 }
 
@@ -133,9 +134,9 @@ TEST(Spin, ZeroCounterGoesNegativeAndStaysThere) {
     EXPECT_EQ(machine.spread, -1);
 
     playSpin(machine, fields, random);
-    EXPECT_EQ(fields.spreadMirror, "-1");
     EXPECT_EQ(fields.display, std::to_string(111 + 999)); // 1000 * (2^32 - 2) >> 32
     EXPECT_EQ(machine.spread, -2);
+    EXPECT_EQ(fields.spreadMirror, "-2");
 }
 
 TEST(Spin, WinThatBringsANegativeCounterToZeroLiftsItToOne) {
@@ -175,35 +176,47 @@ TEST(Spin, LastCoinWinningTheSmallestPrizePlaysOn) {
     EXPECT_TRUE(fields.spinEnabled);
 }
 
-TEST(Spin, NegativeCoinsKeepSpinEnabledUntilExactlyZero) {
-    MachineState machine{.spread = 30};
-    FakeFields fields;
-    fields.coins = "0";
-    ScriptedSource random = drawing(3, 7, 29);
-    playSpin(machine, fields, random);
-    EXPECT_EQ(fields.coins, "-1");
-    EXPECT_EQ(fields.status, "Ты ничего не выйграл!");
-    EXPECT_TRUE(fields.spinEnabled);
+// No coin, no spin: with 0 coins or fewer (a stake below 3 roubles, or
+// less) a spin takes nothing, draws nothing and only stops the play.
+TEST(Spin, WithoutACoinChangesNothingButStopsThePlay) {
+    for (const char* coins : {"0", "-1", "-3"}) {
+        MachineState machine{.spread = 30, .face = 333, .shown = 340};
+        FakeFields fields;
+        fields.coins = coins;
+        fields.bank = "7";
+        fields.display = "340";
+        fields.spreadMirror = "30";
+        ScriptedSource random = drawing(0);
 
-    // A win of 1 from -1 coins: -1 - 1 + 1 = -1; a win of 2 brings it to 0.
-    fields.coins = "-1";
-    machine.spread = 1;
-    random = drawing(1);
-    playSpin(machine, fields, random);
-    EXPECT_EQ(fields.coins, "0");
-    EXPECT_EQ(fields.status, "У вас нет монет!");
-    EXPECT_FALSE(fields.spinEnabled);
+        playSpin(machine, fields, random);
+
+        EXPECT_EQ(fields.coins, coins);
+        EXPECT_EQ(fields.bank, "7") << "no coin was paid in";
+        EXPECT_EQ(fields.display, "340");
+        EXPECT_EQ(fields.spreadMirror, "30");
+        EXPECT_EQ(machine.spread, 30);
+        EXPECT_EQ(fields.status, "У вас нет монет!");
+        EXPECT_FALSE(fields.spinEnabled);
+        EXPECT_EQ(random.remaining(), 2u) << "no draw may be taken";
+    }
 }
 
 TEST(Spin, TakingsAndCoinsWrapAround) {
     MachineState machine{.spread = 30};
     FakeFields fields;
     fields.bank = "2147483647";
-    fields.coins = "-2147483648";
     ScriptedSource random = drawing(3, 7, 29);
     playSpin(machine, fields, random);
     EXPECT_EQ(fields.bank, "-2147483648");
-    EXPECT_EQ(fields.coins, "2147483647");
+
+    // 888 pays 40 onto the largest count of coins: it wraps below 0, and a
+    // player with no coin left stops.
+    fields.coins = "2147483647";
+    machine.spread = 1;
+    random = drawing(7);
+    playSpin(machine, fields, random);
+    EXPECT_EQ(fields.coins, "-2147483610");
+    EXPECT_FALSE(fields.spinEnabled);
 }
 
 TEST(Spin, TakingsFieldReadWithThePlayersRules) {
@@ -221,10 +234,11 @@ TEST(Spin, TakingsFieldReadWithThePlayersRules) {
     EXPECT_EQ(fields.bank, "17");
 }
 
-TEST(Spin, BadTakingsFieldFailsAfterTheMirrorIsWritten) {
+TEST(Spin, BadTakingsFieldFailsBeforeAnythingChanges) {
     MachineState machine{.spread = 17, .face = 333, .shown = 340};
     FakeFields fields;
     fields.bank = "12abc";
+    fields.spreadMirror = "18";
     fields.display = "340";
     ScriptedSource random = drawing(0);
 
@@ -235,7 +249,7 @@ TEST(Spin, BadTakingsFieldFailsAfterTheMirrorIsWritten) {
         EXPECT_STREQ(error.what(), "'12abc' is not a valid integer value");
     }
 
-    EXPECT_EQ(fields.spreadMirror, "17");
+    EXPECT_EQ(fields.spreadMirror, "18") << "the mirror stays as it was";
     EXPECT_EQ(fields.bank, "12abc");
     EXPECT_EQ(fields.coins, "20");
     EXPECT_EQ(fields.display, "340");

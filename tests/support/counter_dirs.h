@@ -106,10 +106,10 @@ struct CounterDirs {
         std::filesystem::permissions(base.path() / relative, std::filesystem::perms(mode));
     }
 
-    // The usual counter files: takings 42, odds counter -5.
+    // The usual counter files: takings 42, odds counter 87.
     void putBoth(unsigned mode = 0644) const {
         put("play/data.dm", "42", mode);
-        put("play/via.pb", "-5", mode);
+        put("play/via.pb", "87", mode);
     }
 
     Snapshot state() const { return snapshot(base.path()); }
@@ -135,7 +135,7 @@ struct CounterDirs {
     }
 };
 
-// What opening() gives for the usual files: takings 42, odds counter -5.
-inline const std::string loaded = "opened | takings '42' | odds -5 | stake asked";
+// What opening() gives for the usual files: takings 42, odds counter 87.
+inline const std::string loaded = "opened | takings '42' | odds 87 | stake asked";
 
 } // namespace vokarin::testing

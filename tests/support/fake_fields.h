@@ -11,7 +11,7 @@ struct FakeFields final : MachineFields {
     std::string display = "777";
     std::string bank = "0";
     std::string coins = "20";
-    std::string spreadMirror = "0";
+    std::string spreadMirror = "20";
     std::string status = "Кидайте монету";
     bool spinEnabled = true;
 

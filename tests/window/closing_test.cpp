@@ -17,22 +17,22 @@ void closeThroughTheFrame(QWidget& window) {
     QApplication::sendEvent(window.windowHandle(), &event);
 }
 
-TEST_F(ClosingTest, ExitAfterSpinsSavesTakingsAndTheOddsAsTheLastSpinFoundThem) {
+TEST_F(ClosingTest, ExitAfterSpinsSavesTakingsAndTheOddsAsTheLastSpinLeftThem) {
     openPlaying("0", "1");
     random.push(faceDraw(6)); // a certain 777: odds 0 + 35 afterwards
     random.push(0);
     clickSpin();
     clickExit();
     EXPECT_EQ(dir.read("data.dm"), "-29");
-    EXPECT_EQ(dir.read("via.pb"), "1");
+    EXPECT_EQ(dir.read("via.pb"), "35");
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(ClosingTest, ExitWithoutSpinWritesTheLineBackAndZeroOdds) {
-    openPlaying("  12", "7");
+TEST_F(ClosingTest, ExitWithoutSpinWritesBothCountersBackAsLoaded) {
+    openPlaying("  12", "87");
     clickExit();
     EXPECT_EQ(dir.read("data.dm"), "  12");
-    EXPECT_EQ(dir.read("via.pb"), "0");
+    EXPECT_EQ(dir.read("via.pb"), "87");
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -43,7 +43,7 @@ TEST_F(ClosingTest, ExitAfterAMissingBankFileCreatesBothFiles) {
     EXPECT_EQ(error.text, "File not found.");
     clickExit();
     EXPECT_EQ(dir.read("data.dm"), "0");
-    EXPECT_EQ(dir.read("via.pb"), "0");
+    EXPECT_EQ(dir.read("via.pb"), "20") << "a fresh machine's counter";
 }
 
 TEST_F(ClosingTest, ExitSavesEvenWithSpinDisabled) {
@@ -56,7 +56,7 @@ TEST_F(ClosingTest, ExitSavesEvenWithSpinDisabled) {
     ASSERT_FALSE(control<QPushButton>("Button1")->isEnabled());
     clickExit();
     EXPECT_EQ(dir.read("data.dm"), "1");
-    EXPECT_EQ(dir.read("via.pb"), "20");
+    EXPECT_EQ(dir.read("via.pb"), "19");
 }
 
 // Every byte but the line breaks, and a line far longer than an edit box's
@@ -103,7 +103,7 @@ TEST_F(ClosingTest, BankWriteFailureKeepsTheWindowOpenAndSkipsTheOdds) {
     std::filesystem::remove(dir.path() / "data.dm");
     clickExit();
     EXPECT_EQ(dir.read("data.dm"), "6");
-    EXPECT_EQ(dir.read("via.pb"), "20");
+    EXPECT_EQ(dir.read("via.pb"), "19");
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -138,7 +138,7 @@ TEST_F(ClosingTest, ExitEndsTheEventLoop) {
     QTimer::singleShot(0, [this] { clickExit(); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(dir.read("data.dm"), "5");
-    EXPECT_EQ(dir.read("via.pb"), "0");
+    EXPECT_EQ(dir.read("via.pb"), "20");
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(LayoutTest, ControlsShowTheirDesignedTexts) {
         {"Edit2", "0"},
         {"Edit3", "20"},
         {"Button2", "Выход"},
-        {"Edit4", "0"},
+        {"Edit4", "20"},
     };
     openPlaying();
     for (const Texts& row : table) {

@@ -163,29 +163,31 @@ TEST_P(OpeningFailureTest, ShowsTheMessageAndOpensWithWhatWasSetSoFar) {
     EXPECT_EQ(editText("Edit1"), "777");
     EXPECT_EQ(editText("Edit2"), row.edit2);
     EXPECT_EQ(editText("Edit3"), row.coins);
-    EXPECT_EQ(editText("Edit4"), "0");
+    EXPECT_EQ(editText("Edit4"), row.spreadInMemory) << "the mirror holds the counter";
     EXPECT_EQ(status(), "Кидайте монету");
 
-    // The first spin shows the odds counter the opening left in memory.
+    // A losing spin (the largest offset) shows the counter the opening left
+    // in memory, one lower.
     if (std::string_view(row.edit2) != "abc") {
-        random.push(0);
-        random.push(0);
+        random.push(faceDraw(1));
+        random.push(0xFFFFFFFFU);
         clickSpin();
-        EXPECT_EQ(editText("Edit4"), row.spreadInMemory);
+        EXPECT_EQ(status(), "Ты ничего не выйграл!");
+        EXPECT_EQ(editText("Edit4"), std::to_string(std::stoi(row.spreadInMemory) - 1));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, OpeningFailureTest,
     ::testing::Values(
-        OpeningFailure{"NoBankFile", nullptr, "7", nullptr, "File not found.", "0", "20", "0"},
+        OpeningFailure{"NoBankFile", nullptr, "7", nullptr, "File not found.", "0", "20", "20"},
         OpeningFailure{"BankNoInteger", "abc", "7", nullptr, "'abc' is not a valid integer value.",
-                       "abc", "20", "0"},
-        OpeningFailure{"NoSpreadFile", "12", nullptr, nullptr, "File not found.", "12", "20", "0"},
+                       "abc", "20", "20"},
+        OpeningFailure{"NoSpreadFile", "12", nullptr, nullptr, "File not found.", "12", "20", "20"},
         OpeningFailure{"SpreadNoInteger", "12", "1.5", nullptr,
-                       "'1.5' is not a valid integer value.", "12", "20", "0"},
+                       "'1.5' is not a valid integer value.", "12", "20", "20"},
         OpeningFailure{"EmptySpreadFile", "12", "", nullptr, "'' is not a valid integer value.",
-                       "12", "20", "0"},
+                       "12", "20", "20"},
         OpeningFailure{"AnswerNoInteger", "12", "7", "12 ", "'12 ' is not a valid integer value.",
                        "12", "20", "7"},
         OpeningFailure{"AnswerTooBig", "12", "7", "2147483648",

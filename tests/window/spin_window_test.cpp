@@ -8,7 +8,7 @@ namespace {
 
 using SpinWindowTest = WindowTest;
 
-TEST_F(SpinWindowTest, CertainWinPaysAndRaisesTheOdds) {
+TEST_F(SpinWindowTest, CertainWinPaysRaisesTheOddsAndMirrorsThem) {
     openPlaying("0", "1");    // lowered to 0: the offset is 0
     random.push(faceDraw(6)); // 777
     random.push(0);
@@ -17,16 +17,16 @@ TEST_F(SpinWindowTest, CertainWinPaysAndRaisesTheOdds) {
     EXPECT_EQ(status(), "Ты выйграл 30 монет!");
     EXPECT_EQ(editText("Edit3"), "49"); // 20 - 1 + 30
     EXPECT_EQ(editText("Edit2"), "-29");
-    EXPECT_EQ(editText("Edit4"), "1");
+    EXPECT_EQ(editText("Edit4"), "35"); // 0 + 35
     EXPECT_TRUE(control<QPushButton>("Button1")->isEnabled());
 
-    // The next spin starts from 0 + 35 and mirrors that.
+    // The next spin starts from 35, loses and mirrors 34.
     random.push(faceDraw(0));
     random.push(outputDrawing(1, 34));
     clickSpin();
     EXPECT_EQ(editText("Edit1"), "112");
     EXPECT_EQ(status(), "Ты ничего не выйграл!");
-    EXPECT_EQ(editText("Edit4"), "35");
+    EXPECT_EQ(editText("Edit4"), "34");
     EXPECT_EQ(random.remaining(), 0U);
 }
 
@@ -40,7 +40,7 @@ TEST_F(SpinWindowTest, LossTakesACoinAndTheStatusLineGrowsWithItsText) {
     EXPECT_EQ(status(), "Ты ничего не выйграл!");
     EXPECT_EQ(editText("Edit3"), "19");
     EXPECT_EQ(editText("Edit2"), "6");
-    EXPECT_EQ(editText("Edit4"), "20");
+    EXPECT_EQ(editText("Edit4"), "19");
     auto* label = control<QLabel>("Label1");
     EXPECT_EQ(label->size(), label->sizeHint());
     EXPECT_GT(label->width(), designedWidth);
@@ -63,15 +63,20 @@ TEST_F(SpinWindowTest, LosingTheLastCoinDisablesSpinForGood) {
     EXPECT_EQ(editText("Edit3"), "0");
 }
 
-TEST_F(SpinWindowTest, NoCoinsAtTheStartStillPlaysIntoNegative) {
-    writeCounters("0", "20");
-    modals.then(typeStake("2")); // zero coins
-    open();
-    random.push(faceDraw(0));
-    random.push(outputDrawing(5, 19));
-    clickSpin();
-    EXPECT_EQ(editText("Edit3"), "-1");
-    EXPECT_TRUE(control<QPushButton>("Button1")->isEnabled());
+TEST_F(SpinWindowTest, StakeThatBuysNoCoinLeavesSpinDisabled) {
+    for (const char* stake : {"2", "-13"}) {
+        SCOPED_TRACE(stake);
+        writeCounters("0", "20");
+        modals.then(typeStake(QString::fromLatin1(stake)));
+        open();
+        EXPECT_EQ(status(), "У вас нет монет!");
+        EXPECT_FALSE(control<QPushButton>("Button1")->isEnabled());
+        const std::string coins = editText("Edit3");
+        clickSpin(); // takes no draw and pays nothing in
+        EXPECT_EQ(editText("Edit3"), coins);
+        EXPECT_EQ(editText("Edit2"), "0");
+        EXPECT_EQ(editText("Edit1"), "777");
+    }
 }
 
 TEST_F(SpinWindowTest, TakingsThatAreNoIntegerFailEverySpinAndPlayGoesOn) {
@@ -85,8 +90,8 @@ TEST_F(SpinWindowTest, TakingsThatAreNoIntegerFailEverySpinAndPlayGoesOn) {
         clickSpin();
         expectDialogsDone();
         EXPECT_EQ(error.text, "'abc' is not a valid integer value.");
-        // Only the odds mirror was written before the failure.
-        EXPECT_EQ(editText("Edit4"), "0");
+        // Nothing was written before the failure.
+        EXPECT_EQ(editText("Edit4"), "20");
         EXPECT_EQ(editText("Edit1"), "777");
         EXPECT_EQ(editText("Edit3"), "20");
         EXPECT_EQ(status(), "Кидайте монету");
