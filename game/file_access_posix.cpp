@@ -419,7 +419,7 @@ std::string readFirstLine(const std::filesystem::path& path) {
     return line;
 }
 
-void writeAll(const std::filesystem::path& path, std::string_view bytes) {
+void writeAll(const std::filesystem::path& path, std::string_view bytes, bool mayShorten) {
     const FileSizeSignalIgnored sizeLimitIsAFullDisk;
     const std::filesystem::path target = followLinks(path);
 
@@ -440,6 +440,9 @@ void writeAll(const std::filesystem::path& path, std::string_view bytes) {
 
     if (S_ISBLK(old.st_mode)) {
         // A disk: its first bytes are never a counter of the game's.
+        throw FileError(EACCES);
+    }
+    if (S_ISREG(old.st_mode) && !mayShorten && old.st_size > static_cast<off_t>(bytes.size())) {
         throw FileError(EACCES);
     }
     if (!S_ISREG(old.st_mode)) {

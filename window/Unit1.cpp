@@ -237,7 +237,7 @@ void Tchis::Button1Click() {
 
 void Tchis::Button2Click() {
     runHandler([this] {
-        vokarin::savePlay(*this, files_);
+        vokarin::savePlay(*this, files_, machine_.unread);
         close();
     });
 }

@@ -8,6 +8,7 @@
 #include "support/dir_snapshot.h"
 #include "support/full_disk.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -123,7 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
                       d.link("play/data.dm", "data.dm");
                       d.put("play/via.pb", "-5");
                   },
-                  "Invalid filename | takings '0' | odds 20"}),
+                  "Invalid filename | takings '0' | odds 20"},
+        // Not regular files: refused at once, not waited on or read for ever.
+        FaultCase{"PipeForTakings",
+                  [](CounterDirs& d) {
+                      d.fifo("play/data.dm");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "File access denied | takings '0' | odds 20"},
+        FaultCase{"EndlessDeviceForOdds",
+                  [](CounterDirs& d) {
+                      d.put("play/data.dm", "42");
+                      d.link("play/via.pb", "/dev/zero");
+                  },
+                  "File access denied | takings '42' | odds 20"}),
     caseName);
 
 class SavingFault : public ::testing::TestWithParam<FaultCase> {};
@@ -249,8 +263,65 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const CounterDirs&, Snapshot& s) {
                       s["locked/bank"] = CounterDirs::withBytes(s["locked/bank"], "43");
                       s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
+                  }},
+        FaultCase{"PipeNobodyReads",
+                  [](CounterDirs& d) {
+                      d.fifo("play/data.dm");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "I/O error " + std::to_string(ENXIO)},
+        FaultCase{"LinkToADeviceIsWrittenToIt",
+                  [](CounterDirs& d) {
+                      d.link("play/data.dm", "/dev/null");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "saved",
+                  [](const CounterDirs&, Snapshot& s) {
+                      s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
                   }}),
     caseName);
+
+// The opening and the Exit after it, as the player meets them: each one's
+// message, or "opened" / "saved".
+std::string openingThenExit(const CounterDirs& dirs, const std::string& takingsAtExit) {
+    MachineState machine;
+    testing::FakeFields fields;
+    std::string outcome = "opened";
+    try {
+        openPlay(
+            machine, fields, [] { return std::string("100"); }, dirs.files);
+    } catch (const GameError& error) {
+        outcome = error.message();
+    }
+    fields.bank = takingsAtExit;
+    try {
+        savePlay(fields, dirs.files, machine.unread);
+        return outcome + " / saved";
+    } catch (const GameError& error) {
+        return outcome + " / " + error.message();
+    }
+}
+
+TEST(UnreadCounterFile, IsNotCutShortByTheExitThatFollows) {
+    // Writable but unreadable for nobody: the opening learns nothing of its
+    // five characters, so Exit may not put fewer in their place.
+    for (const auto& [takings, outcome] :
+         {std::pair{"0", "File access denied / File access denied"},
+          {"54321", "File access denied / saved"}}) {
+        SCOPED_TRACE(takings);
+        CounterDirs dirs;
+        dirs.put("play/data.dm", "12345", 0200);
+        dirs.put("play/via.pb", "87");
+        Snapshot expected = dirs.state();
+        if (std::string(outcome).ends_with("saved")) {
+            expected["play/data.dm"] = CounterDirs::withBytes(expected["play/data.dm"], takings);
+            expected["play/via.pb"] = CounterDirs::withBytes(expected["play/via.pb"], "20");
+        }
+        EXPECT_EQ(asNobody(dirs.base.path(), [&] { return openingThenExit(dirs, takings); }),
+                  outcome);
+        EXPECT_EQ(toText(dirs.state()), toText(expected));
+    }
+}
 
 // The outcome of body run beside a full disk in play, as "<method>\n<what
 // body returned>\n<whether play changed>", from a child of its own so that
