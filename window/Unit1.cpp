@@ -190,6 +190,10 @@ void Tchis::createControls() {
 
     Edit2 = edit(this, "Edit2", {232, 240, 65, 21}, QStringLiteral("0"));
     Edit2->hide();
+    // The takings line may be millions of characters long, read from the
+    // file as it is. Shown to nobody, it needs no text layout, which would
+    // cost far more time and memory than the text itself.
+    Edit2->setEchoMode(QLineEdit::NoEcho);
 
     Edit3 = edit(this, "Edit3", {88, 152, 33, 41}, QStringLiteral("20"));
     Edit3->setReadOnly(true);
