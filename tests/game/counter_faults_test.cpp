@@ -10,12 +10,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vokarin {
 namespace {
@@ -321,6 +323,50 @@ TEST(UnreadCounterFile, IsNotCutShortByTheExitThatFollows) {
                   outcome);
         EXPECT_EQ(toText(dirs.state()), toText(expected));
     }
+}
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+TEST(UnreadCounterFile, BeyondTheMemoryThereIsFailsTheOpeningAndIsNotCutShort) {
+    if (underAddressSanitizer()) {
+        GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+    }
+    // A first line of 8 GiB (a sparse file, so it takes no disk), read by a
+    // child whose address space may grow by only 256 MiB more.
+    CounterDirs dirs;
+    const fs::path takings = dirs.play / "data.dm";
+    constexpr off_t size = off_t{8} << 30;
+    dirs.put("play/via.pb", "87");
+    {
+        const int fd = ::open(takings.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+    const std::string outcome = inChild([&]() -> std::string {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        const auto mapped =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{mapped + (rlim_t{256} << 20), RLIM_INFINITY};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+            return "child: cannot limit the address space";
+        }
+        return openingThenExit(dirs, "0");
+    });
+    EXPECT_EQ(outcome, "I/O error " + std::to_string(ENOMEM) + " / File access denied");
+    EXPECT_EQ(fs::file_size(takings), static_cast<std::uintmax_t>(size));
+    EXPECT_EQ(dirs.base.read("play/via.pb"), "87");
 }
 
 // The outcome of body run beside a full disk in play, as "<method>\n<what
