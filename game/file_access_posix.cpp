@@ -163,6 +163,12 @@ public:
     // Creates the file; error() tells why when it could not.
     explicit Replacement(const std::filesystem::path& target)
         : temporary_(temporaryNameFor(target)) {
+        // An unnamed file is named through its entry in /proc, which a
+        // chroot or a container may lack.
+        if (::access("/proc/self/fd", F_OK) != 0) {
+            createNamed();
+            return;
+        }
         const int unnamed =
             openRetrying(directoryOf(target), O_TMPFILE | O_WRONLY | O_NOCTTY, 0666);
         if (unnamed >= 0) {
@@ -218,7 +224,13 @@ private:
                 return;
             }
             error_ = errno;
-            if (error_ != EEXIST || ::unlink(temporary_.c_str()) != 0) {
+            if (error_ != EEXIST) {
+                return;
+            }
+            if (::unlink(temporary_.c_str()) != 0) {
+                // A leftover in a directory that takes no changes: the
+                // caller may still write in place.
+                error_ = errno;
                 return;
             }
         }
