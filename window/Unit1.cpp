@@ -272,5 +272,8 @@ void Tchis::setLabel1(std::string_view text) {
 }
 
 void Tchis::disableButton1() {
+    // The focus goes to Exit first: left on a disabled Spin it would fall
+    // to the display, which selects its text. Enter or Space then leaves.
+    Button2->setFocus();
     Button1->setEnabled(false);
 }
