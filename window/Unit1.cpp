@@ -151,8 +151,8 @@ void Tchis::createControls() {
     // control lies above them.
     Label3 = tealLabel(this, "Label3", {0, 0, 305, 345}, {});
 
-    Label1 =
-        tealLabel<ValueLabel>(this, "Label1", {48, 192, 81, 13}, QStringLiteral("Кидайте монету"));
+    Label1 = tealLabel<AnnouncedLabel>(this, "Label1", {48, 192, 81, 13},
+                                       QStringLiteral("Кидайте монету"));
     Label1->adjustSize();
 
     Label2 = tealLabel(this, "Label2", {32, 136, 145, 16}, QStringLiteral("Ваши монеты по 5 руб."));
@@ -267,7 +267,7 @@ void Tchis::setEdit4(std::string_view text) {
 
 void Tchis::setLabel1(std::string_view text) {
     // The status line's width follows its text.
-    Label1->setValueText(fromUtf8(text));
+    Label1->setAnnouncedText(fromUtf8(text));
     Label1->adjustSize();
 }
 

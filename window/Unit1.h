@@ -50,7 +50,7 @@ private:
     vokarin::MachineState machine_;
 
     QLabel* Label3 = nullptr;
-    vokarin::window::ValueLabel* Label1 = nullptr;
+    vokarin::window::AnnouncedLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label4 = nullptr;
     QFrame* Panel1 = nullptr;

@@ -76,7 +76,7 @@ TEST_F(KeyboardAccessTest, StakeThatBuysNoCoinOpensWithTheFocusOnExit) {
 
 struct Announced {
     QString name;
-    QString value;
+    QString value; // the text, for a control that offers its text as such
 };
 
 Announced announced(QWidget* control) {
@@ -84,7 +84,11 @@ Announced announced(QWidget* control) {
     if (accessible == nullptr) {
         return {QStringLiteral("(none)"), {}};
     }
-    return {accessible->text(QAccessible::Name), accessible->text(QAccessible::Value)};
+    const QString name = accessible->text(QAccessible::Name);
+    if (QAccessibleTextInterface* text = accessible->textInterface()) {
+        return {name, text->text(0, text->characterCount())};
+    }
+    return {name, accessible->text(QAccessible::Value)};
 }
 
 TEST_F(KeyboardAccessTest, ScreenReadersHearWhatEachControlIsAndItsValue) {
