@@ -6,12 +6,14 @@
 #include "game/pay_table.h"
 #include "game/spin.h"
 #include "look.h"
+#include "screen_placement.h"
 #include "stake_dialog.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -144,6 +146,14 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
 
     // Creating the window runs the opening while it is still invisible.
     FormCreate();
+}
+
+void Tchis::showEvent(QShowEvent* event) {
+    // Only now does the platform know the frame around the client area.
+    if (!event->spontaneous()) {
+        placeOnScreen(this, windowPosition);
+    }
+    QWidget::showEvent(event);
 }
 
 void Tchis::createControls() {

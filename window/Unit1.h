@@ -26,6 +26,10 @@ public:
     // working directory unless a test points elsewhere.
     explicit Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files = {});
 
+protected:
+    // The window goes to its designed place, kept on the screen.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void createControls();
     void chainTabOrder();

@@ -14,14 +14,14 @@ namespace {
 
 using LayoutTest = WindowTest;
 
-TEST_F(LayoutTest, FrameHasTheCaptionAFixedClientAreaAndThePlace) {
+// Where the frame goes is checked with the screens in screen_placement_test.
+TEST_F(LayoutTest, FrameHasTheCaptionAndAFixedClientArea) {
     Tchis& chis = openPlaying();
     EXPECT_EQ(chis.objectName(), "chis");
     EXPECT_EQ(chis.windowTitle(), "Vokarin v1.1");
     EXPECT_EQ(chis.size(), QSize(305, 345));
     EXPECT_EQ(chis.minimumSize(), QSize(305, 345));
     EXPECT_EQ(chis.maximumSize(), QSize(305, 345));
-    EXPECT_EQ(chis.pos(), QPoint(369, 286));
 }
 
 struct Placement {
