@@ -8,6 +8,7 @@
 #include "look.h"
 #include "screen_placement.h"
 #include "stake_dialog.h"
+#include "text_fit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -25,6 +26,9 @@ namespace {
 
 constexpr QSize clientSize{305, 345};
 constexpr QPoint windowPosition{369, 286};
+// The number boxes as designed; they widen for a number that needs more.
+constexpr QRect edit1Geometry{78, 16, 54, 52};
+constexpr QRect edit3Geometry{88, 152, 33, 41};
 
 // Row pitch of the pay table memos: all eight rows fit the memo's height,
 // whatever line spacing the face that stands in for Palatino brings.
@@ -193,18 +197,20 @@ void Tchis::createControls() {
     Button1->setFont(bold);
     connect(Button1, &QPushButton::clicked, this, &Tchis::Button1Click);
 
-    Edit1 = edit(this, "Edit1", {78, 16, 54, 52}, QStringLiteral("777"));
+    Edit1 = edit(this, "Edit1", edit1Geometry, QStringLiteral("777"));
     Edit1->setReadOnly(true);
     Edit1->setFont(palatinoBoldFont(32));
+    fitToText(Edit1, edit1Geometry, Panel1->x());
     fill(Edit1, QPalette::Text, red());
 
     Edit2 = edit(this, "Edit2", {232, 240, 65, 21}, QStringLiteral("0"));
     Edit2->hide();
 
-    Edit3 = edit(this, "Edit3", {88, 152, 33, 41}, QStringLiteral("20"));
+    Edit3 = edit(this, "Edit3", edit3Geometry, QStringLiteral("20"));
     Edit3->setReadOnly(true);
     Edit3->setFrame(false);
     Edit3->setFont(palatinoBoldFont(24));
+    fitToText(Edit3, edit3Geometry, Panel1->x());
     fill(Edit3, QPalette::Base, teal());
     fill(Edit3, QPalette::Text, purple());
     // After setReadOnly, which sets a cursor of its own.
@@ -264,12 +270,14 @@ std::string Tchis::edit4() const {
 
 void Tchis::setEdit1(std::string_view text) {
     setEditText(Edit1, text);
+    fitToText(Edit1, edit1Geometry, Panel1->x());
 }
 void Tchis::setEdit2(std::string_view text) {
     setEditText(Edit2, text);
 }
 void Tchis::setEdit3(std::string_view text) {
     setEditText(Edit3, text);
+    fitToText(Edit3, edit3Geometry, Panel1->x());
 }
 void Tchis::setEdit4(std::string_view text) {
     setEditText(Edit4, text);
