@@ -1,5 +1,6 @@
 // The window as designed: frame, controls, colours, fonts, texts, order.
 
+#include "window/text_fit.h"
 #include "window_fixture.h"
 
 #include <QFontInfo>
@@ -308,6 +309,27 @@ void expectClearOfThePayTable(QLineEdit* edit, const QRect& designed) {
     EXPECT_GE(edit->x(), 0);
     EXPECT_EQ(edit->y(), designed.y());
     EXPECT_EQ(edit->height(), designed.height());
+}
+
+struct WideningCase {
+    const char* what;
+    int neededWidth;
+    QRect expected;
+};
+
+TEST(NumberBoxRule, WidensOnlyWhenNeededAndNeverPastTheLimit) {
+    const QRect designed(78, 16, 54, 52);
+    const WideningCase table[] = {
+        {"fits", 40, designed},
+        {"fits exactly", 54, designed},
+        {"room to the right", 100, {78, 16, 100, 52}},
+        {"reaches the limit exactly", 122, {78, 16, 122, 52}},
+        {"moved left as far as needed", 177, {23, 16, 177, 52}},
+        {"wider than all the room", 250, {0, 16, 200, 52}},
+    };
+    for (const WideningCase& row : table) {
+        EXPECT_EQ(window::widenedToFit(designed, row.neededWidth, 200), row.expected) << row.what;
+    }
 }
 
 TEST_F(LayoutTest, DesignedNumbersAreShownWholeInTheirDesignedBoxes) {
