@@ -32,34 +32,36 @@ def fail(message):
     sys.exit(1)
 
 
-def pump(seconds, until):
-    """Runs the event loop until until() holds or the time is up."""
+def pump(seconds, look):
+    """Runs the event loop until look() gives something; returns it, or None
+    when the time is up."""
     deadline = time.monotonic() + seconds
     context = GLib.MainContext.default()
-    while not until():
+    while True:
+        found = look()
+        if found is not None and found is not False:
+            return found
         if time.monotonic() > deadline:
-            return False
+            return None
         while context.pending():
             context.iteration(False)
         time.sleep(0.02)
-    return True
 
 
 def find_application(name):
     desktop = Atspi.get_desktop(0)
-    found = []
 
     def look():
         for index in range(desktop.get_child_count()):
             child = desktop.get_child_at_index(index)
             if child is not None and child.get_name() == name:
-                found.append(child)
-                return True
-        return False
+                return child
+        return None
 
-    if not pump(20, look):
+    application = pump(20, look)
+    if application is None:
         fail("no application %r on the accessibility bus" % name)
-    return found[0]
+    return application
 
 
 def find(root, role, name):
@@ -93,11 +95,9 @@ def main():
         fail("usage: status_line_client.py APPLICATION-NAME")
     Atspi.init()
     application = find_application(sys.argv[1])
-    found = []
-    if not pump(10, lambda: found.append(find(application, Atspi.Role.LABEL, STATUS_NAME))
-                or found[-1] is not None):
+    status = pump(10, lambda: find(application, Atspi.Role.LABEL, STATUS_NAME))
+    if status is None:
         fail("no label %r in the window" % STATUS_NAME)
-    status = found[-1]
     spin = find(application, Atspi.Role.PUSH_BUTTON, SPIN_NAME)
     exit_button = find(application, Atspi.Role.PUSH_BUTTON, EXIT_NAME)
     if spin is None or exit_button is None:
