@@ -20,6 +20,9 @@ test_packages=(
     # The package check: building the .deb, validating what it installs and
     # playing the installed game in a virtual X server.
     dpkg-dev file man-db desktop-file-utils appstream xvfb xauth xdotool
+    # The status line read through AT-SPI: private session and accessibility
+    # buses and a Python client on libatspi.
+    dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 case "${1:-}" in
