@@ -10,6 +10,7 @@
 #include "stake_dialog.h"
 #include "text_fit.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <algorithm>
 #include <limits>
 
 using namespace vokarin::window;
@@ -82,7 +85,17 @@ QTextEdit* payTableMemo(QWidget* parent, const char* name, const QRect& geometry
     QTextCursor all(memo->document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(pitch);
-    memo->document()->clearUndoRedoStacks();
+
+    // A fixed-height line has its baseline at four fifths of the pitch, less
+    // the line gap of the face. The top margin gives the gap back and the
+    // bottom one takes it, so the rows sit in the same place in every face.
+    QTextDocument* document = memo->document();
+    const qreal gap = std::max(QFontMetricsF(memo->font()).leading(), 0.0);
+    QTextFrameFormat page = document->rootFrame()->frameFormat();
+    page.setTopMargin(document->documentMargin() + gap);
+    page.setBottomMargin(std::max(document->documentMargin() - gap, 0.0));
+    document->rootFrame()->setFrameFormat(page);
+    document->clearUndoRedoStacks();
     return memo;
 }
 

@@ -1,12 +1,15 @@
 // The window as designed: frame, controls, colours, fonts, texts, order.
 
+#include "window/look.h"
 #include "window/text_fit.h"
 #include "window_fixture.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -175,27 +178,39 @@ TEST_F(LayoutTest, PaintsTealGroundOlivePanelAndWhiteDisplay) {
     EXPECT_EQ(at(80, 64), Qt::white);             // the display's ground
 }
 
+enum class Face { Sans, Palatino };
+
 struct FontUse {
     const char* name;
-    const char* family;
+    Face face;
     int pixelSize;
     bool bold;
 };
 
-TEST_F(LayoutTest, ControlsAskForTheirFaces) {
+// Each control asks for one exact installed family, the stand-in for its
+// Windows face, and gets that very face: the toolkit has nothing to fall back
+// to and no fallback list to build.
+TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFaces) {
     const FontUse table[] = {
-        {"Label1", "MS Sans Serif", 11, false},   {"Label2", "MS Sans Serif", 13, false},
-        {"Label4", "MS Sans Serif", 11, false},   {"Button1", "MS Sans Serif", 11, true},
-        {"Button2", "MS Sans Serif", 11, false},  {"Edit1", "Palatino Linotype", 32, true},
-        {"Edit3", "Palatino Linotype", 24, true}, {"Memo1", "Palatino Linotype", 19, true},
-        {"Memo2", "Palatino Linotype", 19, true},
+        {"Label1", Face::Sans, 11, false},   {"Label2", Face::Sans, 13, false},
+        {"Label4", Face::Sans, 11, false},   {"Button1", Face::Sans, 11, true},
+        {"Button2", Face::Sans, 11, false},  {"Edit1", Face::Palatino, 32, true},
+        {"Edit3", Face::Palatino, 24, true}, {"Memo1", Face::Palatino, 19, true},
+        {"Memo2", Face::Palatino, 19, true},
     };
     openPlaying();
-    EXPECT_EQ(window->font().families().value(0), "MS Sans Serif");
+    const QStringList installed = QFontDatabase::families();
+    const QString sans = window::sansFamily();
+    const QString palatino = window::palatinoFamily();
+    EXPECT_TRUE(installed.contains(sans)) << sans.toStdString();
+    EXPECT_TRUE(installed.contains(palatino)) << palatino.toStdString();
+    EXPECT_EQ(window->font().families(), QStringList{sans});
     for (const FontUse& row : table) {
         SCOPED_TRACE(row.name);
         const QFont font = control<QWidget>(row.name)->font();
-        EXPECT_EQ(font.families().value(0).toStdString(), row.family);
+        const QString& family = row.face == Face::Sans ? sans : palatino;
+        EXPECT_EQ(font.families(), QStringList{family});
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), family.toStdString());
         EXPECT_EQ(font.pixelSize(), row.pixelSize);
         EXPECT_EQ(font.bold(), row.bold);
     }
@@ -212,6 +227,33 @@ TEST_F(LayoutTest, MissingWindowsFacesFallBackToCloseFreeOnes) {
     EXPECT_TRUE(serif.startsWith("Palatino Linotype") || serif.startsWith("P052") ||
                 serif.startsWith("TeX Gyre Pagella"))
         << serif.toStdString();
+}
+
+// URW ships P052 both as Type 1 and as OpenType files; the OpenType face is
+// the one taken. A Type 1 face has no OpenType tables at all.
+TEST_F(LayoutTest, PalatinoStandInIsAnOpenTypeFace) {
+    openPlaying();
+    const QRawFont face = QRawFont::fromFont(control<QWidget>("Edit1")->font());
+    ASSERT_TRUE(face.isValid());
+    EXPECT_FALSE(face.fontTable("head").isEmpty()) << face.familyName().toStdString();
+}
+
+// Whatever line gap the stand-in face brings, each pay table row has its
+// baseline at four fifths of its 22-pixel slot below the memo's margin.
+TEST_F(LayoutTest, PayTableRowsSitInTheirSlotsWhateverTheFacesLineGap) {
+    openPlaying();
+    for (const char* name : {"Memo1", "Memo2"}) {
+        SCOPED_TRACE(name);
+        const QTextDocument* document = control<QTextEdit>(name)->document();
+        const qreal margin = document->documentMargin();
+        int row = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++row) {
+            const QTextLine line = block.layout()->lineAt(0);
+            const qreal baseline = block.layout()->position().y() + line.y() + line.ascent();
+            EXPECT_NEAR(baseline, margin + row * 22 + 22 * 0.8, 0.5) << "row " << row;
+        }
+        EXPECT_EQ(row, 8);
+    }
 }
 
 TEST_F(LayoutTest, TextsFitTheirBoxesUnclipped) {
