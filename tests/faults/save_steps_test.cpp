@@ -88,6 +88,7 @@ class SaveKilled : public ::testing::TestWithParam<Route> {};
 
 TEST_P(SaveKilled, BeforeAnyCallLeavesEachFileOldOrNewAndTheNextSaveClearsUp) {
     bool finished = false;
+    int leftBehind = 0;
     for (int step = 0; !finished; ++step) {
         SCOPED_TRACE("killed before call " + std::to_string(step));
         CounterDirs dirs;
@@ -125,11 +126,17 @@ TEST_P(SaveKilled, BeforeAnyCallLeavesEachFileOldOrNewAndTheNextSaveClearsUp) {
             const bool counterFile = before.count(name) > 0;
             const bool temporary = name == "play/.data.dm.tmp" || name == "play/.via.pb.tmp";
             EXPECT_TRUE(counterFile || temporary) << "unexpected " << name << ": " << description;
+            leftBehind += temporary ? 1 : 0;
         }
 
         // The next save ends well and leaves nothing behind.
         EXPECT_EQ(inChild([&] { return saveIn(dirs, GetParam()); }), "saved");
         EXPECT_EQ(toText(dirs.state()), toText(after));
+    }
+    // Some kills come between the temporary name and the rename: the next
+    // save above has cleared up after them.
+    if (GetParam() != Route::inPlace) {
+        EXPECT_GT(leftBehind, 0);
     }
 }
 
