@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vokarin::fuzz {
+
+// A directory of this process's own, on a memory filesystem where there is
+// one (/dev/shm) so that a save's flushes cost next to nothing; removed with
+// everything in it when the process exits normally. Each libFuzzer worker is
+// a process of its own, so workers never share one.
+const std::filesystem::path& workDir();
+
+// Plain system calls, as few as will do, so that checking a file costs little
+// next to the code under test and shares none of it. Both abort on any
+// failure.
+void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+std::string readFileBytes(const std::filesystem::path& path);
+
+// The names in workDir(), sorted, without "." and "..".
+std::vector<std::string> workDirNames();
+
+} // namespace vokarin::fuzz
