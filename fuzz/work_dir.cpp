@@ -25,9 +25,12 @@ void removeWorkDir() {
 const std::filesystem::path& workDir() {
     // Never destroyed, so that the exit handler still has it.
     static const std::filesystem::path* const dir = [] {
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                               ? "/dev/shm"
-                                               : std::filesystem::temp_directory_path();
+        // TMPDIR when it is set (scripts/fuzz.sh points it at a folder it
+        // clears, as a crash skips the exit handler), else /dev/shm.
+        const bool memoryFs =
+            std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm");
+        const std::filesystem::path base =
+            memoryFs ? "/dev/shm" : std::filesystem::temp_directory_path();
         std::string pattern = (base / "vokarin-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             failCall("mkdtemp", pattern);

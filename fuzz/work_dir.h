@@ -7,10 +7,10 @@
 
 namespace vokarin::fuzz {
 
-// A directory of this process's own, on a memory filesystem where there is
-// one (/dev/shm) so that a save's flushes cost next to nothing; removed with
-// everything in it when the process exits normally. Each libFuzzer worker is
-// a process of its own, so workers never share one.
+// A directory of this process's own under TMPDIR, or else on the memory
+// filesystem /dev/shm where there is one, so that a save's flushes cost next
+// to nothing; removed with everything in it when the process exits normally.
+// Each libFuzzer worker is a process of its own, so workers never share one.
 const std::filesystem::path& workDir();
 
 // Plain system calls, as few as will do, so that checking a file costs little

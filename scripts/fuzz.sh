@@ -25,6 +25,15 @@ cmake -S "$root" -B "$build" \
     -DVOKARIN_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
+# The file targets' work folders go to a memory filesystem where there is
+# one; a worker that crashes cannot remove its own, so the whole is removed
+# here.
+shm=/dev/shm
+[[ -d "$shm" && -w "$shm" ]] || shm="${TMPDIR:-/tmp}"
+export TMPDIR
+TMPDIR="$(mktemp -d "$shm/vokarin-fuzz.XXXXXX")"
+trap 'rm -rf "$TMPDIR"' EXIT
+
 with_commas() { sed -e ':a' -e 's/\B[0-9]\{3\}\>/,&/' -e 'ta' <<<"$1"; }
 
 for target in "${targets[@]}"; do
