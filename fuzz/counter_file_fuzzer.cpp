@@ -23,13 +23,14 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    static const std::filesystem::path file = vokarin::fuzz::workDir() / "data.dm";
-    vokarin::fuzz::writeFileBytes(file, input);
+    // Reading never replaces the file, so one kept open serves every input.
+    static const vokarin::fuzz::KeptFile file(vokarin::fuzz::workDir() / vokarin::bankFileName);
+    file.rewrite(input);
 
     std::string lineBytes(input.substr(0, input.find('\n')));
     std::erase(lineBytes, '\r');
 
-    const std::string line = vokarin::readCounterFile(file);
+    const std::string line = vokarin::readCounterFile(file.path());
     if (line != vokarin::fuzz::referenceDecodeCp1251(lineBytes)) {
         fail("readCounterFile disagrees with the reading rules", size);
     }

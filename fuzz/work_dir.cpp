@@ -59,6 +59,27 @@ void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     }
 }
 
+KeptFile::KeptFile(std::filesystem::path path)
+    : path_(std::move(path)), fd_(::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ < 0) {
+        failCall("open", path_);
+    }
+}
+
+KeptFile::~KeptFile() {
+    ::close(fd_);
+}
+
+void KeptFile::rewrite(std::string_view bytes) const {
+    const ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), 0);
+    if (written < 0 || static_cast<std::size_t>(written) != bytes.size()) {
+        failCall("pwrite", path_);
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) {
+        failCall("ftruncate", path_);
+    }
+}
+
 std::string readFileBytes(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -17,6 +17,26 @@ const std::filesystem::path& workDir();
 // next to the code under test and shares none of it. Both abort on any
 // failure.
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// A file in workDir() that is created once and kept open, so that giving it
+// new content costs two system calls. Only for files that nothing else
+// replaces: its name must keep naming the same file.
+class KeptFile {
+public:
+    explicit KeptFile(std::filesystem::path path);
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+    ~KeptFile();
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Makes the bytes the file's whole content.
+    void rewrite(std::string_view bytes) const;
+
+private:
+    std::filesystem::path path_;
+    int fd_;
+};
 std::string readFileBytes(const std::filesystem::path& path);
 
 // The names in workDir(), sorted, without "." and "..".

@@ -62,7 +62,7 @@ for target in "${targets[@]}"; do
     # The main log holds each worker's log once that worker has ended.
     executions=$(awk '/^stat::number_of_executed_units:/ { sum += $2 } END { print sum + 0 }' \
         "$logs/all.log")
-    echo "$target: $(with_commas "$executions") executions in $seconds s"
+    echo "$target: $(with_commas "$executions") executions in $seconds s ($jobs workers)"
     if ((status != 0)); then
         # The main log names each worker that did not end well; the first
         # one's report is shown.
