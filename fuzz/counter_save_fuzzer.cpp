@@ -3,11 +3,12 @@
 // in Windows Cyrillic, nothing else may be left in the folder, and reading it
 // gives the text's first line.
 //
-// The input, as FuzzedDataProvider takes it apart: its last byte says (low
-// bit) whether a file is there before the save; from the front, the bytes that
-// file holds, up to the first backslash that is not doubled and the one byte
-// after it; the rest are the bytes the save must produce. The saved text is
-// those bytes decoded, as every text the game saves was read or formatted.
+// The input, as FuzzedDataProvider takes it apart: the low bit of its last
+// byte says whether a file is there before the save; from the front come the
+// bytes that file holds, ended by a single backslash and any one byte (a
+// doubled backslash stands for one); the rest are the bytes the save must
+// produce. The saved text is those bytes decoded, as every text the game
+// saves was read from a file or formatted.
 #include "cp1251_reference.h"
 #include "game/counter_file.h"
 #include "game/game_error.h"
