@@ -46,7 +46,7 @@ for target in "${targets[@]}"; do
     logs="$build/logs/$target"
     rm -rf "$logs"
     mkdir -p "$corpus" "$artifacts" "$logs"
-    echo "Fuzzing $target for $seconds s with $jobs workers (logs: $logs)"
+    echo "Fuzzing $target for $seconds s (workers: $jobs, logs: $logs)"
     status=0
     (cd "$logs" && "$build/fuzz/${target}_fuzzer" \
         -jobs="$jobs" \
@@ -62,7 +62,7 @@ for target in "${targets[@]}"; do
     # The main log holds each worker's log once that worker has ended.
     executions=$(awk '/^stat::number_of_executed_units:/ { sum += $2 } END { print sum + 0 }' \
         "$logs/all.log")
-    echo "$target: $(with_commas "$executions") executions in $seconds s ($jobs workers)"
+    echo "$target: $(with_commas "$executions") executions in $seconds s (workers: $jobs)"
     if ((status != 0)); then
         # The main log names each worker that did not end well; the first
         # one's report is shown.
