@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "tools/odds/statistics.h"
 
 #include <cmath>
@@ -20,7 +21,11 @@ TEST_P(ChiSquareCritical, MatchesTheTables) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, ChiSquareCritical,
                          ::testing::Values(CriticalCase{1, 6.635}, CriticalCase{9, 21.666},
-                                           CriticalCase{18, 34.805}, CriticalCase{100, 135.807}));
+                                           CriticalCase{18, 34.805}, CriticalCase{100, 135.807}),
+                         [](const auto& info) {
+                             return "Degrees" +
+                                    std::to_string(static_cast<int>(info.param.degrees));
+                         });
 
 TEST(Statistics, NormalAndStudentQuantiles) {
     EXPECT_NEAR(normalQuantile(0.995), 2.575829, 1e-6);
