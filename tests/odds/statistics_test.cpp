@@ -36,7 +36,8 @@ TEST(Statistics, NormalAndStudentQuantiles) {
 }
 
 TEST(ReplicateMean, GivesTheStudentInterval) {
-    // Mean 2, sample sd 1, n = 4: half-width t(3) * 1 / 2.
+    // Mean 2; squared deviations 1 + 0 + 0 + 1 over n - 1 = 3 give the sample
+    // sd sqrt(2/3); n = 4: half-width t(3) * sqrt(2/3) / sqrt(4).
     const Estimate e = replicateMean({1, 2, 2, 3});
     EXPECT_DOUBLE_EQ(e.value, 2.0);
     EXPECT_NEAR(e.halfWidth, 3.1824 * std::sqrt(2.0 / 3.0) / 2.0, 1e-4);
