@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs and that are missing.
-# Usage: install-deps.sh play|test
+# Usage: install-deps.sh play|test|package
 set -euo pipefail
 
 play_packages=(
@@ -9,24 +9,32 @@ play_packages=(
     # Faces for the window's fonts: a sans for the window font, serifs for the
     # pay table and the display, all with Cyrillic.
     fonts-liberation2 fonts-dejavu-core fonts-urw-base35 fonts-texgyre
+    # The odds tool, which the play command builds too, writes its JSON
+    # report with it.
+    nlohmann-json3-dev
 )
 test_packages=(
     "${play_packages[@]}"
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
     clang-14 libclang-rt-14-dev
-    # The odds tool writes its JSON report with it.
-    nlohmann-json3-dev
-    # The package check: building the .deb, validating what it installs and
-    # playing the installed game in a virtual X server.
-    dpkg-dev file man-db desktop-file-utils appstream xvfb xauth xdotool
+    # scripts/lint.sh: the formatting and static-analysis checks.
+    clang-format-14 clang-tidy-14
+)
+package_packages=(
+    "${play_packages[@]}"
+    # scripts/package-check.sh: building the .deb, checking it with lintian,
+    # validating what it installs and playing the installed game in a
+    # virtual X server.
+    dpkg-dev file man-db desktop-file-utils appstream lintian xvfb xauth xdotool
 )
 
 case "${1:-}" in
 play) wanted=("${play_packages[@]}") ;;
 test) wanted=("${test_packages[@]}") ;;
+package) wanted=("${package_packages[@]}") ;;
 *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|package" >&2
     exit 2
     ;;
 esac
