@@ -282,7 +282,7 @@ std::string readFirstLine(const std::filesystem::path& path) {
     }
 
     std::string line;
-    std::array<char, 64 * 1024> buffer{};
+    std::array<char, std::size_t{64} * 1024> buffer{};
     for (;;) {
         const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
         if (count < 0) {
