@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "tools/odds/options.h"
 
 #include <cstdio>
@@ -90,7 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--checks", "500"}, "0 or at least 10000"},
                       BadCase{{"--session-cap", "2e9"}, "out of range 1..1000000000"},
                       BadCase{{"--sessions", "+3"}, "expects a whole number"},
-                      BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"}));
+                      BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"}),
+    [](const auto& info) {
+        std::string name;
+        for (const std::string& argument : info.param.arguments) {
+            name +=
+                (name.empty() ? "" : "_") +
+                testing::spelledName(argument.starts_with("--") ? argument.substr(2) : argument);
+        }
+        return name;
+    });
 
 // The built tool itself.
 struct ToolRun {

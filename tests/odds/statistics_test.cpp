@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "tools/odds/statistics.h"
 
 #include <cmath>
@@ -20,7 +21,11 @@ TEST_P(ChiSquareCritical, MatchesTheTables) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, ChiSquareCritical,
                          ::testing::Values(CriticalCase{1, 6.635}, CriticalCase{9, 21.666},
-                                           CriticalCase{18, 34.805}, CriticalCase{100, 135.807}));
+                                           CriticalCase{18, 34.805}, CriticalCase{100, 135.807}),
+                         [](const auto& info) {
+                             return "Degrees" +
+                                    std::to_string(static_cast<int>(info.param.degrees));
+                         });
 
 TEST(Statistics, NormalAndStudentQuantiles) {
     EXPECT_NEAR(normalQuantile(0.995), 2.575829, 1e-6);
@@ -31,7 +36,8 @@ TEST(Statistics, NormalAndStudentQuantiles) {
 }
 
 TEST(ReplicateMean, GivesTheStudentInterval) {
-    // Mean 2, sample sd 1, n = 4: half-width t(3) * 1 / 2.
+    // Mean 2; squared deviations 1 + 0 + 0 + 1 over n - 1 = 3 give the sample
+    // sd sqrt(2/3); n = 4: half-width t(3) * sqrt(2/3) / sqrt(4).
     const Estimate e = replicateMean({1, 2, 2, 3});
     EXPECT_DOUBLE_EQ(e.value, 2.0);
     EXPECT_NEAR(e.halfWidth, 3.1824 * std::sqrt(2.0 / 3.0) / 2.0, 1e-4);
