@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in a build directory of their own
-# and runs each for a bounded time on every core, one libFuzzer worker process
-# per core; any crash, leak, timeout or sanitizer report fails the script.
+# and runs each on every core, one libFuzzer worker process per core, until
+# the target has run its goal of inputs or its time is up, whichever comes
+# first; any crash, leak, timeout or sanitizer report fails the script.
 # Prints each target's executions, summed over its workers.
 #
-# VOKARIN_FUZZ_SECONDS: run time per target (default 60).
+# VOKARIN_FUZZ_RUNS: inputs per target (default 10^7), shared out among the
+#   workers. A target as cheap as the parse reaches it in seconds; a save
+#   through the real file functions takes minutes.
+# VOKARIN_FUZZ_SECONDS: the most time one target may take (default 600).
 # VOKARIN_FUZZ_JOBS: worker processes per target (default: the cores, nproc).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${VOKARIN_FUZZ_SECONDS:-60}"
+seconds="${VOKARIN_FUZZ_SECONDS:-600}"
 jobs="${VOKARIN_FUZZ_JOBS:-$(nproc)}"
 build="$root/build/fuzz"
 targets=(integer_parse counter_file counter_save)
-# What a run should reach per target; a slower machine may fall short, which
-# is reported but does not fail the run.
-goal=10000000
+# What a run should reach per target; a slower machine may run out of time
+# first, which is reported but does not fail the run.
+goal="${VOKARIN_FUZZ_RUNS:-10000000}"
+runs_per_worker=$(((goal + jobs - 1) / jobs))
 
 cmake -S "$root" -B "$build" \
     -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -46,11 +51,13 @@ for target in "${targets[@]}"; do
     logs="$build/logs/$target"
     rm -rf "$logs"
     mkdir -p "$corpus" "$artifacts" "$logs"
-    echo "Fuzzing $target for $seconds s (workers: $jobs, logs: $logs)"
+    echo "Fuzzing $target: $(with_commas "$goal") inputs, at most $seconds s (workers: $jobs, logs: $logs)"
     status=0
+    started=$SECONDS
     (cd "$logs" && "$build/fuzz/${target}_fuzzer" \
         -jobs="$jobs" \
         -workers="$jobs" \
+        -runs="$runs_per_worker" \
         -max_total_time="$seconds" \
         -timeout=10 \
         -max_len=4096 \
@@ -62,7 +69,7 @@ for target in "${targets[@]}"; do
     # The main log holds each worker's log once that worker has ended.
     executions=$(awk '/^stat::number_of_executed_units:/ { sum += $2 } END { print sum + 0 }' \
         "$logs/all.log")
-    echo "$target: $(with_commas "$executions") executions in $seconds s (workers: $jobs)"
+    echo "$target: $(with_commas "$executions") executions in $((SECONDS - started)) s (workers: $jobs)"
     if ((status != 0)); then
         # The main log names each worker that did not end well; the first
         # one's report is shown.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test suite: the default build's tests, the
 # test-name and lint checks, the tests again under the sanitizers, and each
-# fuzz target for a bounded time. Beyond installing missing build
+# fuzz target for a bounded number of inputs and time. Beyond installing missing build
 # dependencies it changes nothing on the system: everything it builds and
 # writes stays in build/ (and the system's temporary folder). The Debian
 # package check, which installs the game, runs apart: scripts/package-check.sh.
@@ -32,7 +32,8 @@ ctest --preset sanitize --parallel "$jobs"
 # Every test is listed by a readable name that both builds give alike.
 "$root/scripts/check-test-names.sh" build/default build/sanitize
 
-# Each fuzz target for a bounded time (VOKARIN_FUZZ_SECONDS, 60 by default).
+# Each fuzz target for its goal of inputs (VOKARIN_FUZZ_RUNS, 10^7 by
+# default), within a time limit (VOKARIN_FUZZ_SECONDS, 600 by default).
 "$root/scripts/fuzz.sh"
 
 echo "All tests passed."
