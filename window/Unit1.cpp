@@ -183,7 +183,7 @@ void Tchis::showEvent(QShowEvent* event) {
 
 void Tchis::createControls() {
     // In the designed creation order; labels first, so that every other
-    // control lies above them.
+    // control lies above them. Their faces come after the opening.
     Label3 = tealLabel(this, "Label3", {0, 0, 305, 345}, {});
 
     Label1 = tealLabel<AnnouncedLabel>(this, "Label1", {48, 192, 81, 13},
@@ -236,6 +236,7 @@ void Tchis::createControls() {
 }
 
 void Tchis::applyFaces() {
+    // Every control without a face of its own takes the window's.
     setFont(windowFont());
     Label2->setFont(sansFont(13));
     for (QTextEdit* memo : {Memo1, Memo2}) {
