@@ -70,12 +70,14 @@ TEST(ApplicationIcon, BuiltInCopyStandsInWhereTheThemeHasNone) {
     const IconThemeIn theme(QString::fromStdString(empty.path().string()));
     const QImage packaged = packagedIcon(48);
     ASSERT_FALSE(packaged.isNull());
-    EXPECT_TRUE(comparable(window::gameIcon().pixmap(48).toImage()) == packaged)
+    // At one device pixel per pixel, whatever the screen's density.
+    EXPECT_TRUE(comparable(window::gameIcon().pixmap(QSize(48, 48), 1.0).toImage()) == packaged)
         << "not the packaged icon";
 }
 
 // On a denser screen the icon is drawn from the packaged image of as many
-// device pixels, not from a smaller one scaled up or a larger one twice over.
+// device pixels, not from a smaller one scaled up or a larger one twice over
+// (the hidpi run asks on an application of two device pixels per pixel too).
 TEST(ApplicationIcon, BuiltInCopyGivesThePackagedImageOfEachDensity) {
     const TempDir empty;
     const IconThemeIn theme(QString::fromStdString(empty.path().string()));
