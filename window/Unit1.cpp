@@ -75,7 +75,6 @@ QTextEdit* payTableMemo(QWidget* parent, const char* name, const QRect& geometry
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setAcceptRichText(false);
     memo->setTabChangesFocus(true);
-    memo->setFont(palatinoBoldFont(19));
     fill(memo, QPalette::Base, olive());
     fill(memo, QPalette::Text, navy());
     memo->setPlainText(lines.join(QLatin1Char('\n')));
@@ -85,10 +84,13 @@ QTextEdit* payTableMemo(QWidget* parent, const char* name, const QRect& geometry
     QTextCursor all(memo->document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(pitch);
+    return memo;
+}
 
-    // A fixed-height line has its baseline at four fifths of the pitch, less
-    // the line gap of the face. The top margin gives the gap back and the
-    // bottom one takes it, so the rows sit in the same place in every face.
+// A fixed-height line has its baseline at four fifths of the pitch, less the
+// line gap of the face. The top margin gives the gap back and the bottom one
+// takes it, so the rows sit in the same place in every face.
+void alignRowsToFace(QTextEdit* memo) {
     QTextDocument* document = memo->document();
     const qreal gap = std::max(QFontMetricsF(memo->font()).leading(), 0.0);
     QTextFrameFormat page = document->rootFrame()->frameFormat();
@@ -96,7 +98,6 @@ QTextEdit* payTableMemo(QWidget* parent, const char* name, const QRect& geometry
     page.setBottomMargin(std::max(document->documentMargin() - gap, 0.0));
     document->rootFrame()->setFrameFormat(page);
     document->clearUndoRedoStacks();
-    return memo;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, const QString& text) {
@@ -146,7 +147,6 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
     : random_(random), files_(std::move(files)) {
     setObjectName(QStringLiteral("chis"));
     setWindowTitle(QStringLiteral("Vokarin v1.1"));
-    setFont(windowFont());
     // The form's own colour is the system's button face; the background
     // label covers all of it.
     fill(this, QPalette::Window, palette().color(QPalette::Button));
@@ -163,6 +163,14 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
 
     // Creating the window runs the opening while it is still invisible.
     FormCreate();
+
+    // Only now do the controls get their faces and fit their texts: a text
+    // box lays its text out, loading its face, the moment it gets a font,
+    // and the stake dialog should not wait for the faces of a window not yet
+    // seen. From here on every change of a text refits its control.
+    applyFaces();
+    opened_ = true;
+    fitToTexts();
 }
 
 void Tchis::showEvent(QShowEvent* event) {
@@ -175,20 +183,16 @@ void Tchis::showEvent(QShowEvent* event) {
 
 void Tchis::createControls() {
     // In the designed creation order; labels first, so that every other
-    // control lies above them.
+    // control lies above them. Their faces come after the opening.
     Label3 = tealLabel(this, "Label3", {0, 0, 305, 345}, {});
 
     Label1 = tealLabel<AnnouncedLabel>(this, "Label1", {48, 192, 81, 13},
                                        QStringLiteral("Кидайте монету"));
-    Label1->adjustSize();
 
     Label2 = tealLabel(this, "Label2", {32, 136, 145, 16}, QStringLiteral("Ваши монеты по 5 руб."));
-    Label2->setFont(sansFont(13));
     fill(Label2, QPalette::WindowText, white());
-    fitToText(Label2);
 
     Label4 = tealLabel(this, "Label4", {264, 216, 30, 13}, QStringLiteral("®Quv"));
-    fitToText(Label4);
 
     Panel1 = place(new QFrame(this), "Panel1", {200, 8, 97, 201});
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -205,15 +209,10 @@ void Tchis::createControls() {
     Memo1 = payTableMemo(this, "Memo1", {208, 16, 41, 185}, combinationLines());
 
     Button1 = button(this, "Button1", {64, 80, 81, 25}, QStringLiteral("Кинуть"));
-    QFont bold = windowFont();
-    bold.setBold(true);
-    Button1->setFont(bold);
     connect(Button1, &QPushButton::clicked, this, &Tchis::Button1Click);
 
     Edit1 = edit(this, "Edit1", edit1Geometry, QStringLiteral("777"));
     Edit1->setReadOnly(true);
-    Edit1->setFont(palatinoBoldFont(32));
-    fitToText(Edit1, edit1Geometry, Panel1->x());
     fill(Edit1, QPalette::Text, red());
 
     Edit2 = edit(this, "Edit2", {232, 240, 65, 21}, QStringLiteral("0"));
@@ -226,8 +225,6 @@ void Tchis::createControls() {
     Edit3 = edit(this, "Edit3", edit3Geometry, QStringLiteral("20"));
     Edit3->setReadOnly(true);
     Edit3->setFrame(false);
-    Edit3->setFont(palatinoBoldFont(24));
-    fitToText(Edit3, edit3Geometry, Panel1->x());
     fill(Edit3, QPalette::Base, teal());
     fill(Edit3, QPalette::Text, purple());
     // After setReadOnly, which sets a cursor of its own.
@@ -240,6 +237,33 @@ void Tchis::createControls() {
 
     Edit4 = edit(this, "Edit4", {232, 264, 65, 21}, QString::number(vokarin::freshSpread));
     Edit4->hide();
+}
+
+void Tchis::applyFaces() {
+    // Every control without a face of its own takes the window's.
+    setFont(windowFont());
+    Label2->setFont(sansFont(13));
+    for (QTextEdit* memo : {Memo1, Memo2}) {
+        memo->setFont(palatinoBoldFont(19));
+        alignRowsToFace(memo);
+    }
+    QFont bold = windowFont();
+    bold.setBold(true);
+    Button1->setFont(bold);
+    Edit1->setFont(palatinoBoldFont(32));
+    Edit3->setFont(palatinoBoldFont(24));
+}
+
+void Tchis::fitToTexts() {
+    if (!opened_) {
+        return;
+    }
+    // The status line's width follows its text.
+    Label1->adjustSize();
+    fitToText(Label2);
+    fitToText(Label4);
+    fitToText(Edit1, edit1Geometry, Panel1->x());
+    fitToText(Edit3, edit3Geometry, Panel1->x());
 }
 
 void Tchis::describeForScreenReaders() {
@@ -287,23 +311,22 @@ std::string Tchis::edit4() const {
 
 void Tchis::setEdit1(std::string_view text) {
     setEditText(Edit1, text);
-    fitToText(Edit1, edit1Geometry, Panel1->x());
+    fitToTexts();
 }
 void Tchis::setEdit2(std::string_view text) {
     setEditText(Edit2, text);
 }
 void Tchis::setEdit3(std::string_view text) {
     setEditText(Edit3, text);
-    fitToText(Edit3, edit3Geometry, Panel1->x());
+    fitToTexts();
 }
 void Tchis::setEdit4(std::string_view text) {
     setEditText(Edit4, text);
 }
 
 void Tchis::setLabel1(std::string_view text) {
-    // The status line's width follows its text.
     Label1->setAnnouncedText(fromUtf8(text));
-    Label1->adjustSize();
+    fitToTexts();
 }
 
 void Tchis::disableButton1() {

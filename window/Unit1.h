@@ -34,6 +34,12 @@ private:
     void createControls();
     void chainTabOrder();
     void describeForScreenReaders();
+    // Gives the window and its controls their designed faces.
+    void applyFaces();
+    // Sizes the controls whose size follows their text (the status line, the
+    // labels in a wider stand-in face, the number boxes) to their texts.
+    // Does nothing until the opening is over.
+    void fitToTexts();
 
     void FormCreate();
     void Button1Click();
@@ -52,6 +58,8 @@ private:
     vokarin::RandomSource& random_;
     vokarin::CounterFiles files_;
     vokarin::MachineState machine_;
+    // The opening is over: texts are measured from now on.
+    bool opened_ = false;
 
     QLabel* Label3 = nullptr;
     vokarin::window::AnnouncedLabel* Label1 = nullptr;

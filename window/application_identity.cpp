@@ -1,6 +1,8 @@
 #include "application_identity.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
 
 namespace vokarin::window {
 namespace {
@@ -16,10 +18,47 @@ QIcon builtInIcon() {
     return icon;
 }
 
+// The built-in icon, decoded on its first use rather than when it is made:
+// some platforms never ask for a window's icon, and those that do ask when
+// the first window appears, not before the first dialog is built.
+class DeferredBuiltInIcon final : public QIconEngine {
+public:
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return decoded().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        // Sizes come in device pixels; the icon that holds the images must
+        // not scale them once more.
+        return decoded().pixmap(size, 1.0, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        decoded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int size : builtInSizes) {
+            sizes << QSize(size, size);
+        }
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new DeferredBuiltInIcon(*this); }
+
+private:
+    const QIcon& decoded() {
+        if (icon_.isNull()) {
+            icon_ = builtInIcon();
+        }
+        return icon_;
+    }
+
+    QIcon icon_;
+};
+
 } // namespace
 
 QIcon gameIcon() {
-    return QIcon::fromTheme(QLatin1String(iconName), builtInIcon());
+    return QIcon::fromTheme(QLatin1String(iconName), QIcon(new DeferredBuiltInIcon));
 }
 
 void identifyApplication() {

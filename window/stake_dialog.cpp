@@ -1,6 +1,7 @@
 #include "stake_dialog.h"
 
 #include <QDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,10 +16,20 @@ namespace {
 const QString defaultAnswer = QStringLiteral("100");
 constexpr int maxAnswerLength = 255;
 
+// The same font, named by the installed family it resolves to rather than by
+// an alias such as "Sans Serif": for an alias the toolkit asks the system for
+// fallbacks once per script it meets, and the prompt's Cyrillic would add a
+// second query to the one the window's empty pay table documents made.
+QFont byResolvedFamily(QFont font) {
+    font.setFamily(QFontInfo(font).family());
+    return font;
+}
+
 class StakeDialog final : public QDialog {
 public:
     StakeDialog() {
         setWindowTitle(QStringLiteral("Добро пожаловать!"));
+        setFont(byResolvedFamily(font()));
 
         auto* prompt = new QLabel(QStringLiteral("Введите вашу сумму в руб.(max 250)"), this);
         prompt->setTextFormat(Qt::PlainText);

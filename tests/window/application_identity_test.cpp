@@ -54,17 +54,41 @@ QColor centre(const QIcon& icon) {
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
+// Premultiplied, so that transparent pixels compare equal whatever colour
+// they carry.
+QImage comparable(const QImage& image) {
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage packagedIcon(int size) {
+    return comparable(
+        QImage(packagingDir + QStringLiteral("/icons/hicolor/%1x%1/vokarin.png").arg(size)));
+}
+
 TEST(ApplicationIcon, BuiltInCopyStandsInWhereTheThemeHasNone) {
     const TempDir empty;
     const IconThemeIn theme(QString::fromStdString(empty.path().string()));
-    const QImage packaged(packagingDir + QStringLiteral("/icons/hicolor/48x48/vokarin.png"));
+    const QImage packaged = packagedIcon(48);
     ASSERT_FALSE(packaged.isNull());
-    // Premultiplied, so that transparent pixels compare equal whatever colour
-    // they carry.
-    const QImage shown = window::gameIcon().pixmap(48).toImage().convertToFormat(
-        QImage::Format_ARGB32_Premultiplied);
-    EXPECT_TRUE(shown == packaged.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+    // At one device pixel per pixel, whatever the screen's density.
+    EXPECT_TRUE(comparable(window::gameIcon().pixmap(QSize(48, 48), 1.0).toImage()) == packaged)
         << "not the packaged icon";
+}
+
+// On a denser screen the icon is drawn from the packaged image of as many
+// device pixels, not from a smaller one scaled up or a larger one twice over
+// (the hidpi run asks on an application of two device pixels per pixel too).
+TEST(ApplicationIcon, BuiltInCopyGivesThePackagedImageOfEachDensity) {
+    const TempDir empty;
+    const IconThemeIn theme(QString::fromStdString(empty.path().string()));
+    const QIcon icon = window::gameIcon();
+    for (const int logical : {16, 24, 32, 64, 128}) {
+        SCOPED_TRACE(logical);
+        const QPixmap shown = icon.pixmap(QSize(logical, logical), 2.0);
+        EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+        EXPECT_TRUE(comparable(shown.toImage()) == packagedIcon(2 * logical))
+            << "not the packaged " << 2 * logical << " pixel icon";
+    }
 }
 
 TEST(ApplicationIcon, ThemeIconIsTakenWhereInstalled) {
