@@ -399,7 +399,7 @@ std::string readFirstLine(const std::filesystem::path& path) {
         // Read straight into the line's own storage, which grows with what
         // is read, so the memory is a small multiple of the first line
         // whatever follows it.
-        constexpr std::size_t chunk = 64 * 1024;
+        constexpr std::size_t chunk = std::size_t{64} * 1024;
         for (;;) {
             const std::size_t held = line.size();
             line.resize(held + chunk);

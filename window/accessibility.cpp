@@ -21,6 +21,9 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // The interface's text, beside the name and description that
+    // QAccessibleWidget::text gives.
+    using QAccessibleWidget::text;
     QString text(int startOffset, int endOffset) const override {
         return labelText().mid(startOffset, endOffset - startOffset);
     }

@@ -319,7 +319,8 @@ TEST(UnreadCounterFile, IsNotCutShortByTheExitThatFollows) {
             expected["play/data.dm"] = CounterDirs::withBytes(expected["play/data.dm"], takings);
             expected["play/via.pb"] = CounterDirs::withBytes(expected["play/via.pb"], "20");
         }
-        EXPECT_EQ(asNobody(dirs.base.path(), [&] { return openingThenExit(dirs, takings); }),
+        EXPECT_EQ(asNobody(dirs.base.path(),
+                           [&dirs, text = takings] { return openingThenExit(dirs, text); }),
                   outcome);
         EXPECT_EQ(toText(dirs.state()), toText(expected));
     }

@@ -109,7 +109,8 @@ void PrintTo(const ProgramFault& c, std::ostream* os) {
     *os << c.name;
 }
 
-const std::string hugeLine(50'000'000, '7');
+constexpr std::size_t hugeLineLength = 50'000'000;
+const std::string hugeLine(hugeLineLength, '7');
 
 class ProgramMeetsAFault : public ::testing::TestWithParam<ProgramFault> {};
 

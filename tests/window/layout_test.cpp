@@ -200,8 +200,8 @@ TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFaces) {
     };
     openPlaying();
     const QStringList installed = QFontDatabase::families();
-    const QString sans = window::sansFamily();
-    const QString palatino = window::palatinoFamily();
+    const QString& sans = window::sansFamily();
+    const QString& palatino = window::palatinoFamily();
     EXPECT_TRUE(installed.contains(sans)) << sans.toStdString();
     EXPECT_TRUE(installed.contains(palatino)) << palatino.toStdString();
     EXPECT_EQ(window->font().families(), QStringList{sans});
