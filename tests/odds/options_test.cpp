@@ -51,7 +51,9 @@ TEST(ParseOptions, ReadsEveryOption) {
 TEST(ParseOptions, DefaultsNeedNoArguments) {
     const Options o = parseOptions({});
     EXPECT_EQ(o.spread, 20);
-    EXPECT_EQ(o.coins, 50);
+    EXPECT_FALSE(o.rawCounter);
+    EXPECT_FALSE(o.machineDirectory);
+    EXPECT_EQ(o.sessionCoins(), 50);
     EXPECT_EQ(o.simulateSpins, 0u);
     EXPECT_TRUE(o.exactSession);
 }
@@ -137,10 +139,11 @@ TEST(Tool, WritesJsonAndAChart) {
     EXPECT_NE(chart.find("</svg>"), std::string::npos);
 }
 
-TEST(Tool, SaysWhenItCannotWriteItsOutput) {
+TEST(Tool, RefusesAnOutputItCannotWriteBeforeItStarts) {
     const ToolRun run = runTool("--checks 0 --no-session --json /nonexistent-dir/out.json");
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("cannot write '/nonexistent-dir/out.json'"), std::string::npos);
+    EXPECT_TRUE(run.out.empty()) << run.out;
 }
 
 } // namespace

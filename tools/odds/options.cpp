@@ -1,8 +1,11 @@
 #include "options.h"
 
 #include "draw_checks.h"
+#include "session.h"
 #include "session_simulation.h"
 #include "simulator.h"
+#include "text_format.h"
+#include "translation.h"
 
 #include <charconv>
 #include <limits>
@@ -56,34 +59,65 @@ Int parseNumber(const std::string& option, const std::string& text, Int low, Int
     return static_cast<Int>(value);
 }
 
+// A count as the options are written: 1e11, 25e6, or plain digits.
+std::string countText(std::uint64_t n) {
+    unsigned power = 0;
+    while (n >= 10 && n % 10 == 0) {
+        n /= 10;
+        ++power;
+    }
+    return power >= 4 ? std::to_string(n) + "e" + std::to_string(power)
+                      : std::to_string(n) + std::string(power, '0');
+}
+
 } // namespace
 
 std::string usageText() {
-    return "Usage: vokarin-odds [options]\n"
+    return format(
+        tr("Usage: vokarin-odds [options]\n"
            "What the Vokarin machine pays: the exact long run of its odds counter, the\n"
            "wait for a win and a session from a given start, checks of its random\n"
-           "draws, and on request a simulation on every core.\n"
+           "draws, and on request a simulation on every core. With --machine, what the\n"
+           "machine in a folder will do next, in plain words.\n"
            "\n"
-           "  --spread S       odds counter the questions start from (default 20)\n"
-           "  --coins C        coins a session starts with (default 50)\n"
-           "  --simulate N     simulate N spins in all, at most 1e11 (default: none)\n"
-           "  --sessions K     also simulate K sessions, at most 1e7 (default: none)\n"
-           "  --session-cap L  stop a simulated session after L spins, at most 1e9\n"
-           "                   (default 1e6); all sessions together stop after 1e10\n"
+           "The odds counter is the number the file \"via.pb\" holds; the takings are the\n"
+           "number \"data.dm\" holds. Both are the game's files in the folder it is\n"
+           "played in.\n"
+           "\n"
+           "  --machine [DIR]  read the machine in DIR (default: this folder) as the game\n"
+           "                   does, never writing its files, and say what its next\n"
+           "                   spins and a game of --coins coins (default %s) bring\n"
+           "  --spread S       odds counter the questions start from (default 20); the\n"
+           "                   game starts a counter of 0 or below at 20, and so does\n"
+           "                   the tool unless --raw-counter is given\n"
+           "  --raw-counter    take a --spread of 0 or below as stored, not as the game\n"
+           "                   starts it\n"
+           "  --coins C        coins a session starts with (default %s); the exact\n"
+           "                   session covers 1..%s coins and counters 1..%s\n"
+           "  --simulate N     simulate N spins in all, at most %s (default: none)\n"
+           "  --sessions K     also simulate K sessions, at most %s (default: none)\n"
+           "  --session-cap L  stop a simulated session after L spins, at most %s\n"
+           "                   (default 1e6); all sessions together stop after %s\n"
            "                   spins, and say so\n"
            "  --no-session     skip the exact session (it takes about a second\n"
            "                   for 50 coins, ten for 1000)\n"
            "  --seed X         seed of every simulation and check (default 1)\n"
-           "  --threads T      threads for the simulation, 1..256 (default: all cores)\n"
+           "  --threads T      threads for the simulation, 1..%s (default: all cores)\n"
            "  --checks N       spins of draws for the generator checks, 0 or\n"
-           "                   10000..1e9 (default 1e6)\n"
+           "                   %s..%s (default 1e6)\n"
            "  --json FILE      also write the report as JSON to FILE ('-': standard\n"
-           "                   output, in place of the table)\n"
+           "                   output, in place of the text)\n"
            "  --svg FILE       write a chart of the counter's long-run distribution\n"
            "                   and of the gaps between wins\n"
            "  --progress, --no-progress\n"
            "                   show or hide the progress bar (default: on a terminal)\n"
-           "  --help           show this text\n";
+           "  --help           show this text\n"),
+        std::to_string(usualGameCoins).c_str(), std::to_string(defaultSessionCoins).c_str(),
+        std::to_string(maxSessionCoins).c_str(), std::to_string(maxSessionSpread).c_str(),
+        countText(maxSimulatedSpins).c_str(), countText(maxSimulatedSessions).c_str(),
+        countText(maxSessionSpins).c_str(), countText(sessionSpinBudget).c_str(),
+        std::to_string(maxThreads).c_str(), countText(minCheckDraws).c_str(),
+        countText(maxCheckDraws).c_str());
 }
 
 Options parseOptions(const std::vector<std::string>& arguments) {
@@ -100,6 +134,13 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         constexpr auto int32High = std::numeric_limits<std::int32_t>::max();
         if (option == "--spread") {
             options.spread = parseNumber<std::int32_t>(option, value(), int32Low, int32High);
+        } else if (option == "--raw-counter") {
+            options.rawCounter = true;
+        } else if (option == "--machine") {
+            // The folder is optional: the next argument, unless it is an option.
+            const bool folderGiven =
+                i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0;
+            options.machineDirectory = folderGiven ? arguments[++i] : std::string(".");
         } else if (option == "--coins") {
             options.coins = parseNumber<std::int32_t>(option, value(), int32Low, int32High);
         } else if (option == "--simulate") {
@@ -118,8 +159,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.threads = parseNumber<unsigned>(option, value(), 1, maxThreads);
         } else if (option == "--checks") {
             options.checkSpins = parseNumber<std::uint64_t>(option, value(), 0, maxCheckDraws);
-            if (options.checkSpins != 0 && options.checkSpins < 10'000) {
-                throw UsageError(option + ": needs 0 or at least 10000 spins of draws");
+            if (options.checkSpins != 0 && options.checkSpins < minCheckDraws) {
+                throw UsageError(option + ": needs 0 or at least " + std::to_string(minCheckDraws) +
+                                 " spins of draws");
             }
         } else if (option == "--json") {
             options.jsonPath = value();
