@@ -118,6 +118,7 @@ private:
                     n("%.1f", report_.longRunSeconds * 1000).c_str()));
         out_ << "\n";
 
+        // xgettext:no-c-format
         const std::string ci = sim ? tr("simulated, 95% CI") : "";
         out_ << "  " << padRight(tr("figure"), 30) << " " << padRight(tr("exact"), 15) << " " << ci
              << "\n";
@@ -125,15 +126,15 @@ private:
             out_ << "  " << padRight(tr(name), 30) << " " << padRight(n(pattern, exact), 15) << " "
                  << (e ? withCi(*e, pattern) : std::string()) << "\n";
         };
-        line("return to player (per coin)", run.returnToPlayer, "%.6f",
+        line(trLater("return to player (per coin)"), run.returnToPlayer, "%.6f",
              sim ? &sim->returnToPlayer : nullptr);
-        line("hit frequency (per spin)", run.hitFrequency, "%.6f",
+        line(trLater("hit frequency (per spin)"), run.hitFrequency, "%.6f",
              sim ? &sim->hitFrequency : nullptr);
-        line("mean spins between wins", run.meanSpinsBetweenWins, "%.4f",
+        line(trLater("mean spins between wins"), run.meanSpinsBetweenWins, "%.4f",
              sim ? &sim->meanSpinsBetweenWins : nullptr);
-        line("takings per 1,000 spins", run.takingsPer1000Spins, "%.3f",
+        line(trLater("takings per 1,000 spins"), run.takingsPer1000Spins, "%.3f",
              sim ? &sim->takingsPer1000Spins : nullptr);
-        line("mean counter as a spin begins", run.meanSpread, "%.4f",
+        line(trLater("mean counter as a spin begins"), run.meanSpread, "%.4f",
              sim ? &sim->meanSpread : nullptr);
 
         out_ << "\n  " << padRight(tr("shown"), 6) << " " << padRight(tr("pays"), 5) << " "
@@ -257,7 +258,19 @@ private:
         if (name.rfind(offset, 0) == 0) {
             return format(tr("offset draw over %s"), name.substr(offset.size()).c_str());
         }
-        return tr(name.c_str());
+        // The names the checks are given, for the catalogue.
+        static constexpr const char* names[] = {
+            trLater("face draw, 10 cells"),
+            trLater("runs of face draws above and below the middle"),
+            trLater("serial correlation of successive face draws"),
+            trLater("serial correlation of successive outputs"),
+        };
+        for (const char* known : names) {
+            if (name == known) {
+                return tr(known);
+            }
+        }
+        return name;
     }
 
     void checks() {

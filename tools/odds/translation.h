@@ -19,4 +19,10 @@ void useEnvironmentLanguage();
 // extracted by.
 const char* tr(const char* english);
 
+// Marks a text for the catalogue where it is written; tr translates it where
+// it is shown.
+constexpr const char* trLater(const char* english) {
+    return english;
+}
+
 } // namespace vokarin::odds
