@@ -1,3 +1,4 @@
+#include "tool_run.h"
 #include "tools/odds/options.h"
 
 #include <cstdio>
@@ -94,30 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--sessions", "+3"}, "expects a whole number"},
                       BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"}));
 
-// The built tool itself.
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-ToolRun runTool(const std::string& arguments) {
-    // CTest runs the tests side by side: each its own files.
-    const std::string base = ::testing::TempDir() + "odds_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string command = std::string(VOKARIN_ODDS_TOOL) + " " + arguments + " >" + base +
-                                ".out 2>" + base + ".err </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(base + ".out"),
-            slurp(base + ".err")};
-}
+using tooltest::runTool;
+using tooltest::slurp;
+using tooltest::ToolRun;
 
 TEST(Tool, RefusesABadArgumentWithAMessageAndStatusTwo) {
     const ToolRun run = runTool("--simulate 1e13");

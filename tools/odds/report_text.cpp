@@ -381,9 +381,13 @@ private:
             out_ << "\n";
             return;
         }
-        para(format(tr("  The next spin wins with a chance of %s, about one in %s."),
-                    percent(m.nextWinChance).c_str(), n("%.0f", 1 / m.nextWinChance).c_str()));
-        if (m.wait) {
+        if (m.nextWinChance >= 1) {
+            para(tr("  The next spin wins for certain."));
+        } else {
+            para(format(tr("  The next spin wins with a chance of %s, about one in %s."),
+                        percent(m.nextWinChance).c_str(), n("%.0f", 1 / m.nextWinChance).c_str()));
+        }
+        if (m.wait && m.nextWinChance < 1) {
             const WaitForWin& w = *m.wait;
             para(format(tr("  The next win takes %s spins on average: half the time it comes "
                            "within %s spins, 9 times in 10 within %s, and never later than spin "
