@@ -17,6 +17,9 @@ test_packages=(
     clang-14 libclang-rt-14-dev
     # The odds tool writes its JSON report with it.
     nlohmann-json3-dev
+    # The odds tool's Russian catalogue is built with msgfmt; its tests
+    # compile the ru_RU.UTF-8 locale from the locales package's sources.
+    gettext locales
     # The package check: building the .deb, validating what it installs and
     # playing the installed game in a virtual X server.
     dpkg-dev file man-db desktop-file-utils appstream xvfb xauth xdotool
