@@ -99,6 +99,28 @@ using tooltest::runTool;
 using tooltest::slurp;
 using tooltest::ToolRun;
 
+TEST(Tool, HelpSaysWhichFileHoldsWhat) {
+    const ToolRun run = tooltest::runToolFlat("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("The odds counter is the number the file \"via.pb\" holds; the takings "
+                           "are the number \"data.dm\" holds."),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("--machine [DIR]"), std::string::npos);
+    EXPECT_NE(run.out.find("the exact session covers 1..1000 coins and counters 1..4096"),
+              std::string::npos);
+}
+
+TEST(ParseOptions, MachineTakesAnOptionalFolder) {
+    EXPECT_EQ(parseOptions({"--machine"}).machineDirectory, ".");
+    EXPECT_EQ(parseOptions({"--machine", "games/one"}).machineDirectory, "games/one");
+    const Options o = parseOptions({"--machine", "--coins", "7", "--raw-counter"});
+    EXPECT_EQ(o.machineDirectory, ".");
+    EXPECT_EQ(o.sessionCoins(), 7);
+    EXPECT_TRUE(o.rawCounter);
+    EXPECT_EQ(parseOptions({"--machine"}).sessionCoins(), 20) << "the usual game";
+}
+
 TEST(Tool, RefusesABadArgumentWithAMessageAndStatusTwo) {
     const ToolRun run = runTool("--simulate 1e13");
     EXPECT_EQ(run.status, 2);
@@ -120,10 +142,19 @@ TEST(Tool, WritesJsonAndAChart) {
 }
 
 TEST(Tool, RefusesAnOutputItCannotWriteBeforeItStarts) {
-    const ToolRun run = runTool("--checks 0 --no-session --json /nonexistent-dir/out.json");
+    // A simulation of 1e11 spins would take minutes: the refusal comes first.
+    const ToolRun run = runTool("--simulate 1e11 --json /nonexistent-dir/out.json");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("cannot write '/nonexistent-dir/out.json'"), std::string::npos);
     EXPECT_TRUE(run.out.empty()) << run.out;
+    // A folder is no file to write either, and an existing file is left as it was.
+    const std::string kept = ::testing::TempDir() + "odds_kept.svg";
+    std::ofstream(kept) << "old";
+    const ToolRun folder =
+        runTool("--simulate 1e11 --svg " + kept + " --json " + ::testing::TempDir());
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("cannot write"), std::string::npos);
+    EXPECT_EQ(slurp(kept), "old");
 }
 
 } // namespace

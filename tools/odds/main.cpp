@@ -3,6 +3,7 @@
 #include "options.h"
 #include "progress_bar.h"
 #include "report.h"
+#include "text_format.h"
 #include "translation.h"
 
 #include <cerrno>
@@ -33,7 +34,7 @@ bool writeFile(const std::string& path, void (*write)(std::ostream&, const Repor
         file.close();
     }
     if (!file) {
-        std::cerr << "vokarin-odds: cannot write '" << path << "'\n";
+        std::cerr << "vokarin-odds: " << format(tr("cannot write '%s'"), path.c_str()) << "\n";
         return false;
     }
     return true;
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     try {
         options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        std::cerr << "vokarin-odds: " << e.what() << "\nTry 'vokarin-odds --help'.\n";
+        std::cerr << "vokarin-odds: " << e.what() << "\n"
+                  << tr("Try 'vokarin-odds --help'.") << "\n";
         return 2;
     }
     if (options.help) {
@@ -83,7 +85,8 @@ int main(int argc, char** argv) {
         }
         const std::string why = cannotWrite(*path);
         if (!why.empty()) {
-            std::cerr << "vokarin-odds: cannot write '" << *path << "': " << why << "\n";
+            std::cerr << "vokarin-odds: " << format(tr("cannot write '%s'"), path->c_str()) << ": "
+                      << why << "\n";
             return 2;
         }
     }

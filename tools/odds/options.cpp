@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "draw_checks.h"
+#include "game/open_and_save.h"
 #include "session.h"
 #include "session_simulation.h"
 #include "simulator.h"
@@ -19,7 +20,7 @@ namespace {
 template <class Int>
 Int parseNumber(const std::string& option, const std::string& text, Int low, Int high) {
     auto fail = [&](const std::string& why) -> UsageError {
-        return UsageError(option + ": " + why + " (got '" + text + "')");
+        return UsageError(option + ": " + why + format(tr(" (got '%s')"), text.c_str()));
     };
     // Parsed at the widest type of the same signedness, so a minus sign on
     // an unsigned option is refused rather than wrapped.
@@ -30,31 +31,31 @@ Int parseNumber(const std::string& option, const std::string& text, Int low, Int
     const char* first = mantissa.data();
     const char* last = first + mantissa.size();
     if (mantissa.empty() || mantissa.front() == '+') {
-        throw fail("expects a whole number");
+        throw fail(tr("expects a whole number"));
     }
     auto [end, error] = std::from_chars(first, last, value);
     const std::string range = std::to_string(low) + ".." + std::to_string(high);
     if (error == std::errc::result_out_of_range) {
-        throw fail("the number is out of range " + range);
+        throw fail(format(tr("the number is out of range %s"), range.c_str()));
     }
     if (error != std::errc() || end != last) {
-        throw fail("expects a whole number");
+        throw fail(tr("expects a whole number"));
     }
     if (e != std::string::npos) {
         const std::string digits = text.substr(e + 1);
         unsigned power = 0;
         auto [pend, perror] = std::from_chars(digits.data(), digits.data() + digits.size(), power);
         if (digits.empty() || perror != std::errc() || pend != digits.data() + digits.size()) {
-            throw fail("expects a whole number");
+            throw fail(tr("expects a whole number"));
         }
         for (unsigned i = 0; i < power && value != 0; ++i) {
             if (__builtin_mul_overflow(value, Wide{10}, &value)) {
-                throw fail("the number is out of range " + range);
+                throw fail(format(tr("the number is out of range %s"), range.c_str()));
             }
         }
     }
     if (value < static_cast<Wide>(low) || value > static_cast<Wide>(high)) {
-        throw fail("the number is out of range " + range);
+        throw fail(format(tr("the number is out of range %s"), range.c_str()));
     }
     return static_cast<Int>(value);
 }
@@ -73,6 +74,7 @@ std::string countText(std::uint64_t n) {
 } // namespace
 
 std::string usageText() {
+    const Options defaults;
     return format(
         tr("Usage: vokarin-odds [options]\n"
            "What the Vokarin machine pays: the exact long run of its odds counter, the\n"
@@ -87,8 +89,8 @@ std::string usageText() {
            "  --machine [DIR]  read the machine in DIR (default: this folder) as the game\n"
            "                   does, never writing its files, and say what its next\n"
            "                   spins and a game of --coins coins (default %s) bring\n"
-           "  --spread S       odds counter the questions start from (default 20); the\n"
-           "                   game starts a counter of 0 or below at 20, and so does\n"
+           "  --spread S       odds counter the questions start from (default %s); the\n"
+           "                   game starts a counter of 0 or below at %s, and so does\n"
            "                   the tool unless --raw-counter is given\n"
            "  --raw-counter    take a --spread of 0 or below as stored, not as the game\n"
            "                   starts it\n"
@@ -97,14 +99,14 @@ std::string usageText() {
            "  --simulate N     simulate N spins in all, at most %s (default: none)\n"
            "  --sessions K     also simulate K sessions, at most %s (default: none)\n"
            "  --session-cap L  stop a simulated session after L spins, at most %s\n"
-           "                   (default 1e6); all sessions together stop after %s\n"
+           "                   (default %s); all sessions together stop after %s\n"
            "                   spins, and say so\n"
            "  --no-session     skip the exact session (it takes about a second\n"
            "                   for 50 coins, ten for 1000)\n"
-           "  --seed X         seed of every simulation and check (default 1)\n"
+           "  --seed X         seed of every simulation and check (default %s)\n"
            "  --threads T      threads for the simulation, 1..%s (default: all cores)\n"
            "  --checks N       spins of draws for the generator checks, 0 or\n"
-           "                   %s..%s (default 1e6)\n"
+           "                   %s..%s (default %s)\n"
            "  --json FILE      also write the report as JSON to FILE ('-': standard\n"
            "                   output, in place of the text)\n"
            "  --svg FILE       write a chart of the counter's long-run distribution\n"
@@ -112,12 +114,14 @@ std::string usageText() {
            "  --progress, --no-progress\n"
            "                   show or hide the progress bar (default: on a terminal)\n"
            "  --help           show this text\n"),
-        std::to_string(usualGameCoins).c_str(), std::to_string(defaultSessionCoins).c_str(),
+        std::to_string(usualGameCoins).c_str(), std::to_string(defaults.spread).c_str(),
+        std::to_string(freshSpread).c_str(), std::to_string(defaultSessionCoins).c_str(),
         std::to_string(maxSessionCoins).c_str(), std::to_string(maxSessionSpread).c_str(),
         countText(maxSimulatedSpins).c_str(), countText(maxSimulatedSessions).c_str(),
-        countText(maxSessionSpins).c_str(), countText(sessionSpinBudget).c_str(),
+        countText(maxSessionSpins).c_str(), countText(defaults.sessionCap).c_str(),
+        countText(sessionSpinBudget).c_str(), std::to_string(defaults.seed).c_str(),
         std::to_string(maxThreads).c_str(), countText(minCheckDraws).c_str(),
-        countText(maxCheckDraws).c_str());
+        countText(maxCheckDraws).c_str(), countText(defaults.checkSpins).c_str());
 }
 
 Options parseOptions(const std::vector<std::string>& arguments) {
@@ -126,7 +130,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         const std::string& option = arguments[i];
         auto value = [&]() -> const std::string& {
             if (i + 1 >= arguments.size()) {
-                throw UsageError(option + ": needs a value");
+                throw UsageError(option + ": " + tr("needs a value"));
             }
             return arguments[++i];
         };
@@ -160,8 +164,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         } else if (option == "--checks") {
             options.checkSpins = parseNumber<std::uint64_t>(option, value(), 0, maxCheckDraws);
             if (options.checkSpins != 0 && options.checkSpins < minCheckDraws) {
-                throw UsageError(option + ": needs 0 or at least " + std::to_string(minCheckDraws) +
-                                 " spins of draws");
+                throw UsageError(option + ": " +
+                                 format(tr("needs 0 or at least %s spins of draws"),
+                                        std::to_string(minCheckDraws).c_str()));
             }
         } else if (option == "--json") {
             options.jsonPath = value();
@@ -174,12 +179,12 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else {
-            throw UsageError("unknown argument '" + option + "'");
+            throw UsageError(format(tr("unknown argument '%s'"), option.c_str()));
         }
     }
     if (options.svgPath && *options.svgPath == "-" && options.jsonPath &&
         *options.jsonPath == "-") {
-        throw UsageError("--json and --svg cannot both write to standard output");
+        throw UsageError(tr("--json and --svg cannot both write to standard output"));
     }
     return options;
 }
