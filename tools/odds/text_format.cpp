@@ -6,8 +6,6 @@
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
-#include <langinfo.h>
-#include <locale.h>
 
 namespace vokarin::odds {
 
@@ -27,22 +25,23 @@ std::string format(const char* pattern, ...) {
 
 NumberStyle environmentNumberStyle() {
     NumberStyle style;
-    // A locale object of its own, so the process's C numeric form is untouched.
-    const locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (numeric == static_cast<locale_t>(nullptr)) {
-        return style;
+    // The environment's numeric locale is taken up only long enough to copy
+    // its conventions; the process goes on writing numbers the C way. (A
+    // locale object of its own, through newlocale, would leak where LOCPATH
+    // is set.)
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "") != nullptr) {
+        const std::lconv* conventions = std::localeconv();
+        if (conventions->decimal_point[0] != '\0') {
+            style.decimalPoint = conventions->decimal_point;
+        }
+        const char* grouping = conventions->grouping;
+        if (grouping[0] > 0 && grouping[0] != CHAR_MAX) {
+            style.groupSeparator = conventions->thousands_sep;
+            style.groupSize = static_cast<std::size_t>(grouping[0]);
+        }
     }
-    const std::string point = nl_langinfo_l(RADIXCHAR, numeric);
-    const std::string separator = nl_langinfo_l(THOUSEP, numeric);
-    const char* grouping = nl_langinfo_l(GROUPING, numeric);
-    if (!point.empty()) {
-        style.decimalPoint = point;
-    }
-    if (grouping != nullptr && grouping[0] > 0 && grouping[0] != CHAR_MAX) {
-        style.groupSeparator = separator;
-        style.groupSize = static_cast<std::size_t>(grouping[0]);
-    }
-    freelocale(numeric);
+    std::setlocale(LC_NUMERIC, previous.c_str());
     return style;
 }
 

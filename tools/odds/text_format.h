@@ -18,7 +18,8 @@ struct NumberStyle {
 };
 
 // The numeric conventions of the environment's locale (LC_ALL, LC_NUMERIC,
-// LANG); the C style when the locale is unknown.
+// LANG); the C style when the locale is unknown. Sets and restores the
+// process's numeric locale, so it is called before any other thread starts.
 NumberStyle environmentNumberStyle();
 
 // A number written in the C form ("-1234567.891", "5.5e-20") rewritten in
