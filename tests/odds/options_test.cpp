@@ -77,23 +77,26 @@ TEST_P(BadArguments, AreRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadArguments,
-    ::testing::Values(BadCase{{"--frobnicate"}, "unknown argument '--frobnicate'"},
-                      BadCase{{"--simulate"}, "--simulate: needs a value"},
-                      BadCase{{"--simulate", "lots"}, "expects a whole number"},
-                      BadCase{{"--simulate", "0"}, "out of range 1..100000000000"},
-                      BadCase{{"--simulate", "1e12"}, "out of range 1..100000000000"},
-                      BadCase{{"--simulate", "1e99"}, "out of range"},
-                      BadCase{{"--simulate", "-5"}, "expects a whole number"},
-                      BadCase{{"--simulate", "1.5e6"}, "expects a whole number"},
-                      BadCase{{"--spread", "2147483648"}, "out of range"},
-                      BadCase{{"--coins", "12abc"}, "expects a whole number"},
-                      BadCase{{"--coins", ""}, "expects a whole number"},
-                      BadCase{{"--threads", "0"}, "out of range 1..256"},
-                      BadCase{{"--threads", "257"}, "out of range 1..256"},
-                      BadCase{{"--checks", "500"}, "0 or at least 10000"},
-                      BadCase{{"--session-cap", "2e9"}, "out of range 1..1000000000"},
-                      BadCase{{"--sessions", "+3"}, "expects a whole number"},
-                      BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"}));
+    ::testing::Values(
+        BadCase{{"--frobnicate"}, "unknown argument '--frobnicate'"},
+        BadCase{{"--simulate"}, "--simulate: needs a value"},
+        BadCase{{"--simulate", "lots"}, "expects a whole number"},
+        BadCase{{"--simulate", "0"}, "out of range 1..100000000000"},
+        BadCase{{"--simulate", "1e12"}, "out of range 1..100000000000"},
+        BadCase{{"--simulate", "1e99"}, "out of range"},
+        BadCase{{"--simulate", "-5"}, "expects a whole number"},
+        BadCase{{"--simulate", "1.5e6"}, "expects a whole number"},
+        BadCase{{"--spread", "2147483648"}, "out of range"},
+        BadCase{{"--coins", "12abc"}, "expects a whole number"},
+        BadCase{{"--coins", ""}, "expects a whole number"},
+        BadCase{{"--threads", "0"}, "out of range 1..256"},
+        BadCase{{"--threads", "257"}, "out of range 1..256"},
+        BadCase{{"--checks", "500"}, "0 or at least 10000"},
+        BadCase{{"--session-cap", "2e9"}, "out of range 1..1000000000"},
+        BadCase{{"--sessions", "+3"}, "expects a whole number"},
+        BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"},
+        BadCase{{"--machine", "--spread", "5"}, "--spread does not go with --machine"},
+        BadCase{{"--simulate", "1e6", "--machine", "d"}, "--simulate does not go with --machine"}));
 
 using tooltest::runTool;
 using tooltest::slurp;
@@ -114,10 +117,10 @@ TEST(Tool, HelpSaysWhichFileHoldsWhat) {
 TEST(ParseOptions, MachineTakesAnOptionalFolder) {
     EXPECT_EQ(parseOptions({"--machine"}).machineDirectory, ".");
     EXPECT_EQ(parseOptions({"--machine", "games/one"}).machineDirectory, "games/one");
-    const Options o = parseOptions({"--machine", "--coins", "7", "--raw-counter"});
+    const Options o = parseOptions({"--machine", "--coins", "7", "--json", "-"});
     EXPECT_EQ(o.machineDirectory, ".");
     EXPECT_EQ(o.sessionCoins(), 7);
-    EXPECT_TRUE(o.rawCounter);
+    EXPECT_EQ(o.jsonPath, "-");
     EXPECT_EQ(parseOptions({"--machine"}).sessionCoins(), 20) << "the usual game";
 }
 

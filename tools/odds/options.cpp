@@ -126,8 +126,18 @@ std::string usageText() {
 
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
+    // The first option given that --machine has no use for: the machine's
+    // counter comes from its folder, and it is asked nothing else.
+    std::optional<std::string> notForMachine;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
+        for (const char* general :
+             {"--spread", "--raw-counter", "--simulate", "--sessions", "--session-cap",
+              "--no-session", "--checks", "--seed", "--threads"}) {
+            if (option == general && !notForMachine) {
+                notForMachine = option;
+            }
+        }
         auto value = [&]() -> const std::string& {
             if (i + 1 >= arguments.size()) {
                 throw UsageError(option + ": " + tr("needs a value"));
@@ -185,6 +195,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     if (options.svgPath && *options.svgPath == "-" && options.jsonPath &&
         *options.jsonPath == "-") {
         throw UsageError(tr("--json and --svg cannot both write to standard output"));
+    }
+    if (options.machineDirectory && notForMachine) {
+        throw UsageError(format(tr("%s does not go with --machine, which reads the counter from "
+                                   "the folder's \"via.pb\""),
+                                notForMachine->c_str()));
     }
     return options;
 }
