@@ -385,7 +385,10 @@ private:
             para(tr("  The next spin wins for certain."));
         } else {
             para(format(tr("  The next spin wins with a chance of %s, about one in %s."),
-                        percent(m.nextWinChance).c_str(), n("%.0f", 1 / m.nextWinChance).c_str()));
+                        (m.nextWinChance >= 1e-4 ? percent(m.nextWinChance)
+                                                 : n("%.1e", 100 * m.nextWinChance) + "%")
+                            .c_str(),
+                        n("%.0f", 1 / m.nextWinChance).c_str()));
         }
         if (m.wait && m.nextWinChance < 1) {
             const WaitForWin& w = *m.wait;

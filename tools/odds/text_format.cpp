@@ -35,10 +35,11 @@ NumberStyle environmentNumberStyle() {
         if (conventions->decimal_point[0] != '\0') {
             style.decimalPoint = conventions->decimal_point;
         }
-        const char* grouping = conventions->grouping;
-        if (grouping[0] > 0 && grouping[0] != CHAR_MAX) {
+        // The size of the group nearest the decimal mark; 0 or CHAR_MAX: none.
+        const unsigned char group = static_cast<unsigned char>(conventions->grouping[0]);
+        if (group > 0 && group != static_cast<unsigned char>(CHAR_MAX)) {
             style.groupSeparator = conventions->thousands_sep;
-            style.groupSize = static_cast<std::size_t>(grouping[0]);
+            style.groupSize = static_cast<std::size_t>(group);
         }
     }
     std::setlocale(LC_NUMERIC, previous.c_str());
