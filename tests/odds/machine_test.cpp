@@ -60,9 +60,10 @@ double chanceByHand(int s) {
 
 TEST_P(MachineFolder, IsReadAsTheGameOpensItAndLeftUntouched) {
     const MachineCase& c = GetParam();
-    const ToolRun run = runTool("--machine " + folder.path().string() + " --json -");
-    ASSERT_EQ(run.status, 0) << run.err;
-    const json m = json::parse(run.out)["machine"];
+    std::string report;
+    const ToolRun text = tooltest::runToolWithJson("--machine " + folder.path().string(), report);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const json m = json::parse(report)["machine"];
     EXPECT_EQ(m["failure"], c.failure);
     EXPECT_EQ(m["message"], c.message);
     EXPECT_EQ(m["takings"], c.takings ? json(*c.takings) : json(nullptr));
@@ -80,7 +81,6 @@ TEST_P(MachineFolder, IsReadAsTheGameOpensItAndLeftUntouched) {
     }
     EXPECT_EQ(m.contains("game"), !spinsFail);
 
-    const ToolRun text = runToolFlat("--machine " + folder.path().string());
     EXPECT_NE(text.out.find(c.said), std::string::npos) << text.out;
     if (*c.message != '\0') {
         EXPECT_NE(text.out.find(std::string("the game says \"") + c.message + "\""),

@@ -165,9 +165,10 @@ TEST(JsonReport, WaitFromTwentyIsUniformOverNineteenSpins) {
 }
 
 TEST(JsonReport, SessionAgreesWithTheTextAndWithItsSimulation) {
-    const json j = jsonOf(fullRun);
-    const ToolRun text = runToolFlat(fullRun);
+    std::string report;
+    const ToolRun text = tooltest::runToolWithJson(fullRun, report);
     ASSERT_EQ(text.status, 0) << text.err;
+    const json j = json::parse(report);
     const json& session = j["session"];
     EXPECT_EQ(session["coins"].get<int>(), 10);
     const json& exact = session["exact"];
@@ -232,9 +233,10 @@ TEST(JsonReport, SimulationTalliesAddUpToItsEstimates) {
 }
 
 TEST(JsonReport, TextTableShowsTheJsonFigures) {
-    const json j = jsonOf("--checks 0 --no-session");
-    const ToolRun text = runToolFlat("--checks 0 --no-session");
+    std::string report;
+    const ToolRun text = tooltest::runToolWithJson("--checks 0 --no-session", report);
     ASSERT_EQ(text.status, 0) << text.err;
+    const json j = json::parse(report);
     const json& run = j["longRun"];
     EXPECT_EQ(textFigure(text.out, "return to player (per coin)"), fixed(run["returnToPlayer"], 6));
     EXPECT_EQ(textFigure(text.out, "hit frequency (per spin)"), fixed(run["hitFrequency"], 6));
