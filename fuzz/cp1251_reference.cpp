@@ -41,9 +41,12 @@ std::array<std::string, 256> buildTable() {
 
 std::string referenceDecodeCp1251(std::string_view bytes) {
     static const std::array<std::string, 256> table = buildTable();
+    // No character of the code page takes more than three bytes of UTF-8.
     std::string text;
+    text.reserve(3 * bytes.size());
     for (char byte : bytes) {
-        text += table[static_cast<unsigned char>(byte)];
+        const std::string& character = table[static_cast<unsigned char>(byte)];
+        text.append(character.data(), character.size());
     }
     return text;
 }

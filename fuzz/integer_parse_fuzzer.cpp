@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 namespace {
@@ -41,13 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    if (expected) {
-        static const std::regex plainDecimal("-?(0|[1-9][0-9]*)");
-        const std::string formatted = vokarin::formatInteger(*expected);
-        if (!std::regex_match(formatted, plainDecimal) ||
-            vokarin::tryParseInteger(formatted) != expected) {
-            fail("formatInteger does not give back the value as plain decimal", text);
-        }
+    // The standard library's own decimal conversion is the format's reference.
+    if (expected && vokarin::formatInteger(*expected) != std::to_string(*expected)) {
+        fail("formatInteger does not give back the value as plain decimal", text);
     }
     return 0;
 }

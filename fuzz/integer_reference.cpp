@@ -1,48 +1,94 @@
 #include "integer_reference.h"
 
-#include <limits>
-#include <regex>
-#include <string>
-
 namespace vokarin::fuzz {
 namespace {
 
-// Spaces are taken off before the expressions run: a long run of them would
-// otherwise make the matcher recurse once per character.
-std::string_view withoutLeadingSpaces(std::string_view text) {
+constexpr std::optional<std::uint32_t> hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return static_cast<std::uint32_t>(c - '0');
+    }
+    if (c >= 'a' && c <= 'f') {
+        return static_cast<std::uint32_t>(c - 'a' + 10);
+    }
+    if (c >= 'A' && c <= 'F') {
+        return static_cast<std::uint32_t>(c - 'A' + 10);
+    }
+    return std::nullopt;
+}
+
+// One to eight hexadecimal digits, the whole text.
+constexpr std::optional<std::int32_t> hexPattern(std::string_view digits) {
+    if (digits.empty() || digits.size() > 8) {
+        return std::nullopt;
+    }
+    std::uint32_t pattern = 0;
+    for (char c : digits) {
+        const std::optional<std::uint32_t> digit = hexDigit(c);
+        if (!digit) {
+            return std::nullopt;
+        }
+        pattern = pattern * 16 + *digit;
+    }
+    // Modular since C++20: patterns from 0x80000000 up are the negatives.
+    return static_cast<std::int32_t>(pattern);
+}
+
+// An optional sign, then at least one decimal digit, the whole text.
+constexpr std::optional<std::int32_t> signedDecimal(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    // The magnitude of the most negative value; nothing larger fits.
+    constexpr std::int64_t limit = std::int64_t{1} << 31;
+    std::int64_t magnitude = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) {
+            return std::nullopt;
+        }
+    }
+    if (!negative && magnitude == limit) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+constexpr std::optional<std::int32_t> parse(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
     }
-    return text;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        return hexPattern(text.substr(2));
+    }
+    if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) {
+        return hexPattern(text.substr(1));
+    }
+    return signedDecimal(text);
 }
+
+// The reference is checked on its own before it checks anything else.
+static_assert(parse("  42") == 42);
+static_assert(parse("+7") == 7 && parse("-0") == 0 && parse("007") == 7);
+static_assert(parse("2147483647") == 2147483647);
+static_assert(parse("-2147483648") == -2147483647 - 1);
+static_assert(!parse("2147483648") && !parse("-2147483649") && !parse("99999999999"));
+static_assert(parse("$ff") == 255 && parse("x10") == 16 && parse("0XaB") == 171);
+static_assert(parse("0xFFFFFFFF") == -1 && parse("$80000000") == -2147483647 - 1);
+static_assert(!parse("$123456789") && !parse("0x") && !parse("-$1") && !parse("0$1"));
+static_assert(!parse("") && !parse("   ") && !parse("+") && !parse("1 ") && !parse("\t1"));
+static_assert(!parse("12abc") && !parse("0x1g"));
 
 } // namespace
 
 std::optional<std::int32_t> referenceParse(std::string_view text) {
-    static const std::regex decimal("([+-]?)0*([0-9]+)");
-    static const std::regex hexadecimal("(?:\\$|0[xX]|[xX])([0-9A-Fa-f]{1,8})");
-
-    const std::string rest(withoutLeadingSpaces(text));
-    std::smatch parts;
-    if (std::regex_match(rest, parts, hexadecimal)) {
-        const unsigned long pattern = std::stoul(parts[1].str(), nullptr, 16);
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(pattern));
-    }
-    if (std::regex_match(rest, parts, decimal)) {
-        const std::string digits = parts[2].str();
-        // Leading zeros are gone, so more than ten digits is out of range.
-        if (digits.size() > 10) {
-            return std::nullopt;
-        }
-        const long long magnitude = std::stoll(digits);
-        const long long value = parts[1].str() == "-" ? -magnitude : magnitude;
-        if (value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max()) {
-            return std::nullopt;
-        }
-        return static_cast<std::int32_t>(value);
-    }
-    return std::nullopt;
+    return parse(text);
 }
 
 } // namespace vokarin::fuzz

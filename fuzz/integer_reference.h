@@ -10,10 +10,7 @@ namespace vokarin::fuzz {
 // the fuzzer to hold it to: leading spaces; then an optional sign and decimal
 // digits whose value fits a signed 32-bit integer, or "$", "x", "X", "0x" or
 // "0X" and one to eight hexadecimal digits taken as a 32-bit pattern; nothing
-// after. The shapes are regular expressions; the values come from the
-// standard library's conversions. The expressions' matcher recurses once per
-// character, so this is for inputs of fuzzer size (scripts/fuzz.sh caps them
-// at 4096 bytes; some 20000 are still fine).
+// after; empty text fails. One pass over the text, no allocation, any length.
 std::optional<std::int32_t> referenceParse(std::string_view text);
 
 } // namespace vokarin::fuzz

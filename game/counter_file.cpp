@@ -2,19 +2,27 @@
 
 #include "cp1251.h"
 #include "file_access.h"
+#include "file_error.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 namespace vokarin {
 
 std::string readCounterFile(const std::filesystem::path& path) {
     std::string line = file_access::readFirstLine(path);
     std::erase(line, '\r');
-    return decodeCp1251(line);
+    try {
+        return decodeCp1251(line);
+    } catch (const std::bad_alloc&) {
+        // A line that fitted in memory as it was read, but not decoded.
+        throw FileError(ENOMEM);
+    }
 }
 
-void writeCounterFile(const std::filesystem::path& path, std::string_view text) {
-    file_access::writeAll(path, encodeCp1251(text));
+void writeCounterFile(const std::filesystem::path& path, std::string_view text, bool mayShorten) {
+    file_access::writeAll(path, encodeCp1251(text), mayShorten);
 }
 
 } // namespace vokarin

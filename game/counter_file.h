@@ -17,8 +17,10 @@ std::string readCounterFile(const std::filesystem::path& path);
 
 // Replaces the file's content with the text, encoded back to Windows Cyrillic,
 // with no line break; a failure leaves the old content whole. Throws
-// FileError when it cannot be written.
-void writeCounterFile(const std::filesystem::path& path, std::string_view text);
+// FileError when it cannot be written, and (access denied) when the file is
+// longer than the text and !mayShorten.
+void writeCounterFile(const std::filesystem::path& path, std::string_view text,
+                      bool mayShorten = true);
 
 } // namespace vokarin
 

@@ -51,7 +51,11 @@ std::string decodeCp1251(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (char byte : bytes) {
-        appendUtf8(out, codePointOf(static_cast<unsigned char>(byte)));
+        if (static_cast<unsigned char>(byte) < 0x80) {
+            out += byte;
+        } else {
+            appendUtf8(out, codePointOf(static_cast<unsigned char>(byte)));
+        }
     }
     return out;
 }
@@ -60,6 +64,12 @@ std::string encodeCp1251(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
+        if (static_cast<unsigned char>(utf8.front()) < 0x80) {
+            // ASCII is the same byte in both.
+            out += utf8.front();
+            utf8.remove_prefix(1);
+            continue;
+        }
         const std::optional<char32_t> codePoint = takeUtf8(utf8);
         out += codePoint ? static_cast<char>(byteFor(*codePoint)) : notInCodePage;
     }

@@ -57,12 +57,23 @@ void appendShown(std::string& out, char32_t c) {
     }
 }
 
+// True for the bytes that stand for themselves, one character each: the
+// printable ASCII range, which long lines are mostly made of.
+constexpr bool isPlainAscii(char byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
 } // namespace
 
 std::string displayMessage(std::string_view message) {
     std::size_t total = 0;
     for (std::string_view rest = message; !rest.empty();) {
-        total += widthOf(takeCodePoint(rest));
+        if (isPlainAscii(rest.front())) {
+            ++total;
+            rest.remove_prefix(1);
+        } else {
+            total += widthOf(takeCodePoint(rest));
+        }
     }
 
     std::string shown;
@@ -80,6 +91,12 @@ std::string displayMessage(std::string_view message) {
     std::size_t before = 0;
     bool inHead = true;
     for (std::string_view rest = message; !rest.empty();) {
+        if (!inHead && total - before > tailRoom && isPlainAscii(rest.front())) {
+            // Between the head and the tail: counted, not shown.
+            ++before;
+            rest.remove_prefix(1);
+            continue;
+        }
         const char32_t c = takeCodePoint(rest);
         const std::size_t width = widthOf(c);
         if (inHead && before + width > headRoom) {

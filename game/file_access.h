@@ -8,8 +8,10 @@
 // close the file on every path and throw FileError on failure.
 namespace vokarin::file_access {
 
-// The bytes before the first line feed, or the whole file when it has none.
-// A directory in the file's place is refused as access denied.
+// The bytes before the first line feed, or the whole file when it has none,
+// in memory proportional to them. Anything but a regular file (a directory,
+// a pipe, a device) is refused as access denied at once, without waiting on
+// it; a first line larger than the memory there is fails as ENOMEM.
 std::string readFirstLine(const std::filesystem::path& path);
 
 // Makes the bytes, with nothing added, the whole content of the file: a
@@ -17,9 +19,11 @@ std::string readFirstLine(const std::filesystem::path& path);
 // over it), so that a failure leaves the old content whole. The file is
 // written through a symbolic link, keeps its owner and permission bits, and
 // is written in place where the directory takes no new files; devices and
-// pipes are written in place. A file that may not be written fails even when
-// its directory would allow the rename. A write that comes up short is a
-// full disk.
-void writeAll(const std::filesystem::path& path, std::string_view bytes);
+// pipes are written in place, except a disk (block device), which is refused
+// as access denied. A file that may not be written fails even when its
+// directory would allow the rename. A write that comes up short, or one past
+// the process's file size limit, is a full disk. Unless mayShorten, a regular
+// file longer than the bytes is refused as access denied and left as it is.
+void writeAll(const std::filesystem::path& path, std::string_view bytes, bool mayShorten = true);
 
 } // namespace vokarin::file_access

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -131,54 +133,78 @@ std::filesystem::path directoryOf(const std::filesystem::path& path) {
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
-// A new file beside the target that takes the target's place on commit; it
-// is removed again on every path that does not get there.
+// The fixed name a replacement of the target goes by between getting all of
+// its bytes and taking the target's place. A save cut short there leaves it
+// behind; the next save removes it.
+std::filesystem::path temporaryNameFor(const std::filesystem::path& target) {
+    // Cut so that the name stays within the filesystem's limit.
+    std::string name(1, '.');
+    name += target.filename().string().substr(0, 64);
+    name += ".tmp";
+    return target.parent_path() / name;
+}
+
+// Removes what goes by the name; a name that is already gone is fine.
+void removeName(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        throw FileError(errno);
+    }
+}
+
+// A new file that takes the target's place once it holds all of the new
+// bytes. Where the filesystem allows, it has no name at all until then
+// (O_TMPFILE), so that a crash before it is complete leaves nothing behind;
+// elsewhere it is made under the temporary name from the start, replacing
+// whatever an earlier, interrupted save left there. Until commit() has
+// renamed it, whatever the temporary name holds is removed again on every
+// path.
 class Replacement {
 public:
     // Creates the file; error() tells why when it could not.
-    explicit Replacement(const std::filesystem::path& target) {
-        static unsigned serial = 0;
-        const auto clock = static_cast<unsigned long long>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-        // Kept short so that the name stays within the filesystem's limit.
-        std::string stem(1, '.');
-        stem += target.filename().string().substr(0, 64);
-        stem += '.';
-        stem += std::to_string(::getpid());
-        stem += '-';
-        stem += std::to_string(clock % 1000000);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = target.parent_path() / (stem + "-" + std::to_string(serial++) + ".tmp");
-            // 0666 like any new file, so the umask applies as it would have.
-            const int fd = openRetrying(path_, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-            if (fd >= 0) {
-                file_ = Descriptor(fd);
-                return;
-            }
-            error_ = errno;
-            if (error_ != EEXIST) {
-                break;
-            }
+    explicit Replacement(const std::filesystem::path& target)
+        : temporary_(temporaryNameFor(target)) {
+        // An unnamed file is named through its entry in /proc, which a
+        // chroot or a container may lack.
+        if (::access("/proc/self/fd", F_OK) != 0) {
+            createNamed();
+            return;
         }
-        path_.clear();
+        const int unnamed =
+            openRetrying(directoryOf(target), O_TMPFILE | O_WRONLY | O_NOCTTY, 0666);
+        if (unnamed >= 0) {
+            file_ = Descriptor(unnamed);
+            return;
+        }
+        // EISDIR: a kernel without unnamed files; EOPNOTSUPP: a filesystem
+        // without them.
+        if (errno != EISDIR && errno != EOPNOTSUPP) {
+            error_ = errno;
+            return;
+        }
+        createNamed();
     }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
     ~Replacement() {
-        if (!committed_ && !path_.empty()) {
-            ::unlink(path_.c_str());
+        if (named_ && !committed_) {
+            ::unlink(temporary_.c_str());
         }
     }
 
-    bool created() const { return !path_.empty(); }
+    bool created() const { return file_.get() >= 0; }
     int error() const { return error_; }
     const Descriptor& file() const { return file_; }
 
-    // Closes the file and renames it over the target; false with errno set
-    // when the rename is refused.
+    // Gives the complete file the temporary name (an unnamed one gets it
+    // only now), closes it and renames it over the target; false with errno
+    // set when the rename is refused. Throws when the file cannot be named
+    // or closed.
     bool commit(const std::filesystem::path& target) {
+        if (!named_) {
+            nameUnnamed();
+        }
         file_.closeOrThrow();
-        if (::rename(path_.c_str(), target.c_str()) != 0) {
+        if (::rename(temporary_.c_str(), target.c_str()) != 0) {
             return false;
         }
         committed_ = true;
@@ -186,9 +212,52 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
+    // O_EXCL, so that a file under the name which is not this save's own is
+    // never written into: it is a leftover, removed before trying again.
+    void createNamed() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // 0666 like any new file, so the umask applies as it would have.
+            const int fd = openRetrying(temporary_, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+            if (fd >= 0) {
+                file_ = Descriptor(fd);
+                named_ = true;
+                return;
+            }
+            error_ = errno;
+            if (error_ != EEXIST) {
+                return;
+            }
+            if (::unlink(temporary_.c_str()) != 0) {
+                // A leftover in a directory that takes no changes: the
+                // caller may still write in place.
+                error_ = errno;
+                return;
+            }
+        }
+    }
+
+    // Links the unnamed file in under the temporary name, taking the place
+    // of a leftover of an earlier save.
+    void nameUnnamed() {
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            removeName(temporary_);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                named_ = true;
+                return;
+            }
+            if (errno != EEXIST) {
+                throw FileError(errno);
+            }
+        }
+        throw FileError(EEXIST);
+    }
+
+    std::filesystem::path temporary_;
     Descriptor file_{-1};
     int error_ = 0;
+    bool named_ = false;
     bool committed_ = false;
 };
 
@@ -233,6 +302,8 @@ bool replace(const std::filesystem::path& target, std::string_view bytes, const 
         }
     }
     writeFully(fd, bytes);
+    // The bytes reach the disk before the name does, so that a power cut
+    // cannot leave the target renamed onto an empty file.
     syncOrThrow(fd);
     if (!replacement.commit(target)) {
         if (old != nullptr && refusedByDirectory(errno)) {
@@ -244,21 +315,29 @@ bool replace(const std::filesystem::path& target, std::string_view bytes, const 
     return true;
 }
 
-// Overwrites a regular file through the descriptor it is open on, for where
-// it cannot be replaced. The room for the new text is claimed first, so a
-// full disk or the process's file size limit refuses the save before any old
-// byte is touched.
-void overwrite(const Descriptor& file, std::string_view bytes) {
-    const auto size = static_cast<off_t>(bytes.size());
+// Overwrites a regular file of `oldSize` bytes through the descriptor it is
+// open on, for where it cannot be replaced. The room for the new text is
+// claimed first, so a full disk or the process's file size limit refuses
+// the save before any old byte is touched. At every moment the first line
+// is the old text or the new: a file that shrinks first gets the new text
+// and a line feed in one write (only the first line is ever read), and only
+// then is cut to the new text's length.
+void overwrite(const Descriptor& file, std::string_view bytes, off_t oldSize) {
+    const bool shrinks = static_cast<off_t>(bytes.size()) < oldSize;
+    std::string text(bytes);
+    if (shrinks) {
+        text += '\n';
+    }
     rlimit sizeLimit{};
     if (::getrlimit(RLIMIT_FSIZE, &sizeLimit) == 0 && sizeLimit.rlim_cur != RLIM_INFINITY &&
-        bytes.size() > sizeLimit.rlim_cur) {
+        text.size() > sizeLimit.rlim_cur) {
         throw FileError(EFBIG);
     }
 #ifdef FALLOC_FL_KEEP_SIZE
     // Claims the blocks without moving the end of the file, so a refusal
     // leaves the file as it was. Filesystems without it just go on.
-    if (size > 0 && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+    if (!text.empty() &&
+        ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
         throw FileError(errno);
     }
@@ -266,46 +345,94 @@ void overwrite(const Descriptor& file, std::string_view bytes) {
     if (::lseek(file.get(), 0, SEEK_SET) < 0) {
         throw FileError(errno);
     }
-    writeFully(file.get(), bytes);
-    if (::ftruncate(file.get(), size) != 0) {
+    writeFully(file.get(), text);
+    if (shrinks && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) {
         throw FileError(errno);
     }
     syncOrThrow(file.get());
 }
 
+// Ignores SIGXFSZ while it lives, so that a write past the process's file
+// size limit fails with EFBIG (a full disk to the player) instead of ending
+// the process; the earlier disposition comes back afterwards. A signal
+// raised meanwhile is discarded, not left pending.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        restore_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+    ~FileSizeSignalIgnored() {
+        if (restore_) {
+            ::sigaction(SIGXFSZ, &previous_, nullptr);
+        }
+    }
+
+private:
+    struct sigaction previous_ {};
+    bool restore_ = false;
+};
+
 } // namespace
 
 std::string readFirstLine(const std::filesystem::path& path) {
-    Descriptor file = openOrThrow(path, O_RDONLY);
-    if (S_ISDIR(statusOf(file).st_mode)) {
+    // Only a regular file is a counter file: a pipe would wait for a writer
+    // and a device may never end, so both are refused before they are
+    // opened, and again on what was opened in case the name changed hands.
+    // Non-blocking, so that even then opening a pipe cannot wait. A socket
+    // is left to the opening, which refuses it with an error of its own.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISSOCK(named.st_mode)) {
+        throw FileError(EACCES);
+    }
+    Descriptor file = openOrThrow(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (!S_ISREG(statusOf(file).st_mode)) {
         throw FileError(EACCES);
     }
 
     std::string line;
-    std::array<char, 64 * 1024> buffer{};
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
+    try {
+        // Read straight into the line's own storage, which grows with what
+        // is read, so the memory is a small multiple of the first line
+        // whatever follows it.
+        constexpr std::size_t chunk = 64 * 1024;
+        for (;;) {
+            const std::size_t held = line.size();
+            line.resize(held + chunk);
+            const ssize_t count = ::read(file.get(), line.data() + held, chunk);
+            if (count < 0) {
+                line.resize(held);
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw FileError(errno);
             }
-            throw FileError(errno);
+            line.resize(held + static_cast<std::size_t>(count));
+            const std::size_t lineFeed = line.find('\n', held);
+            if (lineFeed != std::string::npos) {
+                line.resize(lineFeed);
+                break;
+            }
+            if (count == 0) {
+                break;
+            }
         }
-        if (count == 0) {
-            break;
-        }
-        const std::string_view chunk(buffer.data(), static_cast<std::size_t>(count));
-        const std::size_t lineFeed = chunk.find('\n');
-        line.append(chunk.substr(0, lineFeed));
-        if (lineFeed != std::string_view::npos) {
-            break;
-        }
+    } catch (const std::bad_alloc&) {
+        // A first line larger than the memory there is.
+        throw FileError(ENOMEM);
+    } catch (const std::length_error&) {
+        throw FileError(ENOMEM);
     }
     file.closeOrThrow();
     return line;
 }
 
-void writeAll(const std::filesystem::path& path, std::string_view bytes) {
+void writeAll(const std::filesystem::path& path, std::string_view bytes, bool mayShorten) {
+    const FileSizeSignalIgnored sizeLimitIsAFullDisk;
     const std::filesystem::path target = followLinks(path);
 
     // Opening the file itself for writing, without emptying it, tells whether
@@ -322,18 +449,23 @@ void writeAll(const std::filesystem::path& path, std::string_view bytes) {
     }
     Descriptor file(fd);
     const struct stat old = statusOf(file);
-    if (::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
-        throw FileError(errno);
-    }
 
+    if (S_ISBLK(old.st_mode)) {
+        // A disk: its first bytes are never a counter of the game's.
+        throw FileError(EACCES);
+    }
+    if (S_ISREG(old.st_mode) && !mayShorten && old.st_size > static_cast<off_t>(bytes.size())) {
+        throw FileError(EACCES);
+    }
     if (!S_ISREG(old.st_mode)) {
-        // A device, a pipe: there is nothing to replace, only a stream to
-        // write to.
+        // A character device, a pipe: there is nothing to replace, only a
+        // stream to write to, which stays non-blocking so that a pipe whose
+        // reader reads nothing fails instead of hanging.
         writeFully(file.get(), bytes);
     } else if (old.st_nlink > 1 || !replace(target, bytes, &old)) {
         // A file with several names stays one file for all of them; a
         // directory that takes no new files still lets its files be written.
-        overwrite(file, bytes);
+        overwrite(file, bytes, old.st_size);
     }
     file.closeOrThrow();
 }

@@ -13,6 +13,14 @@ struct MachineState {
     std::int32_t spread = 0; // the odds counter
     std::int32_t face = 0;   // face value of the latest spin
     std::int32_t shown = 0;  // number shown by the latest spin
+
+    // Counter files the opening found but could not take in (unreadable,
+    // or a first line beyond the memory there is). Nothing of what they
+    // hold is known, so Exit must not put a shorter text in their place.
+    struct Unread {
+        bool bank = false;
+        bool spread = false;
+    } unread{};
 };
 
 // What the game needs of the window, named after the controls that hold the

@@ -38,7 +38,8 @@ using StakeQuestion = std::function<std::string()>;
 // unchanged into Edit2 and is checked; then the odds counter is read, set by
 // spreadAtOpening and mirrored into Edit4. Throws GameError at the first file
 // that cannot be read or holds no integer; the machine then has the fresh
-// counter, mirrored in Edit4, and Edit2 what was read (if anything).
+// counter, mirrored in Edit4, and Edit2 what was read (if anything). A
+// regular file that was there but could not be read is marked unread.
 void restoreCounters(MachineState& machine, MachineFields& fields, const CounterFiles& files = {});
 
 // The opening of play: writes the display, restores the counters, asks the
@@ -49,8 +50,11 @@ void restoreCounters(MachineState& machine, MachineFields& fields, const Counter
 void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion& askStake,
               const CounterFiles& files = {});
 
-// The end of play: saves the takings field, then the odds mirror. Throws on
-// the first file that cannot be written; the second is then not touched.
-void savePlay(const MachineFields& fields, const CounterFiles& files = {});
+// The end of play: saves the takings field, then the odds mirror. A file
+// the opening could not take in (unread) is not cut short: a shorter text
+// is refused as access denied. Throws on the first file that cannot be
+// written; the second is then not touched.
+void savePlay(const MachineFields& fields, const CounterFiles& files = {},
+              MachineState::Unread unread = {});
 
 } // namespace vokarin

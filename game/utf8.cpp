@@ -4,6 +4,11 @@ namespace vokarin {
 
 std::optional<char32_t> takeUtf8(std::string_view& text) {
     const auto lead = static_cast<unsigned char>(text.front());
+    if (lead < 0x80) {
+        // ASCII, what long lines are mostly made of, without the checks below.
+        text.remove_prefix(1);
+        return lead;
+    }
     std::size_t length = 1;
     char32_t value = lead;
     char32_t smallest = 0;

@@ -9,6 +9,8 @@ play_packages=(
     # Faces for the window's fonts: a sans for the window font, serifs for the
     # pay table and the display, all with Cyrillic.
     fonts-liberation2 fonts-dejavu-core fonts-urw-base35 fonts-texgyre
+    # The window asks fontconfig which of a family's files are OpenType.
+    libfontconfig-dev
 )
 test_packages=(
     "${play_packages[@]}"
@@ -20,9 +22,14 @@ test_packages=(
     # The odds tool's Russian catalogue is built with msgfmt; its tests
     # compile the ru_RU.UTF-8 locale from the locales package's sources.
     gettext locales
+    # The start-up benchmark counts instructions with callgrind.
+    valgrind
     # The package check: building the .deb, validating what it installs and
     # playing the installed game in a virtual X server.
     dpkg-dev file man-db desktop-file-utils appstream xvfb xauth xdotool
+    # The status line read through AT-SPI: private session and accessibility
+    # buses and a Python client on libatspi.
+    dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 case "${1:-}" in

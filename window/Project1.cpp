@@ -1,6 +1,7 @@
 // The program's entry: one generator for the run, one window, one event loop.
 
 #include "Unit1.h"
+#include "application_identity.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     // The program takes no arguments: the toolkit sees only the program name.
     int toolkitArgc = argc > 0 ? 1 : 0;
     QApplication application(toolkitArgc, argv);
+    vokarin::window::identifyApplication();
 
     Tchis chis(random);
     chis.show();

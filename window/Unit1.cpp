@@ -6,15 +6,21 @@
 #include "game/pay_table.h"
 #include "game/spin.h"
 #include "look.h"
+#include "screen_placement.h"
 #include "stake_dialog.h"
+#include "text_fit.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <algorithm>
 #include <limits>
 
 using namespace vokarin::window;
@@ -23,6 +29,9 @@ namespace {
 
 constexpr QSize clientSize{305, 345};
 constexpr QPoint windowPosition{369, 286};
+// The number boxes as designed; they widen for a number that needs more.
+constexpr QRect edit1Geometry{78, 16, 54, 52};
+constexpr QRect edit3Geometry{88, 152, 33, 41};
 
 // Row pitch of the pay table memos: all eight rows fit the memo's height,
 // whatever line spacing the face that stands in for Palatino brings.
@@ -76,7 +85,17 @@ QTextEdit* payTableMemo(QWidget* parent, const char* name, const QRect& geometry
     QTextCursor all(memo->document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(pitch);
-    memo->document()->clearUndoRedoStacks();
+
+    // A fixed-height line has its baseline at four fifths of the pitch, less
+    // the line gap of the face. The top margin gives the gap back and the
+    // bottom one takes it, so the rows sit in the same place in every face.
+    QTextDocument* document = memo->document();
+    const qreal gap = std::max(QFontMetricsF(memo->font()).leading(), 0.0);
+    QTextFrameFormat page = document->rootFrame()->frameFormat();
+    page.setTopMargin(document->documentMargin() + gap);
+    page.setBottomMargin(std::max(document->documentMargin() - gap, 0.0));
+    document->rootFrame()->setFrameFormat(page);
+    document->clearUndoRedoStacks();
     return memo;
 }
 
@@ -146,13 +165,21 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
     FormCreate();
 }
 
+void Tchis::showEvent(QShowEvent* event) {
+    // Only now does the platform know the frame around the client area.
+    if (!event->spontaneous()) {
+        placeOnScreen(this, windowPosition);
+    }
+    QWidget::showEvent(event);
+}
+
 void Tchis::createControls() {
     // In the designed creation order; labels first, so that every other
     // control lies above them.
     Label3 = tealLabel(this, "Label3", {0, 0, 305, 345}, {});
 
-    Label1 =
-        tealLabel<ValueLabel>(this, "Label1", {48, 192, 81, 13}, QStringLiteral("Кидайте монету"));
+    Label1 = tealLabel<AnnouncedLabel>(this, "Label1", {48, 192, 81, 13},
+                                       QStringLiteral("Кидайте монету"));
     Label1->adjustSize();
 
     Label2 = tealLabel(this, "Label2", {32, 136, 145, 16}, QStringLiteral("Ваши монеты по 5 руб."));
@@ -183,18 +210,24 @@ void Tchis::createControls() {
     Button1->setFont(bold);
     connect(Button1, &QPushButton::clicked, this, &Tchis::Button1Click);
 
-    Edit1 = edit(this, "Edit1", {78, 16, 54, 52}, QStringLiteral("777"));
+    Edit1 = edit(this, "Edit1", edit1Geometry, QStringLiteral("777"));
     Edit1->setReadOnly(true);
     Edit1->setFont(palatinoBoldFont(32));
+    fitToText(Edit1, edit1Geometry, Panel1->x());
     fill(Edit1, QPalette::Text, red());
 
     Edit2 = edit(this, "Edit2", {232, 240, 65, 21}, QStringLiteral("0"));
     Edit2->hide();
+    // The takings line may be millions of characters long, read from the
+    // file as it is. Shown to nobody, it needs no text layout, which would
+    // cost far more time and memory than the text itself.
+    Edit2->setEchoMode(QLineEdit::NoEcho);
 
-    Edit3 = edit(this, "Edit3", {88, 152, 33, 41}, QStringLiteral("20"));
+    Edit3 = edit(this, "Edit3", edit3Geometry, QStringLiteral("20"));
     Edit3->setReadOnly(true);
     Edit3->setFrame(false);
     Edit3->setFont(palatinoBoldFont(24));
+    fitToText(Edit3, edit3Geometry, Panel1->x());
     fill(Edit3, QPalette::Base, teal());
     fill(Edit3, QPalette::Text, purple());
     // After setReadOnly, which sets a cursor of its own.
@@ -237,7 +270,7 @@ void Tchis::Button1Click() {
 
 void Tchis::Button2Click() {
     runHandler([this] {
-        vokarin::savePlay(*this, files_);
+        vokarin::savePlay(*this, files_, machine_.unread);
         close();
     });
 }
@@ -254,12 +287,14 @@ std::string Tchis::edit4() const {
 
 void Tchis::setEdit1(std::string_view text) {
     setEditText(Edit1, text);
+    fitToText(Edit1, edit1Geometry, Panel1->x());
 }
 void Tchis::setEdit2(std::string_view text) {
     setEditText(Edit2, text);
 }
 void Tchis::setEdit3(std::string_view text) {
     setEditText(Edit3, text);
+    fitToText(Edit3, edit3Geometry, Panel1->x());
 }
 void Tchis::setEdit4(std::string_view text) {
     setEditText(Edit4, text);
@@ -267,10 +302,13 @@ void Tchis::setEdit4(std::string_view text) {
 
 void Tchis::setLabel1(std::string_view text) {
     // The status line's width follows its text.
-    Label1->setValueText(fromUtf8(text));
+    Label1->setAnnouncedText(fromUtf8(text));
     Label1->adjustSize();
 }
 
 void Tchis::disableButton1() {
+    // The focus goes to Exit first: left on a disabled Spin it would fall
+    // to the display, which selects its text. Enter or Space then leaves.
+    Button2->setFocus();
     Button1->setEnabled(false);
 }

@@ -26,6 +26,10 @@ public:
     // working directory unless a test points elsewhere.
     explicit Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files = {});
 
+protected:
+    // The window goes to its designed place, kept on the screen.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void createControls();
     void chainTabOrder();
@@ -50,7 +54,7 @@ private:
     vokarin::MachineState machine_;
 
     QLabel* Label3 = nullptr;
-    vokarin::window::ValueLabel* Label1 = nullptr;
+    vokarin::window::AnnouncedLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label4 = nullptr;
     QFrame* Panel1 = nullptr;

@@ -2,28 +2,87 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 
 namespace vokarin::window {
 namespace {
 
-class ValueLabelAccessible final : public QAccessibleWidget {
+// The label's text, read-only, on one line from the top left of its
+// contents: no selection and no cursor of its own.
+class AnnouncedLabelAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ValueLabelAccessible(QLabel* label)
+    explicit AnnouncedLabelAccessible(QLabel* label)
         : QAccessibleWidget(label, QAccessible::StaticText) {}
 
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) {
-            return static_cast<const QLabel*>(widget())->text();
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
         }
-        return QAccessibleWidget::text(kind);
+        return QAccessibleWidget::interface_cast(type);
     }
+
+    QString text(int startOffset, int endOffset) const override {
+        return labelText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(labelText().size()); }
+
+    QRect characterRect(int offset) const override {
+        const QString text = labelText();
+        if (offset < 0 || offset >= text.size()) {
+            return {};
+        }
+        const QFontMetrics metrics(label()->font());
+        const QPoint origin = label()->contentsRect().topLeft();
+        const QRect inLabel(origin.x() + metrics.horizontalAdvance(text.left(offset)), origin.y(),
+                            metrics.horizontalAdvance(text.at(offset)), metrics.height());
+        return {label()->mapToGlobal(inLabel.topLeft()), inLabel.size()};
+    }
+
+    int offsetAtPoint(const QPoint& point) const override {
+        const QString text = labelText();
+        const QFontMetrics metrics(label()->font());
+        const int x = label()->mapFromGlobal(point).x() - label()->contentsRect().left();
+        if (x < 0) {
+            return -1;
+        }
+        for (int offset = 0; offset < text.size(); ++offset) {
+            if (x < metrics.horizontalAdvance(text.left(offset + 1))) {
+                return offset;
+            }
+        }
+        return -1;
+    }
+
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        (void)offset;
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        (void)selectionIndex;
+        *startOffset = 0;
+        *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+
+private:
+    const QLabel* label() const { return static_cast<const QLabel*>(widget()); }
+    QString labelText() const { return label()->text(); }
 };
 
-// Asked for each class of an object, most derived first, so it sees a
-// ValueLabel before the toolkit's own factory sees a QLabel.
-QAccessibleInterface* valueLabelFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String(ValueLabel::staticMetaObject.className())) {
-        return new ValueLabelAccessible(static_cast<ValueLabel*>(object));
+// Asked for each class of an object, most derived first, so it sees an
+// AnnouncedLabel before the toolkit's own factory sees a QLabel.
+QAccessibleInterface* announcedLabelFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(AnnouncedLabel::staticMetaObject.className())) {
+        return new AnnouncedLabelAccessible(static_cast<AnnouncedLabel*>(object));
     }
     return nullptr;
 }
@@ -37,17 +96,20 @@ void nameForScreenReaders(QWidget* control, const char* name, const char* descri
     }
 }
 
-ValueLabel::ValueLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+AnnouncedLabel::AnnouncedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(valueLabelFactory);
+        QAccessible::installFactory(announcedLabelFactory);
         return true;
     }();
     (void)factoryInstalled;
 }
 
-void ValueLabel::setValueText(const QString& text) {
+void AnnouncedLabel::setAnnouncedText(const QString& text) {
+    const QString old = this->text();
     setText(text);
-    QAccessibleValueChangeEvent changed(this, text);
+    // The whole text is replaced, even by the same message: a second win of
+    // the same size is news to the player too.
+    QAccessibleTextUpdateEvent changed(this, 0, old, text);
     QAccessible::updateAccessibility(&changed);
 }
 

@@ -10,16 +10,19 @@ namespace vokarin::window {
 // what it does.
 void nameForScreenReaders(QWidget* control, const char* name, const char* description = nullptr);
 
-// A label whose text is a changing value (the status line). A plain label
-// gives screen readers its text as its name and no value; this one has a name
-// of its own and gives its text as the value, announced on every change.
-class ValueLabel final : public QLabel {
+// A label whose text changes during play (the status line). A plain label
+// gives screen readers its text as its name and nothing else; this one keeps
+// a name of its own and offers its text through the accessibility text
+// interface, which the Linux bridge (AT-SPI) passes on to screen readers.
+class AnnouncedLabel final : public QLabel {
     Q_OBJECT
 
 public:
-    ValueLabel(const QString& text, QWidget* parent);
+    AnnouncedLabel(const QString& text, QWidget* parent);
 
-    void setValueText(const QString& text);
+    // Shows text and announces the change as a text update, old text out,
+    // new text in, so a screen reader speaks the new message.
+    void setAnnouncedText(const QString& text);
 };
 
 } // namespace vokarin::window

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 namespace vokarin::window {
 
@@ -27,6 +28,14 @@ inline QColor white() {
 inline QColor black() {
     return {0, 0, 0};
 }
+
+// The installed families that stand in for "MS Sans Serif" and "Palatino
+// Linotype": the face itself where it is installed, else the nearest free
+// one, each as one exact name of the font database (with its foundry where
+// two foundries ship it, the OpenType face preferred). Chosen once per run,
+// on the first call, which needs the QGuiApplication.
+const QString& sansFamily();
+const QString& palatinoFamily();
 
 // "MS Sans Serif" at the given character height in pixels, regular. Where it
 // is missing, a sans with Arial's widths keeps the texts inside their boxes.

@@ -8,13 +8,16 @@
 #include "support/dir_snapshot.h"
 #include "support/full_disk.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vokarin {
 namespace {
@@ -123,7 +126,20 @@ INSTANTIATE_TEST_SUITE_P(
                       d.link("play/data.dm", "data.dm");
                       d.put("play/via.pb", "-5");
                   },
-                  "Invalid filename | takings '0' | odds 20"}),
+                  "Invalid filename | takings '0' | odds 20"},
+        // Not regular files: refused at once, not waited on or read for ever.
+        FaultCase{"PipeForTakings",
+                  [](CounterDirs& d) {
+                      d.fifo("play/data.dm");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "File access denied | takings '0' | odds 20"},
+        FaultCase{"EndlessDeviceForOdds",
+                  [](CounterDirs& d) {
+                      d.put("play/data.dm", "42");
+                      d.link("play/via.pb", "/dev/zero");
+                  },
+                  "File access denied | takings '42' | odds 20"}),
     caseName);
 
 class SavingFault : public ::testing::TestWithParam<FaultCase> {};
@@ -249,8 +265,109 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const CounterDirs&, Snapshot& s) {
                       s["locked/bank"] = CounterDirs::withBytes(s["locked/bank"], "43");
                       s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
+                  }},
+        FaultCase{"PipeNobodyReads",
+                  [](CounterDirs& d) {
+                      d.fifo("play/data.dm");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "I/O error " + std::to_string(ENXIO)},
+        FaultCase{"LinkToADeviceIsWrittenToIt",
+                  [](CounterDirs& d) {
+                      d.link("play/data.dm", "/dev/null");
+                      d.put("play/via.pb", "-5");
+                  },
+                  "saved",
+                  [](const CounterDirs&, Snapshot& s) {
+                      s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
                   }}),
     caseName);
+
+// The opening and the Exit after it, as the player meets them: each one's
+// message, or "opened" / "saved".
+std::string openingThenExit(const CounterDirs& dirs, const std::string& takingsAtExit) {
+    MachineState machine;
+    testing::FakeFields fields;
+    std::string outcome = "opened";
+    try {
+        openPlay(
+            machine, fields, [] { return std::string("100"); }, dirs.files);
+    } catch (const GameError& error) {
+        outcome = error.message();
+    }
+    fields.bank = takingsAtExit;
+    try {
+        savePlay(fields, dirs.files, machine.unread);
+        return outcome + " / saved";
+    } catch (const GameError& error) {
+        return outcome + " / " + error.message();
+    }
+}
+
+TEST(UnreadCounterFile, IsNotCutShortByTheExitThatFollows) {
+    // Writable but unreadable for nobody: the opening learns nothing of its
+    // five characters, so Exit may not put fewer in their place.
+    for (const auto& [takings, outcome] :
+         {std::pair{"0", "File access denied / File access denied"},
+          {"54321", "File access denied / saved"}}) {
+        SCOPED_TRACE(takings);
+        CounterDirs dirs;
+        dirs.put("play/data.dm", "12345", 0200);
+        dirs.put("play/via.pb", "87");
+        Snapshot expected = dirs.state();
+        if (std::string(outcome).ends_with("saved")) {
+            expected["play/data.dm"] = CounterDirs::withBytes(expected["play/data.dm"], takings);
+            expected["play/via.pb"] = CounterDirs::withBytes(expected["play/via.pb"], "20");
+        }
+        EXPECT_EQ(asNobody(dirs.base.path(), [&] { return openingThenExit(dirs, takings); }),
+                  outcome);
+        EXPECT_EQ(toText(dirs.state()), toText(expected));
+    }
+}
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+TEST(UnreadCounterFile, BeyondTheMemoryThereIsFailsTheOpeningAndIsNotCutShort) {
+    if (underAddressSanitizer()) {
+        GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+    }
+    // A first line of 8 GiB (a sparse file, so it takes no disk), read by a
+    // child whose address space may grow by only 256 MiB more.
+    CounterDirs dirs;
+    const fs::path takings = dirs.play / "data.dm";
+    constexpr off_t size = off_t{8} << 30;
+    dirs.put("play/via.pb", "87");
+    {
+        const int fd = ::open(takings.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+    }
+    const std::string outcome = inChild([&]() -> std::string {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        const auto mapped =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{mapped + (rlim_t{256} << 20), RLIM_INFINITY};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+            return "child: cannot limit the address space";
+        }
+        return openingThenExit(dirs, "0");
+    });
+    EXPECT_EQ(outcome, "I/O error " + std::to_string(ENOMEM) + " / File access denied");
+    EXPECT_EQ(fs::file_size(takings), static_cast<std::uintmax_t>(size));
+    EXPECT_EQ(dirs.base.read("play/via.pb"), "87");
+}
 
 // The outcome of body run beside a full disk in play, as "<method>\n<what
 // body returned>\n<whether play changed>", from a child of its own so that

@@ -35,6 +35,9 @@ inline std::string inChild(const std::function<std::string()>& body) {
         return std::string("child: no fork: ") + std::strerror(errno);
     }
     if (child == 0) {
+        // A child that hangs ends, and so fails its test, instead of
+        // holding up the run.
+        ::alarm(120);
         ::close(channel[0]);
         std::string result;
         try {

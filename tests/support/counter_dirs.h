@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -99,6 +100,14 @@ struct CounterDirs {
 
     void link(const std::filesystem::path& relative, const std::filesystem::path& pointsTo) const {
         std::filesystem::create_symlink(pointsTo, base.path() / relative);
+        handToNobody(base.path() / relative);
+    }
+
+    // A named pipe of nobody's, with no writer and no reader.
+    void fifo(const std::filesystem::path& relative) const {
+        if (::mkfifo((base.path() / relative).c_str(), 0644) != 0) {
+            throw std::runtime_error("cannot make a pipe");
+        }
         handToNobody(base.path() / relative);
     }
 

@@ -49,8 +49,10 @@ public:
     // the file size limit. Files written before stay readable.
     void fill() const {
         if (!mounted_) {
-            // Past the limit the kernel sends SIGXFSZ before it fails the write.
-            std::signal(SIGXFSZ, SIG_IGN);
+            // Past the limit the kernel sends SIGXFSZ, which ends a process
+            // that leaves it at its default: the code under test must
+            // survive that itself, so the default is what it meets here.
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{1, 1};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
                 throw std::runtime_error("cannot lower the file size limit");

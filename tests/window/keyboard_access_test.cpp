@@ -40,9 +40,43 @@ TEST_F(KeyboardAccessTest, SpaceAndEnterSpinAndTabReachesExit) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// Without a coin the focus is on Exit, so the key that spun now leaves.
+TEST_F(KeyboardAccessTest, LastCoinLostMovesTheFocusToExitAndEnterSavesAndLeaves) {
+    writeCounters("7", "20");
+    modals.then(typeStake("3")); // one coin
+    Tchis& chis = open();
+    chis.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
+    random.push(faceDraw(0));
+    random.push(outputDrawing(5, 19)); // 116, a loss
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_FALSE(control<QPushButton>("Button1")->isEnabled());
+    ASSERT_EQ(QApplication::focusWidget(), control<QPushButton>("Button2"));
+    EXPECT_FALSE(control<QLineEdit>("Edit1")->hasSelectedText());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dir.read("data.dm"), "8");
+    EXPECT_EQ(dir.read("via.pb"), "19");
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(KeyboardAccessTest, StakeThatBuysNoCoinOpensWithTheFocusOnExit) {
+    writeCounters("7", "20");
+    modals.then(typeStake("2"));
+    Tchis& chis = open();
+    chis.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
+    ASSERT_EQ(QApplication::focusWidget(), control<QPushButton>("Button2"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(dir.read("data.dm"), "7");
+    EXPECT_EQ(dir.read("via.pb"), "20");
+    EXPECT_FALSE(window->isVisible());
+}
+
 struct Announced {
     QString name;
-    QString value;
+    QString value; // the text, for a control that offers its text as such
 };
 
 Announced announced(QWidget* control) {
@@ -50,7 +84,11 @@ Announced announced(QWidget* control) {
     if (accessible == nullptr) {
         return {QStringLiteral("(none)"), {}};
     }
-    return {accessible->text(QAccessible::Name), accessible->text(QAccessible::Value)};
+    const QString name = accessible->text(QAccessible::Name);
+    if (QAccessibleTextInterface* text = accessible->textInterface()) {
+        return {name, text->text(0, text->characterCount())};
+    }
+    return {name, accessible->text(QAccessible::Value)};
 }
 
 TEST_F(KeyboardAccessTest, ScreenReadersHearWhatEachControlIsAndItsValue) {

@@ -1,27 +1,34 @@
 // The window as designed: frame, controls, colours, fonts, texts, order.
 
+#include "window/look.h"
+#include "window/text_fit.h"
 #include "window_fixture.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImage>
+#include <QPainter>
+#include <QRawFont>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <algorithm>
+#include <cstdlib>
 
 namespace vokarin::testing {
 namespace {
 
 using LayoutTest = WindowTest;
 
-TEST_F(LayoutTest, FrameHasTheCaptionAFixedClientAreaAndThePlace) {
+// Where the frame goes is checked with the screens in screen_placement_test.
+TEST_F(LayoutTest, FrameHasTheCaptionAndAFixedClientArea) {
     Tchis& chis = openPlaying();
     EXPECT_EQ(chis.objectName(), "chis");
     EXPECT_EQ(chis.windowTitle(), "Vokarin v1.1");
     EXPECT_EQ(chis.size(), QSize(305, 345));
     EXPECT_EQ(chis.minimumSize(), QSize(305, 345));
     EXPECT_EQ(chis.maximumSize(), QSize(305, 345));
-    EXPECT_EQ(chis.pos(), QPoint(369, 286));
 }
 
 struct Placement {
@@ -171,27 +178,39 @@ TEST_F(LayoutTest, PaintsTealGroundOlivePanelAndWhiteDisplay) {
     EXPECT_EQ(at(80, 64), Qt::white);             // the display's ground
 }
 
+enum class Face { Sans, Palatino };
+
 struct FontUse {
     const char* name;
-    const char* family;
+    Face face;
     int pixelSize;
     bool bold;
 };
 
-TEST_F(LayoutTest, ControlsAskForTheirFaces) {
+// Each control asks for one exact installed family, the stand-in for its
+// Windows face, and gets that very face: the toolkit has nothing to fall back
+// to and no fallback list to build.
+TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFaces) {
     const FontUse table[] = {
-        {"Label1", "MS Sans Serif", 11, false},   {"Label2", "MS Sans Serif", 13, false},
-        {"Label4", "MS Sans Serif", 11, false},   {"Button1", "MS Sans Serif", 11, true},
-        {"Button2", "MS Sans Serif", 11, false},  {"Edit1", "Palatino Linotype", 32, true},
-        {"Edit3", "Palatino Linotype", 24, true}, {"Memo1", "Palatino Linotype", 19, true},
-        {"Memo2", "Palatino Linotype", 19, true},
+        {"Label1", Face::Sans, 11, false},   {"Label2", Face::Sans, 13, false},
+        {"Label4", Face::Sans, 11, false},   {"Button1", Face::Sans, 11, true},
+        {"Button2", Face::Sans, 11, false},  {"Edit1", Face::Palatino, 32, true},
+        {"Edit3", Face::Palatino, 24, true}, {"Memo1", Face::Palatino, 19, true},
+        {"Memo2", Face::Palatino, 19, true},
     };
     openPlaying();
-    EXPECT_EQ(window->font().families().value(0), "MS Sans Serif");
+    const QStringList installed = QFontDatabase::families();
+    const QString sans = window::sansFamily();
+    const QString palatino = window::palatinoFamily();
+    EXPECT_TRUE(installed.contains(sans)) << sans.toStdString();
+    EXPECT_TRUE(installed.contains(palatino)) << palatino.toStdString();
+    EXPECT_EQ(window->font().families(), QStringList{sans});
     for (const FontUse& row : table) {
         SCOPED_TRACE(row.name);
         const QFont font = control<QWidget>(row.name)->font();
-        EXPECT_EQ(font.families().value(0).toStdString(), row.family);
+        const QString& family = row.face == Face::Sans ? sans : palatino;
+        EXPECT_EQ(font.families(), QStringList{family});
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), family.toStdString());
         EXPECT_EQ(font.pixelSize(), row.pixelSize);
         EXPECT_EQ(font.bold(), row.bold);
     }
@@ -208,6 +227,33 @@ TEST_F(LayoutTest, MissingWindowsFacesFallBackToCloseFreeOnes) {
     EXPECT_TRUE(serif.startsWith("Palatino Linotype") || serif.startsWith("P052") ||
                 serif.startsWith("TeX Gyre Pagella"))
         << serif.toStdString();
+}
+
+// URW ships P052 both as Type 1 and as OpenType files; the OpenType face is
+// the one taken. A Type 1 face has no OpenType tables at all.
+TEST_F(LayoutTest, PalatinoStandInIsAnOpenTypeFace) {
+    openPlaying();
+    const QRawFont face = QRawFont::fromFont(control<QWidget>("Edit1")->font());
+    ASSERT_TRUE(face.isValid());
+    EXPECT_FALSE(face.fontTable("head").isEmpty()) << face.familyName().toStdString();
+}
+
+// Whatever line gap the stand-in face brings, each pay table row has its
+// baseline at four fifths of its 22-pixel slot below the memo's margin.
+TEST_F(LayoutTest, PayTableRowsSitInTheirSlotsWhateverTheFacesLineGap) {
+    openPlaying();
+    for (const char* name : {"Memo1", "Memo2"}) {
+        SCOPED_TRACE(name);
+        const QTextDocument* document = control<QTextEdit>(name)->document();
+        const qreal margin = document->documentMargin();
+        int row = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++row) {
+            const QTextLine line = block.layout()->lineAt(0);
+            const qreal baseline = block.layout()->position().y() + line.y() + line.ascent();
+            EXPECT_NEAR(baseline, margin + row * 22 + 22 * 0.8, 0.5) << "row " << row;
+        }
+        EXPECT_EQ(row, 8);
+    }
 }
 
 TEST_F(LayoutTest, TextsFitTheirBoxesUnclipped) {
@@ -243,6 +289,132 @@ TEST_F(LayoutTest, TextsFitTheirBoxesUnclipped) {
         }
         EXPECT_LE(document->size().height(), memo->viewport()->height()) << name;
     }
+}
+
+// The columns, in device pixels, where a picture differs from its ground.
+int inkWidth(const QImage& image, const QRect& area, const QColor& ground) {
+    int first = -1;
+    int last = -1;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int difference = std::max({std::abs(pixel.red() - ground.red()),
+                                             std::abs(pixel.green() - ground.green()),
+                                             std::abs(pixel.blue() - ground.blue())});
+            if (difference > 96) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Whether a number box shows its whole text: as much ink inside its frame as
+// the text drawn on its own, and no ink at the frame's inner edges.
+void expectWholeTextShown(QLineEdit* edit) {
+    SCOPED_TRACE(edit->objectName().toStdString() + " showing " + edit->text().toStdString());
+    const QImage shown = edit->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    const QColor ground = edit->palette().color(QPalette::Base);
+    const int frame =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const QRect inside({}, shown.size());
+    const int inset = qCeil(frame * scale);
+    const QRect contents = inside.adjusted(inset, inset, -inset, -inset);
+
+    const QFontMetrics metrics(edit->font());
+    QImage alone(QSize(metrics.horizontalAdvance(edit->text()) + 40, metrics.height() + 20) * scale,
+                 QImage::Format_ARGB32_Premultiplied);
+    alone.setDevicePixelRatio(scale);
+    alone.fill(ground);
+    {
+        QPainter painter(&alone);
+        painter.setFont(edit->font());
+        painter.setPen(edit->palette().color(QPalette::Text));
+        painter.drawText(QPoint(20, 10 + metrics.ascent()), edit->text());
+    }
+    const int whole = inkWidth(alone, QRect({}, alone.size()), ground);
+    ASSERT_GT(whole, 0);
+    EXPECT_NEAR(inkWidth(shown, contents, ground), whole, qCeil(scale));
+    // The last column inside the frame is clear: nothing runs into the edge.
+    EXPECT_EQ(
+        inkWidth(shown, QRect(contents.right(), contents.top(), 1, contents.height()), ground), 0);
+}
+
+// A number box never reaches into the pay table and keeps its row.
+void expectClearOfThePayTable(QLineEdit* edit, const QRect& designed) {
+    const QWidget* panel = edit->parentWidget()->findChild<QWidget*>(QStringLiteral("Panel1"));
+    EXPECT_LE(edit->geometry().right(), panel->geometry().left() - 1)
+        << edit->objectName().toStdString();
+    EXPECT_GE(edit->x(), 0);
+    EXPECT_EQ(edit->y(), designed.y());
+    EXPECT_EQ(edit->height(), designed.height());
+}
+
+struct WideningCase {
+    const char* what;
+    int neededWidth;
+    QRect expected;
+};
+
+TEST(NumberBoxRule, WidensOnlyWhenNeededAndNeverPastTheLimit) {
+    const QRect designed(78, 16, 54, 52);
+    const WideningCase table[] = {
+        {"fits", 40, designed},
+        {"fits exactly", 54, designed},
+        {"room to the right", 100, {78, 16, 100, 52}},
+        {"reaches the limit exactly", 122, {78, 16, 122, 52}},
+        {"moved left as far as needed", 177, {23, 16, 177, 52}},
+        {"wider than all the room", 250, {0, 16, 200, 52}},
+    };
+    for (const WideningCase& row : table) {
+        EXPECT_EQ(window::widenedToFit(designed, row.neededWidth, 200), row.expected) << row.what;
+    }
+}
+
+TEST_F(LayoutTest, DesignedNumbersAreShownWholeInTheirDesignedBoxes) {
+    openPlaying();
+    expectWholeTextShown(control<QLineEdit>("Edit1"));
+    expectWholeTextShown(control<QLineEdit>("Edit3"));
+    EXPECT_EQ(control<QLineEdit>("Edit1")->geometry(), QRect(78, 16, 54, 52));
+    EXPECT_EQ(control<QLineEdit>("Edit3")->geometry(), QRect(88, 152, 33, 41));
+}
+
+TEST_F(LayoutTest, ThreeDigitCoinCountWidensItsBoxShortOfThePayTable) {
+    writeCounters("0", "1");
+    modals.then(typeStake("235")); // 47 coins
+    open();
+    random.push(faceDraw(7)); // 888 on a counter of 1: 40 coins
+    random.push(0);
+    random.push(faceDraw(5)); // 666 with no offset: 20 coins
+    random.push(0);
+    clickSpin();
+    clickSpin();
+    auto* coins = control<QLineEdit>("Edit3");
+    ASSERT_EQ(coins->text(), "105");
+    expectWholeTextShown(coins);
+    expectClearOfThePayTable(coins, {88, 152, 33, 41});
+    EXPECT_EQ(coins->x(), 88) << "room enough to the right of the designed place";
+}
+
+TEST_F(LayoutTest, WidestDisplayFitsShortOfThePayTableAndTheBoxShrinksBack) {
+    openPlaying("0", "2147483647");
+    auto* display = control<QLineEdit>("Edit1");
+    random.push(faceDraw(7)); // 888 + 2147482760 wraps round to the lowest integer
+    random.push(outputDrawing(2147482760, 2147483646));
+    clickSpin();
+    ASSERT_EQ(display->text(), "-2147483648");
+    expectWholeTextShown(display);
+    expectClearOfThePayTable(display, {78, 16, 54, 52});
+
+    random.push(faceDraw(0));
+    random.push(outputDrawing(5, 2147483645));
+    clickSpin();
+    ASSERT_EQ(display->text(), "116");
+    EXPECT_EQ(display->geometry(), QRect(78, 16, 54, 52));
+    expectWholeTextShown(display);
 }
 
 TEST_F(LayoutTest, BordersCursorAndEditing) {

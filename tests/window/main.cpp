@@ -1,5 +1,8 @@
 // GoogleTest with one QApplication for the whole run, on the offscreen
-// platform unless another one is asked for.
+// platform unless another one is asked for, set up as the game's entry sets
+// up its own.
+
+#include "window/application_identity.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -10,5 +13,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    vokarin::window::identifyApplication();
     return RUN_ALL_TESTS();
 }

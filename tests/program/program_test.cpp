@@ -1,0 +1,204 @@
+// The real program, started as the player starts it (on the offscreen
+// platform) and played by the driver library preloaded into it: faults of
+// the counter files met by the whole program, the generator's seed, and the
+// error box's title under another program name.
+#include "game/display_text.h"
+#include "game/integer_text.h"
+#include "support/counter_dirs.h"
+#include "support/dir_snapshot.h"
+#include "support/temp_dir.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vokarin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CounterDirs;
+using testing::Snapshot;
+using testing::TempDir;
+using testing::toText;
+
+// How a run of the program went: how it ended and the driver's transcript.
+struct ProgramRun {
+    std::string ending;
+    std::string transcript;
+};
+
+// Starts the program in `dir` with the driver, `spins` clicks on Spin, and
+// waits for it. limitFileSize: run it with a file size limit of one byte,
+// SIGXFSZ at its default, as `prlimit --fsize=1` would.
+ProgramRun runProgram(const fs::path& program, const fs::path& dir, int spins,
+                      bool limitFileSize = false) {
+    // The transcript comes through a pipe, which no file size limit cuts.
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return {"no pipe", ""};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::setenv("LD_PRELOAD", VOKARIN_DRIVER, 1);
+        ::setenv("VOKARIN_DRIVER_TRANSCRIPT_FD", std::to_string(channel[1]).c_str(), 1);
+        ::setenv("VOKARIN_DRIVER_SPINS", std::to_string(spins).c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // The driver is preloaded ahead of the sanitizers' runtime, where
+        // the program was built with them.
+        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (limitFileSize) {
+            const rlimit limit{1, 1};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        // A program that hangs ends with SIGALRM, which fails the test.
+        ::alarm(120);
+        if (::chdir(dir.c_str()) == 0) {
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    ::close(channel[1]);
+    ProgramRun run;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(channel[0], buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        run.transcript.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.ending = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                     : "exit " + std::to_string(WEXITSTATUS(status));
+    return run;
+}
+
+// The transcript with the drawn numbers left out.
+std::string withoutNumbers(const std::string& transcript) {
+    return std::regex_replace(transcript, std::regex("shown [0-9-]+"), "shown");
+}
+
+const fs::path program = VOKARIN_PROGRAM;
+
+struct ProgramFault {
+    const char* name;
+    std::function<void(const CounterDirs&)> arrange;
+    int spins;
+    bool limitFileSize;
+    std::string transcript;
+    // How the directory must look afterwards, from how it looked before.
+    std::function<void(Snapshot&)> changes = [](Snapshot&) {};
+};
+
+void PrintTo(const ProgramFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string hugeLine(50'000'000, '7');
+
+class ProgramMeetsAFault : public ::testing::TestWithParam<ProgramFault> {};
+
+TEST_P(ProgramMeetsAFault, ShowsItsMessageEndsNormallyAndKeepsTheFilesWhole) {
+    CounterDirs dirs;
+    GetParam().arrange(dirs);
+    Snapshot expected = dirs.state();
+    GetParam().changes(expected);
+    const ProgramRun run =
+        runProgram(program, dirs.play, GetParam().spins, GetParam().limitFileSize);
+    EXPECT_EQ(run.ending, "exit 0");
+    EXPECT_EQ(withoutNumbers(run.transcript), GetParam().transcript);
+    // Compared whole but reported only by size: one file may be 50 MB.
+    const std::string state = toText(dirs.state());
+    EXPECT_TRUE(state == toText(expected))
+        << (state.size() < 4096 ? state : std::to_string(state.size()) + " bytes of state");
+}
+
+void savedFreshCounter(Snapshot& s) {
+    s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "20");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CounterFiles, ProgramMeetsAFault,
+    ::testing::Values(
+        ProgramFault{"FileSizeLimit",
+                     [](const CounterDirs& d) {
+                         d.put("play/data.dm", "42");
+                         d.put("play/via.pb", "87");
+                     },
+                     1, true, "stake\nshown\nexit\nbox Vokarin: Disk full.\nleft open\n"},
+        ProgramFault{"PipeForTakings",
+                     [](const CounterDirs& d) {
+                         d.fifo("play/data.dm");
+                         d.put("play/via.pb", "87");
+                     },
+                     0, false,
+                     "box Vokarin: File access denied.\nexit\nbox Vokarin: I/O error " +
+                         std::to_string(ENXIO) + ".\nleft open\n"},
+        ProgramFault{"EndlessDeviceForTakings",
+                     [](const CounterDirs& d) {
+                         d.link("play/data.dm", "/dev/zero");
+                         d.put("play/via.pb", "87");
+                     },
+                     0, false, "box Vokarin: File access denied.\nexit\n", savedFreshCounter},
+        ProgramFault{"HugeTakingsLine",
+                     [](const CounterDirs& d) {
+                         d.put("play/data.dm", hugeLine);
+                         d.put("play/via.pb", "87");
+                     },
+                     0, false,
+                     "box Vokarin: " + displayMessage(invalidIntegerMessage(hugeLine)) +
+                         ".\nexit\n",
+                     savedFreshCounter}),
+    [](const ::testing::TestParamInfo<ProgramFault>& info) {
+        return std::string(info.param.name);
+    });
+
+// The numbers one run of the program shows in eight spins.
+std::string shownNumbers() {
+    CounterDirs dirs;
+    dirs.put("play/data.dm", "0");
+    dirs.put("play/via.pb", "100000");
+    const ProgramRun run = runProgram(program, dirs.play, 8);
+    EXPECT_EQ(run.ending, "exit 0");
+    EXPECT_EQ(withoutNumbers(run.transcript),
+              "stake\nshown\nshown\nshown\nshown\nshown\nshown\nshown\nshown\nexit\n");
+    return run.transcript;
+}
+
+TEST(Program, TwoRunsShowTwoDifferentSequencesOfNumbers) {
+    // Offsets over a range of 100000: two runs seeded alike would show the
+    // same eight numbers; seeded apart, they all but never do.
+    EXPECT_NE(shownNumbers(), shownNumbers());
+}
+
+TEST(Program, ErrorBoxTitleIsTheProgramNameCutAndLowered) {
+    // The same program under a mixed-case name with a full stop in it.
+    CounterDirs dirs;
+    const fs::path renamed = dirs.base.path() / "elsewhere" / "VoKaRin.Game";
+    std::error_code error;
+    fs::create_hard_link(program, renamed, error);
+    if (error) {
+        fs::copy_file(program, renamed);
+    }
+    const ProgramRun run = runProgram(renamed, dirs.play, 0);
+    EXPECT_EQ(run.ending, "exit 0");
+    EXPECT_EQ(run.transcript, "box Vokarin: File not found.\nexit\n");
+}
+
+} // namespace
+} // namespace vokarin

@@ -1,0 +1,71 @@
+#include "face_format.h"
+
+#ifdef VOKARIN_HAVE_FONTCONFIG
+#include <QByteArray>
+#include <cstring>
+#include <fontconfig/fontconfig.h>
+#include <memory>
+#endif
+
+namespace vokarin::window {
+
+#ifdef VOKARIN_HAVE_FONTCONFIG
+
+namespace {
+
+struct PatternFree {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct ObjectSetFree {
+    void operator()(FcObjectSet* objects) const { FcObjectSetDestroy(objects); }
+};
+struct FontSetFree {
+    void operator()(FcFontSet* faces) const { FcFontSetDestroy(faces); }
+};
+
+// fontconfig's names for the outline formats of OpenType files; a Type 1
+// face is "Type 1", bitmap faces "PCF" or "BDF".
+bool isOpenTypeFormat(const char* format) {
+    return std::strcmp(format, "TrueType") == 0 || std::strcmp(format, "CFF") == 0;
+}
+
+} // namespace
+
+bool hasOpenTypeFace(const QString& family, const QString& foundry) {
+    const QByteArray familyName = family.toUtf8();
+    const QByteArray foundryName = foundry.toUtf8();
+    const std::unique_ptr<FcPattern, PatternFree> pattern(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, ObjectSetFree> objects(
+        FcObjectSetBuild(FC_FONTFORMAT, static_cast<char*>(nullptr)));
+    if (!pattern || !objects ||
+        !FcPatternAddString(pattern.get(), FC_FAMILY,
+                            reinterpret_cast<const FcChar8*>(familyName.constData())) ||
+        !FcPatternAddString(pattern.get(), FC_FOUNDRY,
+                            reinterpret_cast<const FcChar8*>(foundryName.constData()))) {
+        return false;
+    }
+    // Lists the faces without substituting anything: only the files there are.
+    const std::unique_ptr<FcFontSet, FontSetFree> faces(
+        FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!faces) {
+        return false;
+    }
+    for (int i = 0; i < faces->nfont; ++i) {
+        FcChar8* format = nullptr;
+        if (FcPatternGetString(faces->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+            isOpenTypeFormat(reinterpret_cast<const char*>(format))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+#else
+
+bool hasOpenTypeFace(const QString&, const QString&) {
+    return false;
+}
+
+#endif
+
+} // namespace vokarin::window
