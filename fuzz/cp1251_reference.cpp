@@ -10,7 +10,8 @@ namespace {
 
 std::array<std::string, 256> buildTable() {
     iconv_t converter = ::iconv_open("UTF-8", "CP1251");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open reports a failure as (iconv_t)-1.
+    if (converter == reinterpret_cast<iconv_t>(-1)) { // NOLINT(performance-no-int-to-ptr)
         std::perror("iconv_open CP1251");
         std::abort();
     }

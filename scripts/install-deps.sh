@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs and that are missing.
-# Usage: install-deps.sh play|test
+# Usage: install-deps.sh play|test|package
 set -euo pipefail
 
 play_packages=(
@@ -11,32 +11,42 @@ play_packages=(
     fonts-liberation2 fonts-dejavu-core fonts-urw-base35 fonts-texgyre
     # The window asks fontconfig which of a family's files are OpenType.
     libfontconfig-dev
+    # The odds tool, which the play command builds too, writes its JSON
+    # report with it.
+    nlohmann-json3-dev
+    # msgfmt, which builds the odds tool's Russian catalogue.
+    gettext
 )
 test_packages=(
     "${play_packages[@]}"
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
     clang-14 libclang-rt-14-dev
-    # The odds tool writes its JSON report with it.
-    nlohmann-json3-dev
-    # The odds tool's Russian catalogue is built with msgfmt; its tests
-    # compile the ru_RU.UTF-8 locale from the locales package's sources.
-    gettext locales
     # The start-up benchmark counts instructions with callgrind.
     valgrind
-    # The package check: building the .deb, validating what it installs and
-    # playing the installed game in a virtual X server.
-    dpkg-dev file man-db desktop-file-utils appstream xvfb xauth xdotool
-    # The status line read through AT-SPI: private session and accessibility
-    # buses and a Python client on libatspi.
-    dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
+    # The odds tool's Russian tests compile the ru_RU.UTF-8 locale from the
+    # sources this package ships.
+    locales
+    # The status line read through AT-SPI in a virtual X server: private
+    # session and accessibility buses and a Python client on libatspi.
+    xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
+    # scripts/lint.sh: the formatting and static-analysis checks.
+    clang-format-14 clang-tidy-14
+)
+package_packages=(
+    "${play_packages[@]}"
+    # scripts/package-check.sh: building the .deb, checking it with lintian,
+    # validating what it installs and playing the installed game in a
+    # virtual X server.
+    dpkg-dev file man-db desktop-file-utils appstream lintian xvfb xauth xdotool
 )
 
 case "${1:-}" in
 play) wanted=("${play_packages[@]}") ;;
 test) wanted=("${test_packages[@]}") ;;
+package) wanted=("${package_packages[@]}") ;;
 *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|package" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it on this machine, checks that the
-# installed game starts and plays from its installed path, and removes it
-# again without leftovers. Needs root (or sudo) since it really installs.
+# Builds the Debian package and checks it with lintian; then installs it,
+# checks that the installed game starts and plays through its menu launcher
+# from its installed path, and purges it again without leftovers.
+#
+# The install happens in a throwaway root: in a private mount namespace, a
+# copy-on-write overlay over this machine's root, entered with chroot and
+# dropped at the end. The machine's own package set stays as it is, a
+# vokarin installed on it included. Needs root (or sudo) for the namespace.
+# Where the machine gives no namespace or overlay, the check installs on the
+# machine itself, but only if the game is not installed there.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/package"
@@ -14,9 +21,141 @@ fail() {
     exit 1
 }
 
-if dpkg-query -W -f='${Status}' vokarin 2>/dev/null | grep -q 'install ok installed'; then
-    fail "vokarin is already installed on this machine; remove it first"
-fi
+installed() {
+    dpkg-query -W -f='${Status}' vokarin 2>/dev/null | grep -q 'install ok installed'
+}
+
+# Installs the package file $1 on the root this runs in, plays and purges it.
+install_play_purge() {
+    local deb="$1"
+    # A throwaway copy of a machine with the game installed starts without it.
+    if installed; then
+        echo "== removing the vokarin installed here first"
+        apt-get purge -y -q vokarin >/dev/null
+    fi
+    apt-get install -y -q "$deb"
+    installed_files="$(mktemp)"
+    work="$(mktemp -d)"
+    cleanup() {
+        if dpkg-query -W vokarin >/dev/null 2>&1; then
+            apt-get purge -y -q vokarin >/dev/null || true
+        fi
+        rm -rf "$work" "$installed_files"
+    }
+    trap cleanup EXIT
+    dpkg-query -L vokarin >"$installed_files"
+
+    echo "== validating what was installed"
+    desktop-file-validate /usr/share/applications/org.vokarin.Vokarin.desktop
+    appstreamcli validate --no-net /usr/share/metainfo/org.vokarin.Vokarin.metainfo.xml
+    for page in Vokarin vokarin-odds; do
+        man -w "$page" >/dev/null || fail "no man page for $page"
+    done
+    for size in 16x16 32x32 48x48 256x256 scalable; do
+        ls /usr/share/icons/hicolor/$size/apps/vokarin.* >/dev/null || fail "no $size icon"
+    done
+    /usr/games/vokarin-odds --help >/dev/null || fail "the installed vokarin-odds does not run"
+    # Its Russian catalogue and man page, found where they were installed.
+    LANGUAGE=ru LANG=C.UTF-8 /usr/games/vokarin-odds --help | grep -q "Использование" ||
+        fail "the installed vokarin-odds does not speak Russian"
+    [ -f /usr/share/man/ru/man1/vokarin-odds.1.gz ] || fail "no Russian man page for vokarin-odds"
+
+    echo "== the installed game starts on the offscreen platform"
+    # With no counter files it opens on the "File not found." box and waits there:
+    # still alive after a few seconds means it loaded and opened.
+    mkdir "$work/offscreen"
+    (cd "$work/offscreen" && QT_QPA_PLATFORM=offscreen exec /usr/games/Vokarin) &
+    game=$!
+    sleep 3
+    kill -0 "$game" 2>/dev/null || fail "the installed game exited at once"
+    kill "$game"
+    wait "$game" 2>/dev/null || true
+    [ -z "$(ls -A "$work/offscreen")" ] || fail "the game wrote files without an Exit"
+
+    echo "== the menu launcher plays a game in a real X window"
+    export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
+    mkdir -p "$HOME"
+    # The test run asks for the offscreen platform; this part needs the X server.
+    QT_QPA_PLATFORM=xcb xvfb-run -a bash -euo pipefail -c '
+        step() { echo "-- $*"; }
+        launcher=$(sed -n "s/^Exec=//p" /usr/share/applications/org.vokarin.Vokarin.desktop)
+        "$launcher" &
+        game=$!
+        visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+        await() {
+            for _ in $(seq 100); do
+                found=$(visible "$1")
+                [ -n "$found" ] && { echo "$found"; return 0; }
+                sleep 0.2
+            done
+            echo "no window named $1 appeared" >&2
+            return 1
+        }
+        step "the opening reports the missing counter file in a box titled Vokarin"
+        box=$(await "^Vokarin\$")
+        for _ in $(seq 20); do
+            [ -n "$(visible "^Vokarin\$")" ] || break
+            xdotool windowfocus "$box" key Return 2>/dev/null || true
+            sleep 0.5
+        done
+        step "the main window opens"
+        window=$(await "^Vokarin v1.1\$")
+        sleep 1
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        step "spin once, then Exit, which saves and ends the game"
+        xdotool mousemove --sync $((X + 104)) $((Y + 92)) click 1
+        sleep 1
+        for _ in 1 2 3; do
+            xdotool mousemove --sync $((X + 253)) $((Y + 324)) click 1
+            timeout 10 tail --pid="$game" -f /dev/null && break
+        done
+        kill -0 "$game" 2>/dev/null && { echo "the game did not end on Exit" >&2; exit 1; }
+        true
+    '
+    data="$XDG_DATA_HOME/vokarin"
+    [ -f "$data/data.dm" ] && [ -f "$data/via.pb" ] || fail "Exit did not save into $data"
+    echo "saved: data.dm=$(cat "$data/data.dm") via.pb=$(cat "$data/via.pb")"
+    [ "$(cat "$data/data.dm")" = 1 ] || fail "one spin should leave takings of 1"
+
+    echo "== removing"
+    apt-get purge -y -q vokarin
+    while IFS= read -r path; do
+        if [ -f "$path" ] || [ -L "$path" ]; then
+            fail "left behind after removal: $path"
+        fi
+    done <"$installed_files"
+    [ ! -e /usr/libexec/vokarin ] || fail "left behind after removal: /usr/libexec/vokarin"
+}
+
+# Inside the private mount namespace: builds the overlay root in the empty
+# directory $1 and runs the check for the package file $2 in it.
+enter_throwaway_root() {
+    local dir="$1" deb="$2"
+    mount -t tmpfs -o mode=0755 vokarin-check "$dir"
+    mkdir "$dir/upper" "$dir/work" "$dir/root"
+    mount -t overlay vokarin-check -o "lowerdir=/,upperdir=$dir/upper,workdir=$dir/work" \
+        "$dir/root"
+    local new="$dir/root"
+    for fs in proc sys dev; do
+        mount --rbind "/$fs" "$new/$fs"
+    done
+    mount -t tmpfs -o mode=1777 vokarin-check-tmp "$new/tmp"
+    cp "$deb" "$new/tmp/vokarin.deb"
+    cp "${BASH_SOURCE[0]}" "$new/tmp/package-check.sh"
+    exec chroot "$new" /bin/bash /tmp/package-check.sh --install-play-purge /tmp/vokarin.deb
+}
+
+case "${1:-}" in
+--install-play-purge)
+    install_play_purge "$2"
+    exit 0
+    ;;
+--enter-throwaway-root)
+    enter_throwaway_root "$2" "$3"
+    ;;
+esac
+
+"$root/scripts/install-deps.sh" package
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=OFF
@@ -25,96 +164,24 @@ rm -f "$build"/vokarin_*.deb
 (cd "$build" && cpack -G DEB)
 deb="$(ls "$build"/vokarin_*.deb)"
 
-"${sudo[@]}" apt-get install -y -q "$deb"
-installed_files="$(mktemp)"
-work="$(mktemp -d)"
-cleanup() {
-    if dpkg-query -W vokarin >/dev/null 2>&1; then
-        "${sudo[@]}" apt-get purge -y -q vokarin >/dev/null || true
-    fi
-    rm -rf "$work" "$installed_files"
-}
-trap cleanup EXIT
-dpkg-query -L vokarin >"$installed_files"
+echo "== lintian"
+lintian --fail-on error,warning "$deb"
 
-echo "== validating what was installed"
-desktop-file-validate /usr/share/applications/org.vokarin.Vokarin.desktop
-appstreamcli validate --no-net /usr/share/metainfo/org.vokarin.Vokarin.metainfo.xml
-for page in Vokarin vokarin-odds; do
-    man -w "$page" >/dev/null || fail "no man page for $page"
-done
-for size in 16x16 32x32 48x48 256x256 scalable; do
-    ls /usr/share/icons/hicolor/$size/apps/vokarin.* >/dev/null || fail "no $size icon"
-done
-/usr/bin/vokarin-odds --help >/dev/null || fail "the installed vokarin-odds does not run"
-# Its Russian catalogue and man page, found where they were installed.
-LANGUAGE=ru LANG=C.UTF-8 /usr/bin/vokarin-odds --help | grep -q "Использование" ||
-    fail "the installed vokarin-odds does not speak Russian"
-[ -f /usr/share/man/ru/man1/vokarin-odds.1.gz ] || fail "no Russian man page for vokarin-odds"
-
-echo "== the installed game starts on the offscreen platform"
-# With no counter files it opens on the "File not found." box and waits there:
-# still alive after a few seconds means it loaded and opened.
-mkdir "$work/offscreen"
-(cd "$work/offscreen" && QT_QPA_PLATFORM=offscreen exec /usr/bin/Vokarin) &
-game=$!
-sleep 3
-kill -0 "$game" 2>/dev/null || fail "the installed game exited at once"
-kill "$game"
-wait "$game" 2>/dev/null || true
-[ -z "$(ls -A "$work/offscreen")" ] || fail "the game wrote files without an Exit"
-
-echo "== the menu launcher plays a game in a real X window"
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
-mkdir -p "$HOME"
-# The test run asks for the offscreen platform; this part needs the X server.
-QT_QPA_PLATFORM=xcb xvfb-run -a bash -euo pipefail -c '
-    step() { echo "-- $*"; }
-    launcher=$(sed -n "s/^Exec=//p" /usr/share/applications/org.vokarin.Vokarin.desktop)
-    "$launcher" &
-    game=$!
-    visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-    await() {
-        for _ in $(seq 100); do
-            found=$(visible "$1")
-            [ -n "$found" ] && { echo "$found"; return 0; }
-            sleep 0.2
-        done
-        echo "no window named $1 appeared" >&2
-        return 1
-    }
-    step "the opening reports the missing counter file in a box titled Vokarin"
-    box=$(await "^Vokarin\$")
-    for _ in $(seq 20); do
-        [ -n "$(visible "^Vokarin\$")" ] || break
-        xdotool windowfocus "$box" key Return 2>/dev/null || true
-        sleep 0.5
-    done
-    step "the main window opens"
-    window=$(await "^Vokarin v1.1\$")
-    sleep 1
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    step "spin once, then Exit, which saves and ends the game"
-    xdotool mousemove --sync $((X + 104)) $((Y + 92)) click 1
-    sleep 1
-    for _ in 1 2 3; do
-        xdotool mousemove --sync $((X + 253)) $((Y + 324)) click 1
-        timeout 10 tail --pid="$game" -f /dev/null && break
-    done
-    kill -0 "$game" 2>/dev/null && { echo "the game did not end on Exit" >&2; exit 1; }
-    true
-'
-data="$XDG_DATA_HOME/vokarin"
-[ -f "$data/data.dm" ] && [ -f "$data/via.pb" ] || fail "Exit did not save into $data"
-echo "saved: data.dm=$(cat "$data/data.dm") via.pb=$(cat "$data/via.pb")"
-[ "$(cat "$data/data.dm")" = 1 ] || fail "one spin should leave takings of 1"
-
-echo "== removing"
-"${sudo[@]}" apt-get purge -y -q vokarin
-while IFS= read -r path; do
-    if [ -f "$path" ] || [ -L "$path" ]; then
-        fail "left behind after removal: $path"
-    fi
-done <"$installed_files"
-[ ! -e /usr/libexec/vokarin ] || fail "left behind after removal: /usr/libexec/vokarin"
+# Can this machine give a throwaway root? A mount namespace with an overlay.
+probe="$(mktemp -d)"
+if "${sudo[@]}" unshare --mount --propagation private sh -c '
+    mount -t tmpfs probe "$1" && mkdir "$1/u" "$1/w" "$1/m" &&
+    mount -t overlay probe -o "lowerdir=/,upperdir=$1/u,workdir=$1/w" "$1/m"' sh "$probe" \
+    2>/dev/null; then
+    echo "== installing, playing and purging in a throwaway root"
+    "${sudo[@]}" unshare --mount --propagation private \
+        bash "$root/scripts/package-check.sh" --enter-throwaway-root "$probe" "$deb"
+    rmdir "$probe"
+else
+    rmdir "$probe"
+    installed && fail "this machine gives no throwaway root (a mount namespace with an" \
+        "overlay) and vokarin is installed on it; the check would replace it"
+    echo "== no throwaway root here: installing, playing and purging on this machine"
+    "${sudo[@]}" bash "$root/scripts/package-check.sh" --install-play-purge "$deb"
+fi
 echo "package check passed"

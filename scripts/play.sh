@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Builds the game and starts it in the directory it was called from, where it
-# keeps its counter files.
+# Builds the game and the odds tool in build/play and starts the game in the
+# directory it was called from, where it keeps its counter files. Prints one
+# line a stage; what the tools say goes to build/play.log, whose end is shown
+# when a stage fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/play"
+log="$root/build/play.log"
+mkdir -p "$root/build"
+: >"$log"
 
-"$root/scripts/install-deps.sh" play
-cmake -S "$root" -B "$root/build/play" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOKARIN_BUILD_TESTS=OFF
-cmake --build "$root/build/play" --parallel "$(nproc)"
-game="$root/build/play/window/Vokarin"
-if [ ! -x "$game" ]; then
-    echo "The game window is not built yet; the game core builds and its tests run with scripts/test.sh."
-    exit 0
-fi
-exec "$game"
+quietly() {
+    if ! "$@" >>"$log" 2>&1; then
+        echo "Failed. The whole log is $log; its end:" >&2
+        tail -n 25 "$log" >&2
+        exit 1
+    fi
+}
+
+echo "Installing…"
+quietly "$root/scripts/install-deps.sh" play
+echo "Configuring…"
+quietly cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=OFF
+echo "Building…"
+# Only what a player runs: the game and the odds tool.
+quietly cmake --build "$build" --parallel "$(nproc)" --target vokarin vokarin-odds
+echo "Starting…"
+exec "$build/window/Vokarin"

@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite.
+# Builds everything and runs every test suite: the default build's tests, the
+# test-name and lint checks, the tests again under the sanitizers, and each
+# fuzz target for a bounded time. Beyond installing missing build
+# dependencies it changes nothing on the system: everything it builds and
+# writes stays in build/ (and the system's temporary folder). The Debian
+# package check, which installs the game, runs apart: scripts/package-check.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -14,14 +19,20 @@ cmake --preset default
 cmake --build --preset default --parallel "$jobs"
 ctest --preset default --parallel "$jobs"
 
+# clang-format and clang-tidy over the tree, with the default build's
+# compile commands.
+"$root/scripts/lint.sh" build/default
+
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report aborts its test.
 cmake --preset sanitize
 cmake --build --preset sanitize --parallel "$jobs"
 ctest --preset sanitize --parallel "$jobs"
 
+# Every test is listed by a readable name that both builds give alike.
+"$root/scripts/check-test-names.sh" build/default build/sanitize
+
 # Each fuzz target for a bounded time (VOKARIN_FUZZ_SECONDS, 60 by default).
 "$root/scripts/fuzz.sh"
 
-# The Debian package: build, install, play, remove.
-"$root/scripts/package-check.sh"
+echo "All tests passed."

@@ -10,7 +10,7 @@ namespace vokarin::window {
 
 QString titleFromExecutable(const QString& executablePath) {
     const QString fileName = QFileInfo(executablePath).fileName();
-    const QString stem = fileName.left(fileName.indexOf(QLatin1Char('.')));
+    QString stem = fileName.left(fileName.indexOf(QLatin1Char('.')));
     if (stem.isEmpty()) {
         return stem;
     }

@@ -1,5 +1,6 @@
 #include "game/counter_file.h"
 #include "game/file_error.h"
+#include "support/case_name.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"107\r\n55\r\n", "107"}, LineCase{"\r1\r0\r7\r", "107"},
                       LineCase{"", ""}, LineCase{"\n42", ""}, LineCase{"\r\n42", ""},
                       LineCase{"  42\nrest", "  42"}, LineCase{"-5", "-5"},
-                      LineCase{"12abc", "12abc"}, LineCase{"\xEF\xF1\xE8\xF5", "псих"}));
+                      LineCase{"12abc", "12abc"}, LineCase{"\xEF\xF1\xE8\xF5", "псих"}),
+    [](const auto& info) { return testing::spelledName(info.param.content); });
 
 TEST(CounterFile, ReadsPastTheReadBuffer) {
     TempDir dir;

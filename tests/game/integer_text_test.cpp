@@ -1,5 +1,6 @@
 #include "game/game_error.h"
 #include "game/integer_text.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Decimal, IntegerParse,
                                            ParseCase{"0000000000002147483647", 2147483647},
                                            ParseCase{"2147483648", std::nullopt},
                                            ParseCase{"-2147483649", std::nullopt},
-                                           ParseCase{"99999999999999999999", std::nullopt}));
+                                           ParseCase{"99999999999999999999", std::nullopt}),
+                         [](const auto& info) { return testing::spelledName(info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, IntegerParse,
@@ -47,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"0x", std::nullopt}, ParseCase{"x", std::nullopt},
                       ParseCase{"-$FF", std::nullopt}, ParseCase{"+$FF", std::nullopt},
                       ParseCase{"$FG", std::nullopt}, ParseCase{"00x10", std::nullopt},
-                      ParseCase{"$ FF", std::nullopt}));
+                      ParseCase{"$ FF", std::nullopt}),
+    [](const auto& info) { return testing::spelledName(info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, IntegerParse,
@@ -61,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                                             "2",
                                             3),
                                 std::nullopt},
-                      ParseCase{"١٢", std::nullopt}, ParseCase{"сто", std::nullopt}));
+                      ParseCase{"١٢", std::nullopt}, ParseCase{"сто", std::nullopt}),
+    [](const auto& info) { return testing::spelledName(info.param.text); });
 
 TEST(IntegerParseMessage, QuotesTheTextAsGiven) {
     for (const std::string text : {"", "  12abc", "сто рублей", "42 "}) {

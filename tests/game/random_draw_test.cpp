@@ -1,4 +1,5 @@
 #include "game/random_draw.h"
+#include "support/case_name.h"
 
 #include <array>
 #include <chrono>
@@ -42,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{0, -1, 0}, DrawCase{1, -1, 0}, DrawCase{2, -1, 1},
         DrawCase{0x80000001, -1, minInt}, DrawCase{0xFFFFFFFF, -1, -2},
         // The most negative n reads as 2^31.
-        DrawCase{0xFFFFFFFF, minInt, 2147483647}, DrawCase{1, minInt, 0}));
+        DrawCase{0xFFFFFFFF, minInt, 2147483647}, DrawCase{1, minInt, 0}),
+    [](const auto& info) {
+        return "Output" + std::to_string(info.param.output) + "Over" +
+               testing::numberName(info.param.n);
+    });
 
 TEST(DrawRule, IsUniformOverTen) {
     // Every one of the ten outcomes takes the same share of the 32-bit outputs,

@@ -1,6 +1,7 @@
 #include "game/game_error.h"
 #include "game/spin.h"
 #include "game/spin_outcome.h"
+#include "support/case_name.h"
 #include "support/fake_fields.h"
 #include "support/scripted_source.h"
 
@@ -68,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(EveryFace, CertainWin,
                                            PayCase{6, 777, 30, 35, "Ты выйграл 30 монет!"},
                                            PayCase{7, 888, 40, 40, "Ты выйграл 40 монет!"},
                                            PayCase{8, 222, 2, 5, "Ты выйграл 2 монеты!"},
-                                           PayCase{9, 111, 1, 20, "Ты выйграл 1 монету!"}));
+                                           PayCase{9, 111, 1, 20, "Ты выйграл 1 монету!"}),
+                         [](const auto& info) {
+                             return "FaceDraw" + std::to_string(info.param.faceDraw) + "Shows" +
+                                    std::to_string(info.param.shown);
+                         });
 
 TEST(Spin, LosingSpinLowersTheCounterAndTakesTheCoin) {
     MachineState machine{.spread = 30};

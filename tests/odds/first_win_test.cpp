@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "tools/odds/first_win.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,10 @@ TEST_P(WaitFromSpread, IsTheHandComputedDistribution) {
 INSTANTIATE_TEST_SUITE_P(SmallCounters, WaitFromSpread,
                          ::testing::Values(WaitCase{1, {1.0}}, WaitCase{2, {1.0}},
                                            WaitCase{3, {0.5, 0.5}},
-                                           WaitCase{5, {0.25, 0.25, 0.25, 0.25}}));
+                                           WaitCase{5, {0.25, 0.25, 0.25, 0.25}}),
+                         [](const auto& info) {
+                             return "Counter" + testing::numberName(info.param.spread);
+                         });
 
 TEST(WaitFromSpread, FromTwentyIsUniformOverNineteenSpins) {
     const WaitForWin wait = waitFromSpread(20);

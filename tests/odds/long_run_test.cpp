@@ -76,15 +76,13 @@ TEST_F(LongRunTest, MeanWinGapIsTheReciprocalOfTheHitFrequency) {
 
 TEST_F(LongRunTest, FiguresAgreeWithEachOther) {
     const LongRun& r = run();
-    double hit = 0, paid = 0, shares = 0;
+    double hit = 0, paid = 0;
     for (std::size_t row = 0; row < payTable.size(); ++row) {
         hit += r.rowProbability[row];
         paid += r.rowProbability[row] * payTable[row].coinsWon;
-        shares += r.returnShare(row);
     }
     EXPECT_DOUBLE_EQ(r.hitFrequency, hit);
     EXPECT_DOUBLE_EQ(r.returnToPlayer, paid);
-    EXPECT_NEAR(shares, 1.0, 1e-12);
     EXPECT_NEAR(r.takingsPer1000Spins, 1000 * (1 - paid), 1e-9);
     // Below 113 only offset 0 wins, so each face pays its own row and the
     // rows of the once-in-ten faces come out nearly equal.
@@ -111,6 +109,40 @@ TEST_F(LongRunTest, HitFrequencyMatchesWinsCountedThroughTheSpinFunction) {
     EXPECT_NEAR(r.hitFrequency, hit, 1e-13);
     // The figure the README quotes.
     EXPECT_NEAR(r.returnToPlayer, 0.7032701668, 1e-10);
+}
+
+// Each row's share of the return, with the row's chance a spin counted by
+// brute force through the game's spin function over every face draw and
+// every offset, apart from the tool's own tables of winning draws.
+TEST_F(LongRunTest, ReturnSharesMatchWinsCountedThroughTheSpinFunction) {
+    const LongRun& r = run();
+    std::vector<double> rowChance(payTable.size(), 0.0);
+    for (std::int32_t s = 1; s <= r.bound; ++s) {
+        const std::int32_t offsets = std::max(s - 1, 1);
+        std::vector<std::int64_t> wins(payTable.size(), 0);
+        for (std::int32_t d = 0; d < static_cast<std::int32_t>(faceTable.size()); ++d) {
+            for (std::int32_t offset = 0; offset < offsets; ++offset) {
+                if (const PayRow* win = settleSpin(s, d, offset).win; win != nullptr) {
+                    ++wins[static_cast<std::size_t>(win - payTable.data())];
+                }
+            }
+        }
+        for (std::size_t row = 0; row < payTable.size(); ++row) {
+            rowChance[row] +=
+                r.stationary[static_cast<std::size_t>(s)] * static_cast<double>(wins[row]) /
+                (static_cast<double>(faceTable.size()) * static_cast<double>(offsets));
+        }
+    }
+    double paid = 0;
+    for (std::size_t row = 0; row < payTable.size(); ++row) {
+        paid += rowChance[row] * payTable[row].coinsWon;
+    }
+    for (std::size_t row = 0; row < payTable.size(); ++row) {
+        EXPECT_NEAR(r.returnShare(row), rowChance[row] * payTable[row].coinsWon / paid, 1e-12)
+            << "row " << row;
+    }
+    // The top row's share as the README's sample quotes it.
+    EXPECT_NEAR(r.returnShare(payTable.size() - 1), 0.3175, 5e-5);
 }
 
 TEST(LongRun, RefusesABoundBelowTheResetCounter) {

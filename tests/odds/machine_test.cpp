@@ -31,10 +31,6 @@ struct MachineCase {
     const char* said; // in the text report
 };
 
-void PrintTo(const MachineCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class MachineFolder : public ::testing::TestWithParam<MachineCase> {
 protected:
     void SetUp() override {

@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "tool_run.h"
 #include "tools/odds/options.h"
 
@@ -96,7 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--sessions", "+3"}, "expects a whole number"},
         BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"},
         BadCase{{"--machine", "--spread", "5"}, "--spread does not go with --machine"},
-        BadCase{{"--simulate", "1e6", "--machine", "d"}, "--simulate does not go with --machine"}));
+        BadCase{{"--simulate", "1e6", "--machine", "d"}, "--simulate does not go with --machine"}),
+    [](const auto& info) {
+        std::string name;
+        for (const std::string& argument : info.param.arguments) {
+            name +=
+                (name.empty() ? "" : "_") +
+                testing::spelledName(argument.starts_with("--") ? argument.substr(2) : argument);
+        }
+        return name;
+    });
 
 using tooltest::runTool;
 using tooltest::slurp;

@@ -356,10 +356,6 @@ struct SkipCase {
     std::int64_t value, low, high;
 };
 
-void PrintTo(const SkipCase& c, std::ostream* out) {
-    *out << c.arguments;
-}
-
 class PartLeftOut : public ::testing::TestWithParam<SkipCase> {};
 
 // An option outside the range a part covers is said in the report and on

@@ -1,6 +1,7 @@
 #include "game/random_draw.h"
 #include "game/spin_outcome.h"
 #include "game/wrapping.h"
+#include "support/case_name.h"
 #include "tools/odds/long_run.h"
 #include "tools/odds/simulator.h"
 
@@ -70,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayCase{3, 2, 13}, PlayCase{600, 5, 500}, PlayCase{0, 0, 250},
                       PlayCase{-5, -3, 250},
                       PlayCase{std::numeric_limits<std::int32_t>::min(), 1, 250},
-                      PlayCase{std::numeric_limits<std::int32_t>::max() - 3, 100, 250}));
+                      PlayCase{std::numeric_limits<std::int32_t>::max() - 3, 100, 250}),
+    [](const auto& info) {
+        return "Counter" + testing::numberName(info.param.spread) + "Coins" +
+               testing::numberName(info.param.coins) + "Batch" + std::to_string(info.param.batch);
+    });
 
 // The long seeded simulation agrees with the exact chain: every figure's
 // 95% interval holds the exact value (for this seed; a sound simulator

@@ -1,5 +1,6 @@
 #include "game/pay_table.h"
 #include "game/spin_outcome.h"
+#include "support/case_name.h"
 #include "tools/odds/spin_transitions.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,10 @@ TEST_P(EveryCounter, ProbabilitiesSumToOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counters, EveryCounter,
-                         ::testing::Values(1, 2, 3, 20, 112, 113, 114, 223, 778, 779, 800));
+                         ::testing::Values(1, 2, 3, 20, 112, 113, 114, 223, 778, 779, 800),
+                         [](const auto& info) {
+                             return "Counter" + testing::numberName(info.param);
+                         });
 
 TEST(WinProbability, IsCertainAtOneAndTwoAndOneInTMinusOneUpTo112) {
     EXPECT_EQ(winProbability(1), 1.0);

@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "tools/odds/first_win.h"
 #include "tools/odds/statistics.h"
 
@@ -13,10 +14,6 @@ struct Tabulated {
     double argument;
     double value;
 };
-
-void PrintTo(const Tabulated& t, std::ostream* out) {
-    *out << t.argument << " -> " << t.value;
-}
 
 std::string nameOf(const char* prefix, double argument) {
     std::string name = prefix + std::to_string(argument);
@@ -74,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, StudentT975,
                          [](const auto& info) { return nameOf("Degrees", info.param.argument); });
 
 TEST(ReplicateMean, GivesTheStudentInterval) {
-    // Mean 2, sample variance (1 + 0 + 0 + 1) / 3 = 2/3, n = 4: half-width
-    // t(3) * sqrt(2/3) / 2.
+    // Mean 2; squared deviations 1 + 0 + 0 + 1 over n - 1 = 3 give the sample
+    // sd sqrt(2/3); n = 4: half-width t(3) * sqrt(2/3) / sqrt(4).
     const Estimate e = replicateMean({1, 2, 2, 3});
     EXPECT_DOUBLE_EQ(e.value, 2.0);
     EXPECT_NEAR(e.halfWidth, 3.1824 * std::sqrt(2.0 / 3.0) / 2.0, 1e-4);
@@ -107,10 +104,6 @@ struct QuantileCase {
     double q;
     std::int64_t spins;
 };
-
-void PrintTo(const QuantileCase& c, std::ostream* out) {
-    *out << "from " << c.spread << " at " << c.q;
-}
 
 class WaitQuantile : public ::testing::TestWithParam<QuantileCase> {};
 

@@ -65,7 +65,7 @@ inline Snapshot snapshot(const std::filesystem::path& root) {
 inline std::string toText(const Snapshot& entries) {
     std::string text;
     for (const auto& [name, entry] : entries) {
-        text += name + ": " + entry + "\n";
+        text.append(name).append(": ").append(entry).append("\n");
     }
     return text;
 }

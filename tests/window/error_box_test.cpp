@@ -57,13 +57,15 @@ TEST(ErrorBox, AHandlerFailureShowsAModalPlainTextBoxAndTheProgramGoesOn) {
         }
         dismissErrorBox(seen)(box);
     });
-    bool after = false;
-    window::runHandler([] { throw GameError("'<b>1</b> &amp; 2' is not a valid integer value"); });
-    after = true;
+    EXPECT_NO_THROW(window::runHandler(
+        [] { throw GameError("'<b>1</b> &amp; 2' is not a valid integer value"); }));
+    // The program goes on: the next handler runs and shows no box.
+    bool nextRan = false;
+    window::runHandler([&nextRan] { nextRan = true; });
 
+    EXPECT_TRUE(nextRan);
     EXPECT_EQ(modals.pending(), 0U);
     EXPECT_TRUE(modals.surprises().isEmpty());
-    EXPECT_TRUE(after);
     EXPECT_EQ(seen.title, "window_tests"); // this test program's file name
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);

@@ -1,5 +1,6 @@
 // The opening: counter files, the real stake dialog, and its failures.
 
+#include "support/case_name.h"
 #include "window_fixture.h"
 
 #include <QGuiApplication>
@@ -82,14 +83,14 @@ TEST_P(StakeAnswerTest, TypedRoublesBecomeCoins) {
     EXPECT_EQ(editText("Edit3"), GetParam().coins);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rounding, StakeAnswerTest,
-                         ::testing::Values(StakeCase{"250", "50"}, StakeCase{"247", "49"},
-                                           StakeCase{"248", "50"}, StakeCase{"1000", "50"},
-                                           StakeCase{"12", "2"}, StakeCase{"13", "3"},
-                                           StakeCase{"0", "0"}, StakeCase{"2", "0"},
-                                           StakeCase{"-13", "-3"}, StakeCase{"$FF", "50"},
-                                           StakeCase{"  7", "1"},
-                                           StakeCase{"-2147483648", "-429496730"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, StakeAnswerTest,
+    ::testing::Values(StakeCase{"250", "50"}, StakeCase{"247", "49"}, StakeCase{"248", "50"},
+                      StakeCase{"1000", "50"}, StakeCase{"12", "2"}, StakeCase{"13", "3"},
+                      StakeCase{"0", "0"}, StakeCase{"2", "0"}, StakeCase{"-13", "-3"},
+                      StakeCase{"$FF", "50"}, StakeCase{"  7", "1"},
+                      StakeCase{"-2147483648", "-429496730"}),
+    [](const auto& info) { return "Typed" + testing::spelledName(info.param.typed); });
 
 TEST_F(OpeningTest, TypingStopsAt255Characters) {
     int length = 0;

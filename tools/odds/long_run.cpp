@@ -114,7 +114,7 @@ std::vector<double> cycleVisits(const std::vector<std::vector<Transition>>& all,
     for (std::int32_t j = bound - 1; j >= 1; --j) {
         x[static_cast<std::size_t>(j)] =
             (a.rhs[static_cast<std::size_t>(j)] -
-             a.above[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(j + 1)]) /
+             a.above[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(j) + 1]) /
             a.diagonal[static_cast<std::size_t>(j)];
     }
     return x;

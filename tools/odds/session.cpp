@@ -47,7 +47,7 @@ MoveTable buildMoves(std::int32_t spreads) {
     for (std::int32_t s = 1; s < spreads; ++s) {
         spinTransitions(s, transitions);
         for (const Transition& t : transitions) {
-            const std::size_t index = static_cast<std::size_t>(t.row + 1);
+            const std::size_t index = static_cast<std::size_t>(t.row) + 1;
             MoveTable::Row& row = table.rows[index];
             const bool resets =
                 t.row != losingRow && payTable[static_cast<std::size_t>(t.row)].resetsSpread;
