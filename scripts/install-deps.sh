@@ -14,6 +14,8 @@ play_packages=(
     # The odds tool, which the play command builds too, writes its JSON
     # report with it.
     nlohmann-json3-dev
+    # msgfmt, which builds the odds tool's Russian catalogue.
+    gettext
 )
 test_packages=(
     "${play_packages[@]}"
@@ -22,6 +24,9 @@ test_packages=(
     clang-14 libclang-rt-14-dev
     # The start-up benchmark counts instructions with callgrind.
     valgrind
+    # The odds tool's Russian tests compile the ru_RU.UTF-8 locale from the
+    # sources this package ships.
+    locales
     # The status line read through AT-SPI in a virtual X server: private
     # session and accessibility buses and a Python client on libatspi.
     xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -55,6 +55,10 @@ install_play_purge() {
         ls /usr/share/icons/hicolor/$size/apps/vokarin.* >/dev/null || fail "no $size icon"
     done
     /usr/games/vokarin-odds --help >/dev/null || fail "the installed vokarin-odds does not run"
+    # Its Russian catalogue and man page, found where they were installed.
+    LANGUAGE=ru LANG=C.UTF-8 /usr/games/vokarin-odds --help | grep -q "Использование" ||
+        fail "the installed vokarin-odds does not speak Russian"
+    [ -f /usr/share/man/ru/man1/vokarin-odds.1.gz ] || fail "no Russian man page for vokarin-odds"
 
     echo "== the installed game starts on the offscreen platform"
     # With no counter files it opens on the "File not found." box and waits there:

@@ -29,6 +29,42 @@ TEST(DrawChecks, TheGamesGeneratorPassesEveryCheck) {
     }
 }
 
+// The statistics again, counted here from the same outputs: the face draw's
+// and one offset draw's chi-square, and the runs above and below the middle.
+TEST(DrawChecks, StatisticsAreThoseOfTheCountsThemselves) {
+    Mt19937Source source(777);
+    const std::vector<DrawCheck> checks = checkDraws(source, spins);
+    Mt19937Source again(777);
+    std::vector<double> faces(10, 0), offsets(19, 0);
+    std::uint64_t runs = 0, high = 0;
+    bool previous = false;
+    for (std::uint64_t i = 0; i < spins; ++i) {
+        const std::int32_t d = drawFrom(again.next(), 10);
+        offsets[static_cast<std::size_t>(drawFrom(again.next(), 19))] += 1;
+        faces[static_cast<std::size_t>(d)] += 1;
+        const bool isHigh = d >= 5;
+        runs += i == 0 || isHigh != previous ? 1 : 0;
+        high += isHigh ? 1 : 0;
+        previous = isHigh;
+    }
+    auto chiSquare = [](const std::vector<double>& counts) {
+        const double expected = static_cast<double>(spins) / static_cast<double>(counts.size());
+        double x = 0;
+        for (double c : counts) {
+            x += (c - expected) * (c - expected) / expected;
+        }
+        return x;
+    };
+    EXPECT_NEAR(named(checks, "face draw, 10 cells").statistic, chiSquare(faces), 1e-9);
+    EXPECT_NEAR(named(checks, "offset draw over 19").statistic, chiSquare(offsets), 1e-9);
+    const double n = static_cast<double>(spins), n1 = static_cast<double>(high), n2 = n - n1;
+    const double mean = 2 * n1 * n2 / n + 1;
+    const double variance = (mean - 1) * (mean - 2) / (n - 1);
+    EXPECT_NEAR(named(checks, "runs of face draws above and below the middle").statistic,
+                (static_cast<double>(runs) - mean) / std::sqrt(variance), 1e-9);
+    EXPECT_EQ(drawCheckConfidence, 0.99);
+}
+
 // Only the lower half of the outputs: the face draw never reaches 5..9.
 class LowHalfSource final : public RandomSource {
 public:

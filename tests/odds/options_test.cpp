@@ -1,4 +1,5 @@
 #include "support/case_name.h"
+#include "tool_run.h"
 #include "tools/odds/options.h"
 
 #include <cstdio>
@@ -52,7 +53,9 @@ TEST(ParseOptions, ReadsEveryOption) {
 TEST(ParseOptions, DefaultsNeedNoArguments) {
     const Options o = parseOptions({});
     EXPECT_EQ(o.spread, 20);
-    EXPECT_EQ(o.coins, 50);
+    EXPECT_FALSE(o.rawCounter);
+    EXPECT_FALSE(o.machineDirectory);
+    EXPECT_EQ(o.sessionCoins(), 50);
     EXPECT_EQ(o.simulateSpins, 0u);
     EXPECT_TRUE(o.exactSession);
 }
@@ -75,23 +78,26 @@ TEST_P(BadArguments, AreRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadArguments,
-    ::testing::Values(BadCase{{"--frobnicate"}, "unknown argument '--frobnicate'"},
-                      BadCase{{"--simulate"}, "--simulate: needs a value"},
-                      BadCase{{"--simulate", "lots"}, "expects a whole number"},
-                      BadCase{{"--simulate", "0"}, "out of range 1..100000000000"},
-                      BadCase{{"--simulate", "1e12"}, "out of range 1..100000000000"},
-                      BadCase{{"--simulate", "1e99"}, "out of range"},
-                      BadCase{{"--simulate", "-5"}, "expects a whole number"},
-                      BadCase{{"--simulate", "1.5e6"}, "expects a whole number"},
-                      BadCase{{"--spread", "2147483648"}, "out of range"},
-                      BadCase{{"--coins", "12abc"}, "expects a whole number"},
-                      BadCase{{"--coins", ""}, "expects a whole number"},
-                      BadCase{{"--threads", "0"}, "out of range 1..256"},
-                      BadCase{{"--threads", "257"}, "out of range 1..256"},
-                      BadCase{{"--checks", "500"}, "0 or at least 10000"},
-                      BadCase{{"--session-cap", "2e9"}, "out of range 1..1000000000"},
-                      BadCase{{"--sessions", "+3"}, "expects a whole number"},
-                      BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"}),
+    ::testing::Values(
+        BadCase{{"--frobnicate"}, "unknown argument '--frobnicate'"},
+        BadCase{{"--simulate"}, "--simulate: needs a value"},
+        BadCase{{"--simulate", "lots"}, "expects a whole number"},
+        BadCase{{"--simulate", "0"}, "out of range 1..100000000000"},
+        BadCase{{"--simulate", "1e12"}, "out of range 1..100000000000"},
+        BadCase{{"--simulate", "1e99"}, "out of range"},
+        BadCase{{"--simulate", "-5"}, "expects a whole number"},
+        BadCase{{"--simulate", "1.5e6"}, "expects a whole number"},
+        BadCase{{"--spread", "2147483648"}, "out of range"},
+        BadCase{{"--coins", "12abc"}, "expects a whole number"},
+        BadCase{{"--coins", ""}, "expects a whole number"},
+        BadCase{{"--threads", "0"}, "out of range 1..256"},
+        BadCase{{"--threads", "257"}, "out of range 1..256"},
+        BadCase{{"--checks", "500"}, "0 or at least 10000"},
+        BadCase{{"--session-cap", "2e9"}, "out of range 1..1000000000"},
+        BadCase{{"--sessions", "+3"}, "expects a whole number"},
+        BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"},
+        BadCase{{"--machine", "--spread", "5"}, "--spread does not go with --machine"},
+        BadCase{{"--simulate", "1e6", "--machine", "d"}, "--simulate does not go with --machine"}),
     [](const auto& info) {
         std::string name;
         for (const std::string& argument : info.param.arguments) {
@@ -102,29 +108,30 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The built tool itself.
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using tooltest::runTool;
+using tooltest::slurp;
+using tooltest::ToolRun;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+TEST(Tool, HelpSaysWhichFileHoldsWhat) {
+    const ToolRun run = tooltest::runToolFlat("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("The odds counter is the number the file \"via.pb\" holds; the takings "
+                           "are the number \"data.dm\" holds."),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("--machine [DIR]"), std::string::npos);
+    EXPECT_NE(run.out.find("the exact session covers 1..1000 coins and counters 1..4096"),
+              std::string::npos);
 }
 
-ToolRun runTool(const std::string& arguments) {
-    // CTest runs the tests side by side: each its own files.
-    const std::string base = ::testing::TempDir() + "odds_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string command = std::string(VOKARIN_ODDS_TOOL) + " " + arguments + " >" + base +
-                                ".out 2>" + base + ".err </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(base + ".out"),
-            slurp(base + ".err")};
+TEST(ParseOptions, MachineTakesAnOptionalFolder) {
+    EXPECT_EQ(parseOptions({"--machine"}).machineDirectory, ".");
+    EXPECT_EQ(parseOptions({"--machine", "games/one"}).machineDirectory, "games/one");
+    const Options o = parseOptions({"--machine", "--coins", "7", "--json", "-"});
+    EXPECT_EQ(o.machineDirectory, ".");
+    EXPECT_EQ(o.sessionCoins(), 7);
+    EXPECT_EQ(o.jsonPath, "-");
+    EXPECT_EQ(parseOptions({"--machine"}).sessionCoins(), 20) << "the usual game";
 }
 
 TEST(Tool, RefusesABadArgumentWithAMessageAndStatusTwo) {
@@ -147,10 +154,20 @@ TEST(Tool, WritesJsonAndAChart) {
     EXPECT_NE(chart.find("</svg>"), std::string::npos);
 }
 
-TEST(Tool, SaysWhenItCannotWriteItsOutput) {
-    const ToolRun run = runTool("--checks 0 --no-session --json /nonexistent-dir/out.json");
-    EXPECT_EQ(run.status, 1);
+TEST(Tool, RefusesAnOutputItCannotWriteBeforeItStarts) {
+    // A simulation of 1e11 spins would take minutes: the refusal comes first.
+    const ToolRun run = runTool("--simulate 1e11 --json /nonexistent-dir/out.json");
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("cannot write '/nonexistent-dir/out.json'"), std::string::npos);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    // A folder is no file to write either, and an existing file is left as it was.
+    const std::string kept = ::testing::TempDir() + "odds_kept.svg";
+    std::ofstream(kept) << "old";
+    const ToolRun folder =
+        runTool("--simulate 1e11 --svg " + kept + " --json " + ::testing::TempDir());
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("cannot write"), std::string::npos);
+    EXPECT_EQ(slurp(kept), "old");
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace vokarin::odds {
 namespace {
 
-constexpr double confidence = 0.99;
+constexpr double confidence = drawCheckConfidence;
 
 DrawCheck chiSquare(std::string name, const std::vector<std::uint64_t>& counts, double total) {
     const double expected = total / static_cast<double>(counts.size());
@@ -69,9 +69,9 @@ private:
 } // namespace
 
 std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins) {
-    if (spins < 10'000 || spins > maxCheckDraws) {
-        throw std::invalid_argument("the draw checks need 10000.." + std::to_string(maxCheckDraws) +
-                                    " spins");
+    if (spins < minCheckDraws || spins > maxCheckDraws) {
+        throw std::invalid_argument("the draw checks need " + std::to_string(minCheckDraws) + ".." +
+                                    std::to_string(maxCheckDraws) + " spins");
     }
     constexpr std::size_t faces = faceTable.size();
     constexpr std::size_t rangeCount = std::size(checkedOffsetRanges);

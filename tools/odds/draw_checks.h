@@ -8,11 +8,15 @@
 
 namespace vokarin::odds {
 
+// The spins of draws the checks accept.
+inline constexpr std::uint64_t minCheckDraws = 10'000;
 inline constexpr std::uint64_t maxCheckDraws = 1'000'000'000;
 
-// One statistical check of the generator's draws, at 99% confidence: it
-// passes when the statistic stays inside the range a sound generator keeps
-// to 99 times in 100.
+// Every check passes when its statistic stays inside the range a sound
+// generator keeps to with this probability.
+inline constexpr double drawCheckConfidence = 0.99;
+
+// One statistical check of the generator's draws, at drawCheckConfidence.
 struct DrawCheck {
     std::string name;
     std::string statisticName; // "chi-square" or "z"

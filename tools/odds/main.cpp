@@ -3,9 +3,14 @@
 #include "options.h"
 #include "progress_bar.h"
 #include "report.h"
+#include "text_format.h"
+#include "translation.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
@@ -29,25 +34,61 @@ bool writeFile(const std::string& path, void (*write)(std::ostream&, const Repor
         file.close();
     }
     if (!file) {
-        std::cerr << "vokarin-odds: cannot write '" << path << "'\n";
+        std::cerr << "vokarin-odds: " << format(tr("cannot write '%s'"), path.c_str()) << "\n";
         return false;
     }
     return true;
 }
 
+// Why `path` cannot be written, found before any work is done: an existing
+// file is opened for writing without being changed, and a new one is
+// created and removed again. Empty when it can be written.
+std::string cannotWrite(const std::string& path) {
+    if (path == "-") {
+        return {};
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const bool created = fd < 0 && errno == ENOENT;
+    if (created) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    ::close(fd);
+    if (created) {
+        ::unlink(path.c_str());
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    useEnvironmentLanguage();
     Options options;
     try {
         options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        std::cerr << "vokarin-odds: " << e.what() << "\nTry 'vokarin-odds --help'.\n";
+        std::cerr << "vokarin-odds: " << e.what() << "\n"
+                  << tr("Try 'vokarin-odds --help'.") << "\n";
         return 2;
     }
     if (options.help) {
         std::cout << usageText();
         return 0;
+    }
+
+    for (const std::optional<std::string>& path : {options.jsonPath, options.svgPath}) {
+        if (!path) {
+            continue;
+        }
+        const std::string why = cannotWrite(*path);
+        if (!why.empty()) {
+            std::cerr << "vokarin-odds: " << format(tr("cannot write '%s'"), path->c_str()) << ": "
+                      << why << "\n";
+            return 2;
+        }
     }
 
     const bool terminal = isatty(STDERR_FILENO) == 1;
@@ -66,12 +107,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     progress.finish();
+    writeOutOfRangeWarnings(std::cerr, report);
 
     bool ok = true;
     const bool jsonToStdout = options.jsonPath && *options.jsonPath == "-";
     const bool svgToStdout = options.svgPath && *options.svgPath == "-";
     if (!jsonToStdout && !svgToStdout) {
-        writeText(std::cout, report);
+        writeText(std::cout, report, environmentNumberStyle());
     }
     if (options.jsonPath) {
         ok = writeFile(*options.jsonPath, writeJson, report) && ok;

@@ -1,8 +1,12 @@
 #include "options.h"
 
 #include "draw_checks.h"
+#include "game/open_and_save.h"
+#include "session.h"
 #include "session_simulation.h"
 #include "simulator.h"
+#include "text_format.h"
+#include "translation.h"
 
 #include <charconv>
 #include <limits>
@@ -16,7 +20,7 @@ namespace {
 template <class Int>
 Int parseNumber(const std::string& option, const std::string& text, Int low, Int high) {
     auto fail = [&](const std::string& why) -> UsageError {
-        return UsageError(option + ": " + why + " (got '" + text + "')");
+        return UsageError(option + ": " + why + format(tr(" (got '%s')"), text.c_str()));
     };
     // Parsed at the widest type of the same signedness, so a minus sign on
     // an unsigned option is refused rather than wrapped.
@@ -27,72 +31,116 @@ Int parseNumber(const std::string& option, const std::string& text, Int low, Int
     const char* first = mantissa.data();
     const char* last = first + mantissa.size();
     if (mantissa.empty() || mantissa.front() == '+') {
-        throw fail("expects a whole number");
+        throw fail(tr("expects a whole number"));
     }
     auto [end, error] = std::from_chars(first, last, value);
     const std::string range = std::to_string(low) + ".." + std::to_string(high);
     if (error == std::errc::result_out_of_range) {
-        throw fail("the number is out of range " + range);
+        throw fail(format(tr("the number is out of range %s"), range.c_str()));
     }
     if (error != std::errc() || end != last) {
-        throw fail("expects a whole number");
+        throw fail(tr("expects a whole number"));
     }
     if (e != std::string::npos) {
         const std::string digits = text.substr(e + 1);
         unsigned power = 0;
         auto [pend, perror] = std::from_chars(digits.data(), digits.data() + digits.size(), power);
         if (digits.empty() || perror != std::errc() || pend != digits.data() + digits.size()) {
-            throw fail("expects a whole number");
+            throw fail(tr("expects a whole number"));
         }
         for (unsigned i = 0; i < power && value != 0; ++i) {
             if (__builtin_mul_overflow(value, Wide{10}, &value)) {
-                throw fail("the number is out of range " + range);
+                throw fail(format(tr("the number is out of range %s"), range.c_str()));
             }
         }
     }
     if (value < static_cast<Wide>(low) || value > static_cast<Wide>(high)) {
-        throw fail("the number is out of range " + range);
+        throw fail(format(tr("the number is out of range %s"), range.c_str()));
     }
     return static_cast<Int>(value);
+}
+
+// A count as the options are written: 1e11, 25e6, or plain digits.
+std::string countText(std::uint64_t n) {
+    unsigned power = 0;
+    while (n >= 10 && n % 10 == 0) {
+        n /= 10;
+        ++power;
+    }
+    return power >= 4 ? std::to_string(n) + "e" + std::to_string(power)
+                      : std::to_string(n) + std::string(power, '0');
 }
 
 } // namespace
 
 std::string usageText() {
-    return "Usage: vokarin-odds [options]\n"
+    const Options defaults;
+    return format(
+        tr("Usage: vokarin-odds [options]\n"
            "What the Vokarin machine pays: the exact long run of its odds counter, the\n"
            "wait for a win and a session from a given start, checks of its random\n"
-           "draws, and on request a simulation on every core.\n"
+           "draws, and on request a simulation on every core. With --machine, what the\n"
+           "machine in a folder will do next, in plain words.\n"
            "\n"
-           "  --spread S       odds counter the questions start from (default 20)\n"
-           "  --coins C        coins a session starts with (default 50)\n"
-           "  --simulate N     simulate N spins in all, at most 1e11 (default: none)\n"
-           "  --sessions K     also simulate K sessions, at most 1e7 (default: none)\n"
-           "  --session-cap L  stop a simulated session after L spins, at most 1e9\n"
-           "                   (default 1e6); all sessions together stop after 1e10\n"
+           "The odds counter is the number the file \"via.pb\" holds; the takings are the\n"
+           "number \"data.dm\" holds. Both are the game's files in the folder it is\n"
+           "played in.\n"
+           "\n"
+           "  --machine [DIR]  read the machine in DIR (default: this folder) as the game\n"
+           "                   does, never writing its files, and say what its next\n"
+           "                   spins and a game of --coins coins (default %s) bring\n"
+           "  --spread S       odds counter the questions start from (default %s); the\n"
+           "                   game starts a counter of 0 or below at %s, and so does\n"
+           "                   the tool unless --raw-counter is given\n"
+           "  --raw-counter    take a --spread of 0 or below as stored, not as the game\n"
+           "                   starts it\n"
+           "  --coins C        coins a session starts with (default %s); the exact\n"
+           "                   session covers 1..%s coins and counters 1..%s\n"
+           "  --simulate N     simulate N spins in all, at most %s (default: none)\n"
+           "  --sessions K     also simulate K sessions, at most %s (default: none)\n"
+           "  --session-cap L  stop a simulated session after L spins, at most %s\n"
+           "                   (default %s); all sessions together stop after %s\n"
            "                   spins, and say so\n"
            "  --no-session     skip the exact session (it takes about a second\n"
            "                   for 50 coins, ten for 1000)\n"
-           "  --seed X         seed of every simulation and check (default 1)\n"
-           "  --threads T      threads for the simulation, 1..256 (default: all cores)\n"
+           "  --seed X         seed of every simulation and check (default %s)\n"
+           "  --threads T      threads for the simulation, 1..%s (default: all cores)\n"
            "  --checks N       spins of draws for the generator checks, 0 or\n"
-           "                   10000..1e9 (default 1e6)\n"
+           "                   %s..%s (default %s)\n"
            "  --json FILE      also write the report as JSON to FILE ('-': standard\n"
-           "                   output, in place of the table)\n"
+           "                   output, in place of the text)\n"
            "  --svg FILE       write a chart of the counter's long-run distribution\n"
            "                   and of the gaps between wins\n"
            "  --progress, --no-progress\n"
            "                   show or hide the progress bar (default: on a terminal)\n"
-           "  --help           show this text\n";
+           "  --help           show this text\n"),
+        std::to_string(usualGameCoins).c_str(), std::to_string(defaults.spread).c_str(),
+        std::to_string(freshSpread).c_str(), std::to_string(defaultSessionCoins).c_str(),
+        std::to_string(maxSessionCoins).c_str(), std::to_string(maxSessionSpread).c_str(),
+        countText(maxSimulatedSpins).c_str(), countText(maxSimulatedSessions).c_str(),
+        countText(maxSessionSpins).c_str(), countText(defaults.sessionCap).c_str(),
+        countText(sessionSpinBudget).c_str(), std::to_string(defaults.seed).c_str(),
+        std::to_string(maxThreads).c_str(), countText(minCheckDraws).c_str(),
+        countText(maxCheckDraws).c_str(), countText(defaults.checkSpins).c_str());
 }
 
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
+    // The first option given that --machine has no use for: the machine's
+    // counter comes from its folder, and it is asked nothing else.
+    std::optional<std::string> notForMachine;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
+        for (const char* general :
+             {"--spread", "--raw-counter", "--simulate", "--sessions", "--session-cap",
+              "--no-session", "--checks", "--seed", "--threads"}) {
+            if (option == general && !notForMachine) {
+                notForMachine = option;
+            }
+        }
         auto value = [&]() -> const std::string& {
             if (i + 1 >= arguments.size()) {
-                throw UsageError(option + ": needs a value");
+                throw UsageError(option + ": " + tr("needs a value"));
             }
             return arguments[++i];
         };
@@ -100,6 +148,13 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         constexpr auto int32High = std::numeric_limits<std::int32_t>::max();
         if (option == "--spread") {
             options.spread = parseNumber<std::int32_t>(option, value(), int32Low, int32High);
+        } else if (option == "--raw-counter") {
+            options.rawCounter = true;
+        } else if (option == "--machine") {
+            // The folder is optional: the next argument, unless it is an option.
+            const bool folderGiven =
+                i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0;
+            options.machineDirectory = folderGiven ? arguments[++i] : std::string(".");
         } else if (option == "--coins") {
             options.coins = parseNumber<std::int32_t>(option, value(), int32Low, int32High);
         } else if (option == "--simulate") {
@@ -118,8 +173,10 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.threads = parseNumber<unsigned>(option, value(), 1, maxThreads);
         } else if (option == "--checks") {
             options.checkSpins = parseNumber<std::uint64_t>(option, value(), 0, maxCheckDraws);
-            if (options.checkSpins != 0 && options.checkSpins < 10'000) {
-                throw UsageError(option + ": needs 0 or at least 10000 spins of draws");
+            if (options.checkSpins != 0 && options.checkSpins < minCheckDraws) {
+                throw UsageError(option + ": " +
+                                 format(tr("needs 0 or at least %s spins of draws"),
+                                        std::to_string(minCheckDraws).c_str()));
             }
         } else if (option == "--json") {
             options.jsonPath = value();
@@ -132,12 +189,17 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else {
-            throw UsageError("unknown argument '" + option + "'");
+            throw UsageError(format(tr("unknown argument '%s'"), option.c_str()));
         }
     }
     if (options.svgPath && *options.svgPath == "-" && options.jsonPath &&
         *options.jsonPath == "-") {
-        throw UsageError("--json and --svg cannot both write to standard output");
+        throw UsageError(tr("--json and --svg cannot both write to standard output"));
+    }
+    if (options.machineDirectory && notForMachine) {
+        throw UsageError(format(tr("%s does not go with --machine, which reads the counter from "
+                                   "the folder's \"via.pb\""),
+                                notForMachine->c_str()));
     }
     return options;
 }

@@ -16,25 +16,41 @@ public:
 
 enum class Progress { automatic, always, never };
 
+// The coins a session starts with unless --coins says otherwise: the
+// statistician's session, and the player's usual game (the stake dialog's
+// 100 roubles).
+inline constexpr std::int32_t defaultSessionCoins = 50;
+inline constexpr std::int32_t usualGameCoins = 20;
+
 struct Options {
-    std::int32_t spread = 20;        // where the questions and the simulation start
-    std::int32_t coins = 50;         // the coins they start with
-    std::uint64_t simulateSpins = 0; // 0: no simulation
-    std::uint64_t sessions = 0;      // simulated sessions; 0: none
+    std::int32_t spread = 20; // the odds counter the questions and the simulation start from
+    // As --spread asked for it; the game starts a counter of 0 or below at
+    // 20 unless rawCounter asks for the counter exactly as stored.
+    bool rawCounter = false;
+    std::optional<std::int32_t> coins; // --coins; unset: the default of the report asked for
+    std::uint64_t simulateSpins = 0;   // 0: no simulation
+    std::uint64_t sessions = 0;        // simulated sessions; 0: none
     std::uint64_t sessionCap = 1'000'000;
     std::uint64_t seed = 1;
     unsigned threads = 0;                 // 0: every core
     std::uint64_t checkSpins = 1'000'000; // 0: no draw checks
     bool exactSession = true;
-    std::optional<std::string> jsonPath; // "-": standard output
+    std::optional<std::string> machineDirectory; // --machine: the folder whose machine to read
+    std::optional<std::string> jsonPath;         // "-": standard output
     std::optional<std::string> svgPath;
     Progress progress = Progress::automatic;
     bool help = false;
+
+    // The coins of the session: --coins, or the default of the report asked for.
+    std::int32_t sessionCoins() const {
+        return coins.value_or(machineDirectory ? usualGameCoins : defaultSessionCoins);
+    }
 };
 
 // Parses the arguments after the program name. Throws UsageError.
 Options parseOptions(const std::vector<std::string>& arguments);
 
+// The --help text, in the language of the environment.
 std::string usageText();
 
 } // namespace vokarin::odds

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "game/open_and_save.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -12,54 +14,77 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void addFirstWin(const Options& options, Report& report) {
-    if (options.spread <= 0) {
-        report.negativeStart = analyseNegativeStart(options.spread);
-    } else if (options.spread <= maxFirstWinStart) {
-        report.firstWin = waitFromSpread(options.spread);
+void addFirstWin(Report& report) {
+    const std::int32_t s = report.startSpread;
+    if (s <= 0) {
+        report.negativeStart = analyseNegativeStart(s);
+    } else if (s <= maxFirstWinStart) {
+        report.firstWin = waitFromSpread(s);
     } else {
-        report.firstWinNote = "the wait for a win is tabulated from counters up to " +
-                              std::to_string(maxFirstWinStart);
+        report.firstWinSkipped = Skipped::outOfRange("--spread", s, 1, maxFirstWinStart);
     }
 }
 
-void addSession(const Options& options, Report& report) {
+void addSession(Report& report) {
+    const Options& options = report.options;
+    const std::int32_t coins = options.sessionCoins();
     if (!options.exactSession) {
-        report.sessionNote = "skipped (--no-session)";
-    } else if (options.coins < 1) {
-        report.sessionNote =
-            "not followed: from no coins or fewer a session ends only if a\n"
-            "  win brings the coins back to exactly 0 (simulate it with --sessions)";
-    } else if (options.coins > maxSessionCoins) {
-        report.sessionNote =
-            "the exact session is followed for up to " + std::to_string(maxSessionCoins) + " coins";
-    } else if (options.spread < 1 || options.spread > maxSessionSpread) {
-        report.sessionNote =
-            "the exact session is followed from counters 1.." + std::to_string(maxSessionSpread);
+        report.sessionSkipped = Skipped::because(Skipped::Why::notAsked);
+    } else if (coins < 1) {
+        report.sessionSkipped = Skipped::because(Skipped::Why::noCoins);
+    } else if (coins > maxSessionCoins) {
+        report.sessionSkipped = Skipped::outOfRange("--coins", coins, 1, maxSessionCoins);
+    } else if (report.startSpread < 1 || report.startSpread > maxSessionSpread) {
+        report.sessionSkipped =
+            Skipped::outOfRange("--spread", report.startSpread, 1, maxSessionSpread);
     } else {
         const auto start = std::chrono::steady_clock::now();
-        report.session = analyseSession(options.coins, options.spread);
+        report.session = analyseSession(coins, report.startSpread);
         report.sessionSeconds = secondsSince(start);
+    }
+    if (options.sessions != 0) {
+        if (coins < 1) {
+            report.sessionSampleSkipped = Skipped::because(Skipped::Why::noCoins);
+        } else {
+            report.sessionSample = simulateSessions(coins, report.startSpread, options.sessions,
+                                                    options.seed, options.sessionCap);
+        }
     }
 }
 
 } // namespace
 
+std::vector<Skipped> Report::outOfRange() const {
+    std::vector<Skipped> found;
+    for (const std::optional<Skipped>* part :
+         {&firstWinSkipped, &sessionSkipped, machine ? &machine->waitSkipped : nullptr,
+          machine ? &machine->gameSkipped : nullptr}) {
+        if (part != nullptr && *part && (*part)->why == Skipped::Why::outOfRange) {
+            found.push_back(**part);
+        }
+    }
+    return found;
+}
+
 Report buildReport(const Options& options, std::function<void(double)> progress) {
     Report report;
     report.options = options;
+    report.startSpread = options.rawCounter ? options.spread : spreadAtOpening(options.spread);
+    report.startRaised = report.startSpread != options.spread;
 
     auto start = std::chrono::steady_clock::now();
     report.longRun = analyseLongRun();
     report.winGaps = winGaps(report.longRun);
     report.longRunSeconds = secondsSince(start);
 
-    addFirstWin(options, report);
-    addSession(options, report);
-    if (options.sessions != 0) {
-        report.sessionSample = simulateSessions(options.coins, options.spread, options.sessions,
-                                                options.seed, options.sessionCap);
+    if (options.machineDirectory) {
+        // A player's question about their own machine: that machine alone.
+        report.machine = readMachine(*options.machineDirectory, options.sessionCoins());
+        return report;
     }
+
+    addFirstWin(report);
+    addSession(report);
     if (options.checkSpins != 0) {
         start = std::chrono::steady_clock::now();
         Mt19937Source source(replicationSeed(options.seed, 0xC4EC));
@@ -69,8 +94,8 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
     if (options.simulateSpins != 0) {
         SimulationRequest request;
         request.spins = options.simulateSpins;
-        request.spread = options.spread;
-        request.coins = options.coins;
+        request.spread = report.startSpread;
+        request.coins = options.sessionCoins();
         request.seed = options.seed;
         request.threads = options.threads != 0 ? options.threads
                                                : std::max(1u, std::thread::hardware_concurrency());

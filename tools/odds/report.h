@@ -8,6 +8,7 @@
 #include "session.h"
 #include "session_simulation.h"
 #include "simulator.h"
+#include "text_format.h"
 
 #include <functional>
 #include <optional>
@@ -17,35 +18,101 @@
 
 namespace vokarin::odds {
 
+// Why a part of the report was not worked out. The writers turn it into
+// words; the model holds only the reason and the numbers behind it.
+struct Skipped {
+    enum class Why {
+        notAsked,   // --no-session
+        noCoins,    // the game does not spin without a coin
+        outOfRange, // `option` is `value`, outside low..high, the range this part covers
+    };
+    Why why = Why::notAsked;
+    std::string option;
+    std::int64_t value = 0;
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+
+    static Skipped because(Why why) {
+        Skipped s;
+        s.why = why;
+        return s;
+    }
+    static Skipped outOfRange(std::string option, std::int64_t value, std::int64_t low,
+                              std::int64_t high) {
+        return {Why::outOfRange, std::move(option), value, low, high};
+    }
+};
+
+// A folder's machine as the game's opening finds it (--machine).
+struct MachineReading {
+    std::string directory;
+    // The step of the opening that failed, with the game's own message.
+    enum class Failure { none, bankUnreadable, bankNotAnInteger, counterUnreadable };
+    Failure failure = Failure::none;
+    std::string message;
+    std::optional<std::int32_t> takings;     // from "data.dm", when it holds an integer
+    std::optional<std::int32_t> counterRead; // what "via.pb" holds, when the opening read it
+    std::int32_t counter = 0;                // the counter the game starts with
+    double nextWinChance = 0;
+    std::optional<WaitForWin> wait; // the wait for the next win
+    std::optional<Skipped> waitSkipped;
+    std::int32_t coins = 0; // the game the questions are about
+    std::optional<SessionOutcome> game;
+    std::optional<Skipped> gameSkipped;
+
+    // Every spin then fails on the takings, as the game's would.
+    bool spinsFail() const { return failure == Failure::bankNotAnInteger; }
+};
+
 // Everything one run of the tool found out.
 struct Report {
     Options options;
+
+    // The counter the questions start from: what --spread asked for, or the
+    // game's fresh counter when it asked for 0 or below (unless --raw-counter).
+    std::int32_t startSpread = 0;
+    bool startRaised = false;
 
     LongRun longRun;
     double longRunSeconds = 0;
     WaitForWin winGaps;
 
-    // The wait for a win from the chosen counter, or what a counter of 0 or
-    // below means; `firstWinNote` says why neither is there.
+    // The wait for a win from the start, or what a raw counter of 0 or below
+    // means; `firstWinSkipped` says why neither is there.
     std::optional<WaitForWin> firstWin;
     std::optional<NegativeStart> negativeStart;
-    std::string firstWinNote;
+    std::optional<Skipped> firstWinSkipped;
 
     std::optional<SessionOutcome> session;
     double sessionSeconds = 0;
-    std::string sessionNote;
+    std::optional<Skipped> sessionSkipped;
     std::optional<SessionSample> sessionSample;
+    std::optional<Skipped> sessionSampleSkipped;
 
     std::optional<SimulationResult> simulation;
 
     std::vector<DrawCheck> checks;
     double checkSeconds = 0;
+
+    std::optional<MachineReading> machine;
+
+    // The parts left out because an option lies outside their range.
+    std::vector<Skipped> outOfRange() const;
 };
 
 // Works out what the options ask for. `progress` is passed to the simulation.
 Report buildReport(const Options& options, std::function<void(double)> progress = {});
 
-void writeText(std::ostream& out, const Report& report);
+// Reads the machine in `directory` as the game's opening does, without
+// writing anything, and works out what a game of `coins` coins from there
+// brings.
+MachineReading readMachine(const std::string& directory, std::int32_t coins);
+
+// The report in words, in the environment's language, with numbers written
+// in `numbers`.
+void writeText(std::ostream& out, const Report& report, const NumberStyle& numbers = {});
+// A warning for each part left out by an option outside its range.
+void writeOutOfRangeWarnings(std::ostream& out, const Report& report);
 void writeJson(std::ostream& out, const Report& report);
 void writeSvg(std::ostream& out, const Report& report);
 

@@ -26,6 +26,71 @@ json waitJson(const WaitForWin& w) {
             {"probabilityBySpin", head}};
 }
 
+json skippedJson(const Skipped& s) {
+    switch (s.why) {
+    case Skipped::Why::notAsked:
+        return {{"reason", "notAsked"}};
+    case Skipped::Why::noCoins:
+        return {{"reason", "noCoins"}};
+    case Skipped::Why::outOfRange:
+        break;
+    }
+    return {{"reason", "outOfRange"},
+            {"option", s.option},
+            {"value", s.value},
+            {"low", s.low},
+            {"high", s.high}};
+}
+
+const char* failureName(MachineReading::Failure failure) {
+    switch (failure) {
+    case MachineReading::Failure::bankUnreadable:
+        return "bankUnreadable";
+    case MachineReading::Failure::bankNotAnInteger:
+        return "bankNotAnInteger";
+    case MachineReading::Failure::counterUnreadable:
+        return "counterUnreadable";
+    case MachineReading::Failure::none:
+        break;
+    }
+    return "none";
+}
+
+json sessionOutcomeJson(const SessionOutcome& s) {
+    return {{"meanSpins", s.meanSpins},
+            {"spinsStandardDeviation", s.spinsStandardDeviation},
+            {"medianSpins", s.lengthQuantile(0.5)},
+            {"quantile90Spins", s.lengthQuantile(0.9)},
+            {"quantile99Spins", s.lengthQuantile(0.99)},
+            {"meanCoinsWon", s.meanCoinsWon},
+            {"spinsFollowed", s.spinsFollowed},
+            {"unfinished", s.unfinished},
+            {"neglected", s.neglected}};
+}
+
+json machineJson(const MachineReading& m) {
+    json j = {{"directory", m.directory},
+              {"failure", failureName(m.failure)},
+              {"message", m.message},
+              {"takings", m.takings ? json(*m.takings) : json(nullptr)},
+              {"counterRead", m.counterRead ? json(*m.counterRead) : json(nullptr)},
+              {"counter", m.counter},
+              {"spinsFail", m.spinsFail()},
+              {"nextWinChance", m.nextWinChance},
+              {"coins", m.coins}};
+    if (m.wait) {
+        j["nextWin"] = waitJson(*m.wait);
+    } else if (m.waitSkipped) {
+        j["nextWinSkipped"] = skippedJson(*m.waitSkipped);
+    }
+    if (m.game) {
+        j["game"] = sessionOutcomeJson(*m.game);
+    } else if (m.gameSkipped) {
+        j["gameSkipped"] = skippedJson(*m.gameSkipped);
+    }
+    return j;
+}
+
 json longRunJson(const Report& report) {
     const LongRun& run = report.longRun;
     json rows = json::array();
@@ -61,26 +126,20 @@ json longRunJson(const Report& report) {
 }
 
 json sessionJson(const Report& report) {
-    json j = {{"coins", report.options.coins}, {"spread", report.options.spread}};
+    json j = {{"coins", report.options.sessionCoins()}, {"spread", report.startSpread}};
     if (report.session) {
-        const SessionOutcome& s = *report.session;
-        j["exact"] = {{"meanSpins", s.meanSpins},
-                      {"spinsStandardDeviation", s.spinsStandardDeviation},
-                      {"medianSpins", s.lengthQuantile(0.5)},
-                      {"quantile99Spins", s.lengthQuantile(0.99)},
-                      {"meanCoinsWon", s.meanCoinsWon},
-                      {"spinsFollowed", s.spinsFollowed},
-                      {"unfinished", s.unfinished},
-                      {"neglected", s.neglected},
-                      {"seconds", report.sessionSeconds}};
-    } else {
-        j["exactNote"] = report.sessionNote;
+        j["exact"] = sessionOutcomeJson(*report.session);
+        j["exact"]["seconds"] = report.sessionSeconds;
+    } else if (report.sessionSkipped) {
+        j["exactSkipped"] = skippedJson(*report.sessionSkipped);
     }
     if (report.sessionSample) {
         const SessionSample& s = *report.sessionSample;
         j["simulated"] = {{"sessions", s.sessions},     {"spinCap", report.options.sessionCap},
                           {"capped", s.capped},         {"budgetSpent", s.budgetSpent},
                           {"spins", estimate(s.spins)}, {"coinsWon", estimate(s.coinsWon)}};
+    } else if (report.sessionSampleSkipped) {
+        j["simulatedSkipped"] = skippedJson(*report.sessionSampleSkipped);
     }
     return j;
 }
@@ -93,8 +152,8 @@ json simulationJson(const SimulationResult& sim, const Report& report) {
                         {"probability", estimate(sim.rowProbability[r])}});
     }
     return {{"spins", sim.spins},
-            {"spread", report.options.spread},
-            {"coins", report.options.coins},
+            {"spread", report.startSpread},
+            {"coins", report.options.sessionCoins()},
             {"seed", report.options.seed},
             {"replications", sim.replications},
             {"threads", sim.threads},
@@ -115,8 +174,19 @@ json simulationJson(const SimulationResult& sim, const Report& report) {
 
 void writeJson(std::ostream& out, const Report& report) {
     json j;
+    if (report.machine) {
+        j["machine"] = machineJson(*report.machine);
+        out << j.dump(2) << "\n";
+        return;
+    }
     j["longRun"] = longRunJson(report);
-    json first = {{"spread", report.options.spread}};
+    // The counter asked for and the one the questions start from (the game
+    // starts a counter of 0 or below at its fresh value).
+    j["start"] = {{"spreadAsked", report.options.spread},
+                  {"spread", report.startSpread},
+                  {"raisedToFresh", report.startRaised},
+                  {"rawCounter", report.options.rawCounter}};
+    json first = {{"spread", report.startSpread}};
     if (report.firstWin) {
         first["wait"] = waitJson(*report.firstWin);
     } else if (report.negativeStart) {
@@ -125,8 +195,8 @@ void writeJson(std::ostream& out, const Report& report) {
                                   {"backToPlayProbability", n.backToPlayProbability},
                                   {"spinsToWrap", n.spinsToWrap},
                                   {"approxSpinsToFirstWin", n.approxSpinsToFirstWin}};
-    } else {
-        first["note"] = report.firstWinNote;
+    } else if (report.firstWinSkipped) {
+        first["skipped"] = skippedJson(*report.firstWinSkipped);
     }
     j["firstWin"] = first;
     j["session"] = sessionJson(report);
@@ -140,8 +210,9 @@ void writeJson(std::ostream& out, const Report& report) {
                           {"pValue", c.pValue},
                           {"passed", c.passed}});
     }
-    j["drawChecks"] = {
-        {"spins", report.options.checkSpins}, {"confidence", 0.99}, {"checks", checks}};
+    j["drawChecks"] = {{"spins", report.options.checkSpins},
+                       {"confidence", drawCheckConfidence},
+                       {"checks", checks}};
     if (report.simulation) {
         j["simulation"] = simulationJson(*report.simulation, report);
     }

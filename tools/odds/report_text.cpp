@@ -1,218 +1,457 @@
+#include "game/display_text.h"
+#include "game/open_and_save.h"
 #include "report.h"
 #include "statistics.h"
+#include "translation.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 namespace vokarin::odds {
 namespace {
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+// The share of the long-run waits between wins that the summary calls the
+// longest wait at all likely: one in a million is longer.
+constexpr double likelyWaitShare = 1 - 1e-6;
 
-std::string format(const char* pattern, ...) {
-    va_list args;
-    va_start(args, pattern);
-    va_list again;
-    va_copy(again, args);
-    const int size = std::vsnprintf(nullptr, 0, pattern, args);
-    va_end(args);
-    std::string text(static_cast<std::size_t>(std::max(size, 0)) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), pattern, again);
-    va_end(again);
-    text.resize(static_cast<std::size_t>(std::max(size, 0)));
-    return text;
-}
+// Writes the report's sentences; every number goes through the locale's style.
+class TextWriter {
+public:
+    TextWriter(std::ostream& out, const Report& report, const NumberStyle& style)
+        : out_(out), report_(report), style_(style) {}
 
-std::string withCi(const Estimate& e, const char* pattern) {
-    return format(pattern, e.value) + " ± " + format(pattern, e.halfWidth);
-}
+    void write() {
+        out_ << tr("Vokarin: how the machine pays") << "\n\n";
+        summary();
+        if (report_.machine) {
+            machine(*report_.machine);
+            return;
+        }
+        longRun();
+        firstWin();
+        session();
+        checks();
+        simulation();
+    }
 
-// The counter below which a share q of the long run is spent.
-std::int32_t spreadQuantile(const LongRun& run, double q) {
-    const std::size_t s = firstIndexReaching(run.stationary, q, 1);
-    return s < run.stationary.size() ? static_cast<std::int32_t>(s) : run.bound;
-}
+private:
+    // A sentence or two, wrapped to the terminal's usual width.
+    void para(const std::string& text) { out_ << wrapText(text, 79, "  ") << "\n"; }
 
-std::int32_t spreadMode(const LongRun& run) {
-    std::size_t best = 1;
-    for (std::size_t s = 1; s < run.stationary.size(); ++s) {
-        if (run.stationary[s] > run.stationary[best]) {
-            best = s;
+    // A number in the C form of `pattern`, written in the locale's style.
+    std::string n(const char* pattern, double value) const {
+        return localiseNumber(format(pattern, value), style_);
+    }
+    std::string whole(std::int64_t value) const {
+        return localiseNumber(std::to_string(value), style_);
+    }
+    std::string percent(double share, const char* pattern = "%.2f") const {
+        return n(pattern, 100 * share) + "%";
+    }
+    std::string withCi(const Estimate& e, const char* pattern) const {
+        return n(pattern, e.value) + " ± " + n(pattern, e.halfWidth);
+    }
+    // "exactly", or "within 1e-16" for a rounding error that is not 0.
+    std::string closeness(double error) const {
+        return error == 0 ? std::string(tr("exactly"))
+                          : format(tr("within %s"), n("%.0e", error).c_str());
+    }
+    std::string skipped(const Skipped& s) const {
+        switch (s.why) {
+        case Skipped::Why::notAsked:
+            return tr("skipped (--no-session)");
+        case Skipped::Why::noCoins:
+            return tr("none: the game does not spin without a coin");
+        case Skipped::Why::outOfRange:
+            break;
+        }
+        return format(tr("not worked out: %s is %s, and this part covers %s to %s only"),
+                      s.option.c_str(), whole(s.value).c_str(), whole(s.low).c_str(),
+                      whole(s.high).c_str());
+    }
+
+    void summary() {
+        const LongRun& run = report_.longRun;
+        const WaitForWin& gaps = report_.winGaps;
+        out_ << tr("In short") << "\n";
+        para(format(tr("  Of every 100 coins played the machine keeps about %s and pays back %s."),
+                    n("%.1f", 100 * (1 - run.returnToPlayer)).c_str(),
+                    n("%.1f", 100 * run.returnToPlayer).c_str()));
+        para(format(tr("  It pays on about one spin in %s (%s of spins)."),
+                    n("%.0f", run.meanSpinsBetweenWins).c_str(),
+                    percent(run.hitFrequency, "%.1f").c_str()));
+        para(format(tr("  From one win to the next: half the waits are %s spins or fewer, 99 in "
+                       "100 are %s or fewer, and one in a million is longer than %s spins."),
+                    whole(gaps.quantile(0.5)).c_str(), whole(gaps.quantile(0.99)).c_str(),
+                    whole(gaps.quantile(likelyWaitShare)).c_str()));
+        if (report_.startRaised) {
+            para(format(tr("  A counter of %s is one the game never starts from: it starts such "
+                           "a machine at %s, as it does a new one (--raw-counter shows the "
+                           "counter as stored)."),
+                        whole(report_.options.spread).c_str(), whole(report_.startSpread).c_str()));
+        }
+        if (!report_.machine) {
+            para(tr("  The detail follows."));
+        }
+        out_ << "\n";
+    }
+
+    void longRun() {
+        const LongRun& run = report_.longRun;
+        const SimulationResult* sim = report_.simulation ? &*report_.simulation : nullptr;
+        out_ << tr("Long run, exact: the odds counter as a Markov chain") << "\n";
+        para(tr("  (a Markov chain: where the counter goes next depends only on where it "
+                "stands now)"));
+        para(format(tr("  From any counter of 1 or more the counter stays at 1 or more: a spin "
+                       "begun at 1 or 2 always wins, and every other loss lowers it by one. "
+                       "Counters 1 to %s are kept; a win jumps past %s with probability %s a "
+                       "spin, and the counter spends less than %s of the time above it."),
+                    whole(run.bound).c_str(), whole(run.bound).c_str(),
+                    n("%.1e", run.escapePerSpin).c_str(), n("%.1e", run.neglectedBound).c_str()));
+        para(format(tr("  Up to the rounding of the last digits, each spin's probabilities sum "
+                       "to 1 %s and the long-run ones %s, and the balance pi P = pi (one more "
+                       "spin leaves the long-run shares as they were) holds %s. Solved in %s "
+                       "ms."),
+                    closeness(run.transitionSumError).c_str(),
+                    closeness(std::fabs(run.probabilitySum - 1.0)).c_str(),
+                    closeness(run.balanceResidual).c_str(),
+                    n("%.1f", report_.longRunSeconds * 1000).c_str()));
+        out_ << "\n";
+
+        // xgettext:no-c-format
+        const std::string ci = sim ? tr("simulated, 95% CI") : "";
+        out_ << "  " << padRight(tr("figure"), 30) << " " << padRight(tr("exact"), 15) << " " << ci
+             << "\n";
+        auto line = [&](const char* name, double exact, const char* pattern, const Estimate* e) {
+            out_ << "  " << padRight(tr(name), 30) << " " << padRight(n(pattern, exact), 15) << " "
+                 << (e ? withCi(*e, pattern) : std::string()) << "\n";
+        };
+        line(trLater("return to player (per coin)"), run.returnToPlayer, "%.6f",
+             sim ? &sim->returnToPlayer : nullptr);
+        line(trLater("hit frequency (per spin)"), run.hitFrequency, "%.6f",
+             sim ? &sim->hitFrequency : nullptr);
+        line(trLater("mean spins between wins"), run.meanSpinsBetweenWins, "%.4f",
+             sim ? &sim->meanSpinsBetweenWins : nullptr);
+        line(trLater("takings per 1,000 spins"), run.takingsPer1000Spins, "%.3f",
+             sim ? &sim->takingsPer1000Spins : nullptr);
+        line(trLater("mean counter as a spin begins"), run.meanSpread, "%.4f",
+             sim ? &sim->meanSpread : nullptr);
+
+        out_ << "\n  " << padRight(tr("shown"), 6) << " " << padRight(tr("pays"), 5) << " "
+             << padRight(tr("probability/spin"), 18) << " " << padRight(tr("share of return"), 16)
+             << " " << ci << "\n";
+        for (std::size_t r = 0; r < payTable.size(); ++r) {
+            out_ << "  " << padRight(whole(payTable[r].shown), 6) << " "
+                 << padRight(whole(payTable[r].coinsWon), 5) << " "
+                 << padRight(n("%.8f", run.rowProbability[r]), 18) << " "
+                 << padRight(percent(run.returnShare(r)), 16) << " "
+                 << (sim ? withCi(sim->rowProbability[r], "%.6f") : std::string()) << "\n";
+        }
+
+        const std::int32_t mode = spreadMode(run);
+        out_ << "\n";
+        para(format(
+            tr("  Counter in the long run: most often %s (%s of spins), median %s, 99%% "
+               "of spins below %s, 1 in a million above %s."),
+            whole(mode).c_str(), percent(run.stationary[static_cast<std::size_t>(mode)]).c_str(),
+            whole(spreadQuantile(run, 0.5)).c_str(), whole(spreadQuantile(run, 0.99)).c_str(),
+            whole(spreadQuantile(run, 1 - 1e-6)).c_str()));
+        const WaitForWin& gaps = report_.winGaps;
+        para(format(tr("  Spins from one win to the next: mean %s, sd %s (standard deviation: "
+                       "the usual distance from the mean), median %s, 90%% within %s, 99%% "
+                       "within %s."),
+                    n("%.3f", gaps.mean).c_str(), n("%.3f", gaps.standardDeviation).c_str(),
+                    whole(gaps.quantile(0.5)).c_str(), whole(gaps.quantile(0.9)).c_str(),
+                    whole(gaps.quantile(0.99)).c_str()));
+        out_ << "\n";
+    }
+
+    void waitLine(const WaitForWin& w) {
+        para(format(tr("  mean %s spins, sd %s, median %s, 90%% within %s, 99%% within %s; at "
+                       "most %s."),
+                    n("%.3f", w.mean).c_str(), n("%.3f", w.standardDeviation).c_str(),
+                    whole(w.quantile(0.5)).c_str(), whole(w.quantile(0.9)).c_str(),
+                    whole(w.quantile(0.99)).c_str(),
+                    whole(static_cast<std::int64_t>(w.probability.size())).c_str()));
+    }
+
+    void firstWin() {
+        para(format(tr("Wait for the first win from a counter of %s"),
+                    whole(report_.startSpread).c_str()));
+        if (report_.firstWin) {
+            const WaitForWin& w = *report_.firstWin;
+            waitLine(w);
+            const std::size_t shown = std::min<std::size_t>(8, w.probability.size());
+            out_ << "  " << padRight(tr("spins:"), 12);
+            for (std::size_t k = 0; k < shown; ++k) {
+                out_ << format("%9s", whole(static_cast<std::int64_t>(k + 1)).c_str());
+            }
+            out_ << "\n  " << padRight(tr("first win:"), 12);
+            for (std::size_t k = 0; k < shown; ++k) {
+                out_ << format("%9s", n("%.5f", w.probability[k]).c_str());
+            }
+            out_ << "\n\n";
+        } else if (report_.negativeStart) {
+            const NegativeStart& ns = *report_.negativeStart;
+            para(format(tr("  The game never starts from a counter of 0 or below: it starts "
+                           "such a machine at %s. As stored (--raw-counter), such a counter "
+                           "would be transient (it passes and never comes back):"),
+                        whole(freshSpread).c_str()));
+            para(format(tr("  the first spin wins with probability %s and leaves a counter of 1 "
+                           "or more with probability %s. Falling one a spin, the counter wraps "
+                           "from -2147483648 to 2147483647 after %s spins; the first win comes "
+                           "after about %s spins. The long-run figures above hold again once "
+                           "the counter is back down."),
+                        n("%.3e", ns.winProbability).c_str(),
+                        n("%.3e", ns.backToPlayProbability).c_str(),
+                        whole(static_cast<std::int64_t>(ns.spinsToWrap)).c_str(),
+                        n("%.3e", ns.approxSpinsToFirstWin).c_str()));
+            out_ << "\n";
+        } else if (report_.firstWinSkipped) {
+            out_ << "  " << skipped(*report_.firstWinSkipped) << ".\n\n";
         }
     }
-    return static_cast<std::int32_t>(best);
-}
 
-void writeLongRun(std::ostream& out, const Report& report) {
-    const LongRun& run = report.longRun;
-    const SimulationResult* sim = report.simulation ? &*report.simulation : nullptr;
-    out << "Long run, exact: the odds counter as a Markov chain\n";
-    out << format(
-        "  From any counter of 1 or more the counter stays at 1 or more: a spin begun at\n"
-        "  1 or 2 always wins, and every other loss lowers it by one. Counters 1..%d\n"
-        "  are kept; a win jumps past %d with probability %.1e a spin, and the\n"
-        "  counter spends less than %.1e of the time above it. Each spin's\n"
-        "  probabilities sum to 1 within %.0e, the long-run ones too within %.0e,\n"
-        "  and the balance pi P = pi holds within %.0e. Solved in %.1f ms.\n\n",
-        run.bound, run.bound, run.escapePerSpin, run.neglectedBound, run.transitionSumError,
-        std::fabs(run.probabilitySum - 1.0), run.balanceResidual, report.longRunSeconds * 1000);
-
-    out << format("  %-30s %-15s %s\n", "figure", "exact", sim ? "simulated, 95% CI" : "");
-    auto line = [&](const char* name, double exact, const char* pattern, const Estimate* e) {
-        out << format("  %-30s ", name) << format("%-15s ", format(pattern, exact).c_str())
-            << (e ? withCi(*e, pattern) : std::string()) << "\n";
-    };
-    line("return to player (per coin)", run.returnToPlayer, "%.6f",
-         sim ? &sim->returnToPlayer : nullptr);
-    line("hit frequency (per spin)", run.hitFrequency, "%.6f", sim ? &sim->hitFrequency : nullptr);
-    line("mean spins between wins", run.meanSpinsBetweenWins, "%.4f",
-         sim ? &sim->meanSpinsBetweenWins : nullptr);
-    line("takings per 1,000 spins", run.takingsPer1000Spins, "%.3f",
-         sim ? &sim->takingsPer1000Spins : nullptr);
-    line("mean counter as a spin begins", run.meanSpread, "%.4f", sim ? &sim->meanSpread : nullptr);
-
-    out << format("\n  %-6s %-5s %-18s %-16s %s\n", "shown", "pays", "probability/spin",
-                  "share of return", sim ? "simulated, 95% CI" : "");
-    for (std::size_t r = 0; r < payTable.size(); ++r) {
-        out << format("  %-6d %-5d %-18.8f %-16s ", payTable[r].shown, payTable[r].coinsWon,
-                      run.rowProbability[r], format("%.2f%%", 100 * run.returnShare(r)).c_str())
-            << (sim ? withCi(sim->rowProbability[r], "%.6f") : std::string()) << "\n";
-    }
-
-    out << format("\n  Counter in the long run: most often %d (%.2f%% of spins), median %d,\n"
-                  "  99%% of spins below %d, 1 in a million above %d.\n",
-                  spreadMode(run), 100 * run.stationary[static_cast<std::size_t>(spreadMode(run))],
-                  spreadQuantile(run, 0.5), spreadQuantile(run, 0.99),
-                  spreadQuantile(run, 1 - 1e-6));
-    const WaitForWin& gaps = report.winGaps;
-    out << format("  Spins from one win to the next: mean %.3f, sd %.3f, median %lld,\n"
-                  "  90%% within %lld, 99%% within %lld.\n\n",
-                  gaps.mean, gaps.standardDeviation, (long long)gaps.quantile(0.5),
-                  (long long)gaps.quantile(0.9), (long long)gaps.quantile(0.99));
-}
-
-void writeFirstWin(std::ostream& out, const Report& report) {
-    const std::int32_t s = report.options.spread;
-    out << format("Wait for the first win from a counter of %d\n", s);
-    if (report.firstWin) {
-        const WaitForWin& w = *report.firstWin;
-        out << format("  mean %.3f spins, sd %.3f, median %lld, 90%% within %lld, 99%% within "
-                      "%lld; at most %zu.\n",
-                      w.mean, w.standardDeviation, (long long)w.quantile(0.5),
-                      (long long)w.quantile(0.9), (long long)w.quantile(0.99),
-                      w.probability.size());
-        out << "  spins:      ";
-        for (std::size_t k = 0; k < std::min<std::size_t>(8, w.probability.size()); ++k) {
-            out << format("%9zu", k + 1);
+    void session() {
+        const Options& o = report_.options;
+        para(format(tr("Session with %s coins from a counter of %s, until the coins are "
+                       "exactly 0"),
+                    whole(o.sessionCoins()).c_str(), whole(report_.startSpread).c_str()));
+        if (report_.session) {
+            const SessionOutcome& s = *report_.session;
+            para(format(tr("  exact: lasts %s spins on average (sd %s, median %s, 99%% within "
+                           "%s), pays %s coins in all, %s per coin played; the stake is always "
+                           "lost. Followed for %s spins: %s still playing then, %s dropped "
+                           "(far off the grid); %s s."),
+                        n("%.3f", s.meanSpins).c_str(), n("%.3f", s.spinsStandardDeviation).c_str(),
+                        whole(s.lengthQuantile(0.5)).c_str(), whole(s.lengthQuantile(0.99)).c_str(),
+                        n("%.3f", s.meanCoinsWon).c_str(),
+                        n("%.4f", s.meanCoinsWon / s.meanSpins).c_str(),
+                        whole(static_cast<std::int64_t>(s.spinsFollowed)).c_str(),
+                        n("%.1e", s.unfinished).c_str(), n("%.1e", s.neglected).c_str(),
+                        n("%.2f", report_.sessionSeconds).c_str()));
+        } else if (report_.sessionSkipped) {
+            para(format(tr("  exact: %s."), skipped(*report_.sessionSkipped).c_str()));
         }
-        out << "\n  first win:  ";
-        for (std::size_t k = 0; k < std::min<std::size_t>(8, w.probability.size()); ++k) {
-            out << format("%9.5f", w.probability[k]);
+        if (report_.sessionSample) {
+            const SessionSample& s = *report_.sessionSample;
+            para(format(tr("  simulated, %s sessions (each stopped after %s spins at most): "
+                           "lasts %s spins, pays %s coins; %s reached the cap."),
+                        whole(static_cast<std::int64_t>(s.sessions)).c_str(),
+                        whole(static_cast<std::int64_t>(o.sessionCap)).c_str(),
+                        withCi(s.spins, "%.3f").c_str(), withCi(s.coinsWon, "%.3f").c_str(),
+                        whole(static_cast<std::int64_t>(s.capped)).c_str()));
+            if (s.budgetSpent) {
+                para(format(tr("  Stopped early: the sessions had played their budget of %s "
+                               "spins."),
+                            n("%.0e", static_cast<double>(sessionSpinBudget)).c_str()));
+            }
+        } else if (report_.sessionSampleSkipped) {
+            para(format(tr("  simulated: %s."), skipped(*report_.sessionSampleSkipped).c_str()));
         }
-        out << "\n\n";
-    } else if (report.negativeStart) {
-        const NegativeStart& n = *report.negativeStart;
-        out << format(
-            "  A counter of 0 or below is transient. The first spin wins with probability\n"
-            "  %.3e and leaves a counter of 1 or more with probability %.3e.\n"
-            "  Falling one a spin, the counter wraps from -2147483648 to 2147483647\n"
-            "  after %llu spins; the first win comes after about %.3e spins.\n"
-            "  The long-run figures above hold again once the counter is back down.\n\n",
-            n.winProbability, n.backToPlayProbability, (unsigned long long)n.spinsToWrap,
-            n.approxSpinsToFirstWin);
-    } else {
-        out << "  " << report.firstWinNote << ".\n\n";
+        out_ << "\n";
     }
-}
 
-void writeSession(std::ostream& out, const Report& report) {
-    out << format("Session with %d coins from a counter of %d, until the coins are exactly 0\n",
-                  report.options.coins, report.options.spread);
-    if (report.session) {
-        const SessionOutcome& s = *report.session;
-        out << format("  exact: lasts %.3f spins on average (sd %.3f, median %lld, 99%% within "
-                      "%lld),\n"
-                      "  pays %.3f coins in all, %.4f per coin played; the stake is always lost.\n"
-                      "  Followed for %llu spins: %.1e still playing then, %.1e dropped (far\n"
-                      "  off the grid); %.2f s.\n",
-                      s.meanSpins, s.spinsStandardDeviation, (long long)s.lengthQuantile(0.5),
-                      (long long)s.lengthQuantile(0.99), s.meanCoinsWon,
-                      s.meanCoinsWon / s.meanSpins, (unsigned long long)s.spinsFollowed,
-                      s.unfinished, s.neglected, report.sessionSeconds);
-    } else {
-        out << "  exact: " << report.sessionNote << ".\n";
+    // The name of a check in the chosen language.
+    std::string checkName(const std::string& name) const {
+        const std::string offset = "offset draw over ";
+        if (name.rfind(offset, 0) == 0) {
+            return format(tr("offset draw over %s"), name.substr(offset.size()).c_str());
+        }
+        // The names the checks are given, for the catalogue.
+        static constexpr const char* names[] = {
+            trLater("face draw, 10 cells"),
+            trLater("runs of face draws above and below the middle"),
+            trLater("serial correlation of successive face draws"),
+            trLater("serial correlation of successive outputs"),
+        };
+        for (const char* known : names) {
+            if (name == known) {
+                return tr(known);
+            }
+        }
+        return name;
     }
-    if (report.sessionSample) {
-        const SessionSample& s = *report.sessionSample;
-        out << format("  simulated, %llu sessions (each stopped after %llu spins at most):\n"
-                      "  lasts %s spins, pays %s coins; %llu reached the cap.%s\n",
-                      (unsigned long long)s.sessions, (unsigned long long)report.options.sessionCap,
-                      withCi(s.spins, "%.3f").c_str(), withCi(s.coinsWon, "%.3f").c_str(),
-                      (unsigned long long)s.capped,
-                      s.budgetSpent
-                          ? "\n  Stopped early: the sessions had played their budget of 1e10 spins."
-                          : "");
-    }
-    out << "\n";
-}
 
-void writeChecks(std::ostream& out, const Report& report) {
-    if (report.checks.empty()) {
-        return;
+    void checks() {
+        if (report_.checks.empty()) {
+            return;
+        }
+        para(format(tr("Checks of the game's random draws (std::mt19937 with the draw rule), "
+                       "%s spins, %s confidence"),
+                    whole(static_cast<std::int64_t>(report_.options.checkSpins)).c_str(),
+                    percent(drawCheckConfidence, "%.0f").c_str()));
+        para(format(tr("  A check fails when its statistic goes past the limit a sound "
+                       "generator stays inside %s of the time (chi-square: how far the counts "
+                       "of each value are from even; z: how many standard deviations a figure "
+                       "is from what chance gives); p is the chance of a statistic at least "
+                       "this far out."),
+                    percent(drawCheckConfidence, "%.0f").c_str()));
+        out_ << "  " << padRight(tr("check"), 47) << " " << padRight(tr("statistic"), 10) << " "
+             << padRight(tr("limit"), 12) << " " << padRight("p", 7) << " " << tr("result") << "\n";
+        for (const DrawCheck& c : report_.checks) {
+            const bool z = c.statisticName == "z";
+            const std::string stat = z ? "z " + n("%+.3f", c.statistic) : n("%.2f", c.statistic);
+            const std::string limit =
+                z ? "|z| < " + n("%.3f", c.critical) : "< " + n("%.2f", c.critical);
+            out_ << "  " << padRight(checkName(c.name), 47) << " " << padRight(stat, 10) << " "
+                 << padRight(limit, 12) << " " << padRight(n("%.4f", c.pValue), 7) << " "
+                 << (c.passed ? tr("pass") : tr("FAIL")) << "\n";
+        }
+        out_ << "  (" << n("%.2f", report_.checkSeconds) << " s)\n\n";
     }
-    out << format("Checks of the game's random draws (std::mt19937 with the draw rule),\n"
-                  "%llu spins, 99%% confidence\n",
-                  (unsigned long long)report.options.checkSpins);
-    out << format("  %-47s %-10s %-12s %-7s %s\n", "check", "statistic", "limit", "p", "result");
-    for (const DrawCheck& c : report.checks) {
-        const std::string stat =
-            c.statisticName == "z" ? format("z %+.3f", c.statistic) : format("%.2f", c.statistic);
-        const std::string limit = c.statisticName == "z" ? format("|z| < %.3f", c.critical)
-                                                         : format("< %.2f", c.critical);
-        out << format("  %-47s %-10s %-12s %-7.4f %s\n", c.name.c_str(), stat.c_str(),
-                      limit.c_str(), c.pValue, c.passed ? "pass" : "FAIL");
-    }
-    out << format("  (%.2f s)\n\n", report.checkSeconds);
-}
 
-void writeSimulation(std::ostream& out, const Report& report) {
-    if (!report.simulation) {
-        return;
+    void simulation() {
+        if (!report_.simulation) {
+            return;
+        }
+        const SimulationResult& sim = *report_.simulation;
+        const Options& o = report_.options;
+        para(format(tr("Simulation: %s spins from a counter of %s and %s coins, seed %s"),
+                    whole(static_cast<std::int64_t>(sim.spins)).c_str(),
+                    whole(report_.startSpread).c_str(), whole(o.sessionCoins()).c_str(),
+                    std::to_string(o.seed).c_str()));
+        para(format(tr("  %s independent replications on %s threads, %s s, %s million "
+                       "spins/s."),
+                    whole(sim.replications).c_str(), whole(sim.threads).c_str(),
+                    n("%.2f", sim.seconds).c_str(),
+                    n("%.1f", static_cast<double>(sim.spins) / sim.seconds / 1e6).c_str()));
+        std::string outOfCoins =
+            format(tr("  %s of %s replications reached exactly 0 coins, where "
+                      "the game disables Spin."),
+                   whole(sim.replicationsOutOfCoins).c_str(), whole(sim.replications).c_str());
+        if (sim.replicationsOutOfCoins > 0) {
+            outOfCoins += format(tr(" They got there after %s spins and played on as if more coins "
+                                    "were put in."),
+                                 withCi(sim.spinsToNoCoins, "%.1f").c_str());
+        }
+        para(outOfCoins);
+        if (report_.startSpread <= 0) {
+            para(tr("  The start is a counter of 0 or below as stored: the simulated figures "
+                    "are those of that transient start, not of the long run."));
+        }
+        out_ << "\n";
     }
-    const SimulationResult& sim = *report.simulation;
-    out << format("Simulation: %llu spins from a counter of %d and %d coins, seed %llu\n",
-                  (unsigned long long)sim.spins, report.options.spread, report.options.coins,
-                  (unsigned long long)report.options.seed);
-    out << format("  %u independent replications on %u threads, %.2f s, %.1f million spins/s.\n",
-                  sim.replications, sim.threads, sim.seconds,
-                  static_cast<double>(sim.spins) / sim.seconds / 1e6);
-    out << format("  %u of %u replications reached exactly 0 coins, where the game disables\n"
-                  "  Spin%s\n",
-                  sim.replicationsOutOfCoins, sim.replications,
-                  sim.replicationsOutOfCoins > 0
-                      ? format(", after %s spins; they played on as if more coins\n"
-                               "  were put in.",
-                               withCi(sim.spinsToNoCoins, "%.1f").c_str())
-                            .c_str()
-                      : ".");
-    if (report.options.spread <= 0) {
-        out << "  The start is a counter of 0 or below: the simulated figures are those of that\n"
-               "  transient start, not of the long run.\n";
+
+    // The game's message as it can be shown: it may quote a file's bytes.
+    static std::string shown(const std::string& text) { return displayMessage(text); }
+
+    void machine(const MachineReading& m) {
+        para(format(tr("Your machine, in the folder %s"), shown(m.directory).c_str()));
+        using Failure = MachineReading::Failure;
+        const std::string message = "\"" + shown(m.message) + "\"";
+        switch (m.failure) {
+        case Failure::bankUnreadable:
+            para(format(tr("  \"data.dm\" (the takings) cannot be read: the game says %s. It "
+                           "then opens this machine with takings of 0 and the odds counter "
+                           "at %s, as for a new machine, and the usual %s coins without "
+                           "asking for a stake."),
+                        message.c_str(), whole(m.counter).c_str(), whole(usualGameCoins).c_str()));
+            break;
+        case Failure::bankNotAnInteger:
+            para(format(tr("  \"data.dm\" (the takings) holds no whole number: the game says "
+                           "%s, opens with the odds counter at %s and the usual %s coins, and "
+                           "every spin then fails with the same message until \"data.dm\" "
+                           "is mended or removed."),
+                        message.c_str(), whole(m.counter).c_str(), whole(usualGameCoins).c_str()));
+            break;
+        case Failure::counterUnreadable:
+            para(format(tr("  \"via.pb\" (the odds counter) cannot be read: the game says %s. "
+                           "It then starts the counter at %s, as for a new machine, with the "
+                           "usual %s coins and without asking for a stake."),
+                        message.c_str(), whole(m.counter).c_str(), whole(usualGameCoins).c_str()));
+            break;
+        case Failure::none:
+            break;
+        }
+        if (m.takings) {
+            para(format(tr("  Takings so far (\"data.dm\"): %s coins, what the machine has "
+                           "taken in less what it has paid out."),
+                        whole(*m.takings).c_str()));
+        }
+        if (m.counterRead && *m.counterRead != m.counter) {
+            para(format(tr("  \"via.pb\" holds %s: the game takes an odds counter of 0 or "
+                           "below as %s, a new machine's counter."),
+                        whole(*m.counterRead).c_str(), whole(m.counter).c_str()));
+        }
+        para(format(tr("  The odds counter (\"via.pb\") stands at %s; the lower it is, the "
+                       "likelier a win."),
+                    whole(m.counter).c_str()));
+        if (m.spinsFail()) {
+            out_ << "\n";
+            return;
+        }
+        if (m.nextWinChance >= 1) {
+            para(tr("  The next spin wins for certain."));
+        } else {
+            para(format(tr("  The next spin wins with a chance of %s, about one in %s."),
+                        (m.nextWinChance >= 1e-4 ? percent(m.nextWinChance)
+                                                 : n("%.1e", 100 * m.nextWinChance) + "%")
+                            .c_str(),
+                        n("%.0f", 1 / m.nextWinChance).c_str()));
+        }
+        if (m.wait && m.nextWinChance < 1) {
+            const WaitForWin& w = *m.wait;
+            para(format(tr("  The next win takes %s spins on average: half the time it comes "
+                           "within %s spins, 9 times in 10 within %s, and never later than spin "
+                           "%s."),
+                        n("%.1f", w.mean).c_str(), whole(w.quantile(0.5)).c_str(),
+                        whole(w.quantile(0.9)).c_str(),
+                        whole(static_cast<std::int64_t>(w.probability.size())).c_str()));
+        } else if (m.waitSkipped) {
+            para(format(tr("  The wait for the next win: %s."), skipped(*m.waitSkipped).c_str()));
+        }
+        if (m.game) {
+            const SessionOutcome& g = *m.game;
+            para(format(tr("  A game of %s coins from here, played until the coins are gone, "
+                           "lasts %s spins on average (half the games %s or fewer) and pays "
+                           "back %s coins along the way; in the end the machine keeps all %s."),
+                        whole(m.coins).c_str(), n("%.0f", g.meanSpins).c_str(),
+                        whole(g.lengthQuantile(0.5)).c_str(), n("%.1f", g.meanCoinsWon).c_str(),
+                        whole(m.coins).c_str()));
+        } else if (m.gameSkipped) {
+            para(format(tr("  A game of %s coins from here: %s."), whole(m.coins).c_str(),
+                        skipped(*m.gameSkipped).c_str()));
+        }
+        out_ << "\n";
     }
-    out << "\n";
-}
+
+    // The counter below which a share q of the long run is spent.
+    static std::int32_t spreadQuantile(const LongRun& run, double q) {
+        const std::size_t s = firstIndexReaching(run.stationary, q, 1);
+        return s < run.stationary.size() ? static_cast<std::int32_t>(s) : run.bound;
+    }
+
+    static std::int32_t spreadMode(const LongRun& run) {
+        std::size_t best = 1;
+        for (std::size_t s = 1; s < run.stationary.size(); ++s) {
+            if (run.stationary[s] > run.stationary[best]) {
+                best = s;
+            }
+        }
+        return static_cast<std::int32_t>(best);
+    }
+
+    std::ostream& out_;
+    const Report& report_;
+    const NumberStyle& style_;
+};
 
 } // namespace
 
-void writeText(std::ostream& out, const Report& report) {
-    out << "Vokarin: how the machine pays\n\n";
-    writeLongRun(out, report);
-    writeFirstWin(out, report);
-    writeSession(out, report);
-    writeChecks(out, report);
-    writeSimulation(out, report);
+void writeText(std::ostream& out, const Report& report, const NumberStyle& numbers) {
+    TextWriter(out, report, numbers).write();
+}
+
+void writeOutOfRangeWarnings(std::ostream& out, const Report& report) {
+    for (const Skipped& s : report.outOfRange()) {
+        out << "vokarin-odds: "
+            << format(tr("%s is %lld, outside the range %lld to %lld that part of the report "
+                         "covers; that part is left out"),
+                      s.option.c_str(), static_cast<long long>(s.value),
+                      static_cast<long long>(s.low), static_cast<long long>(s.high))
+            << "\n";
+    }
 }
 
 } // namespace vokarin::odds

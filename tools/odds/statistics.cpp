@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -77,10 +78,13 @@ double studentT975(std::uint64_t degrees) {
     if (degrees == 0) {
         return std::numeric_limits<double>::infinity();
     }
-    // Exact for the smallest cases, the Cornish-Fisher expansion beyond them
-    // (good to better than 1e-3 from 5 degrees of freedom on).
-    static constexpr double small[] = {12.7062, 4.3027, 3.1824, 2.7764, 2.5706};
-    if (degrees <= 5) {
+    // Tabulated up to 30 degrees of freedom, the Cornish-Fisher expansion
+    // beyond (good to better than 1e-4 there; at 6 it is still 1.4e-3 off).
+    static constexpr double small[] = {
+        12.7062, 4.3027, 3.1824, 2.7764, 2.5706, 2.4469, 2.3646, 2.3060, 2.2622, 2.2281,
+        2.2010,  2.1788, 2.1604, 2.1448, 2.1314, 2.1199, 2.1098, 2.1009, 2.0930, 2.0860,
+        2.0796,  2.0739, 2.0687, 2.0639, 2.0595, 2.0555, 2.0518, 2.0484, 2.0452, 2.0423};
+    if (degrees <= std::size(small)) {
         return small[degrees - 1];
     }
     const double z = 1.959963984540054;
@@ -137,10 +141,11 @@ Estimate replicateMean(const std::vector<double>& values) {
 }
 
 std::size_t firstIndexReaching(const std::vector<double>& p, double q, std::size_t from) {
+    const double reached = q - q * tieTolerance;
     double sum = 0;
     for (std::size_t k = from; k < p.size(); ++k) {
         sum += p[k];
-        if (sum >= q) {
+        if (sum >= reached) {
             return k;
         }
     }

@@ -35,7 +35,10 @@ struct Estimate {
 Estimate replicateMean(const std::vector<double>& values);
 
 // The first index from `from` on at which the running sum of p, started at
-// `from`, reaches q; p.size() when it never does.
+// `from`, reaches q; p.size() when it never does. A sum that falls short of
+// q by no more than its rounding (tieTolerance of q) reaches it: ten shares
+// of 0.1 reach 0.9 at the ninth, as they do in exact arithmetic.
+inline constexpr double tieTolerance = 1e-12;
 std::size_t firstIndexReaching(const std::vector<double>& p, double q, std::size_t from = 0);
 
 // Mean and standard deviation of a count of spins whose distribution gives

@@ -1,0 +1,401 @@
+// The tool's reports, read back as a user reads them: every figure of the
+// JSON report against a computation of its own here, or against the text
+// report's figure, and the parts the report leaves out with their reasons.
+#include "game/pay_table.h"
+#include "tool_run.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+
+namespace vokarin::odds {
+namespace {
+
+using nlohmann::json;
+using tooltest::runTool;
+using tooltest::runToolFlat;
+using tooltest::ToolRun;
+
+// 36 replications of 65536 spins each: every replication the same length,
+// so the mean of their means is the mean over all spins.
+constexpr const char* equalReplications = "--simulate 2359296 --threads 2";
+constexpr const char* fullRun =
+    "--checks 1e4 --simulate 2359296 --threads 2 --sessions 300 --coins 10";
+
+json jsonOf(const std::string& arguments) {
+    const ToolRun run = runTool(arguments + " --json -");
+    EXPECT_EQ(run.status, 0) << run.err;
+    return json::parse(run.out);
+}
+
+// The first number after `label` (itself after `after`) in the text, as written.
+std::string textFigure(const std::string& text, const std::string& label,
+                       const std::string& after = "") {
+    const std::size_t at = text.find(label, text.find(after));
+    if (at == std::string::npos) {
+        return "(no '" + label + "')";
+    }
+    std::smatch match;
+    const std::string rest = text.substr(at + label.size());
+    return std::regex_search(rest, match, std::regex(R"(-?[0-9]+(\.[0-9]+)?(e[-+][0-9]+)?)"))
+               ? match.str()
+               : "(no number after '" + label + "')";
+}
+
+std::string fixed(double value, int digits) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
+    return buffer;
+}
+
+// Every string in the document, wherever it sits.
+void forEachString(const json& j, const std::function<void(const std::string&)>& visit) {
+    if (j.is_string()) {
+        visit(j.get<std::string>());
+    }
+    if (j.is_structured()) {
+        for (const json& child : j) {
+            forEachString(child, visit);
+        }
+    }
+}
+
+// Mean, standard deviation and quantiles of a count of spins, worked out
+// here from the listed probabilities (spin k + 1 at index k).
+struct Moments {
+    double mean = 0, sd = 0, total = 0;
+    std::int64_t quantile(const std::vector<double>& p, double q) const {
+        long double sum = 0;
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            sum += p[k];
+            if (sum >= q - 1e-12) {
+                return static_cast<std::int64_t>(k + 1);
+            }
+        }
+        return static_cast<std::int64_t>(p.size());
+    }
+};
+Moments momentsOf(const std::vector<double>& p) {
+    long double mean = 0, squares = 0, total = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const long double n = static_cast<long double>(k + 1);
+        mean += n * p[k];
+        squares += n * n * p[k];
+        total += p[k];
+    }
+    return {static_cast<double>(mean), static_cast<double>(std::sqrt(squares - mean * mean)),
+            static_cast<double>(total)};
+}
+
+void expectWaitMatchesItsList(const json& wait) {
+    const std::vector<double> p = wait["probabilityBySpin"];
+    ASSERT_EQ(wait["longest"].get<std::size_t>(), p.size()) << "the whole list is there";
+    const Moments m = momentsOf(p);
+    EXPECT_NEAR(m.total, 1.0, 1e-12);
+    EXPECT_NEAR(wait["mean"].get<double>(), m.mean, 1e-9);
+    EXPECT_NEAR(wait["standardDeviation"].get<double>(), m.sd, 1e-6);
+    EXPECT_EQ(wait["median"].get<std::int64_t>(), m.quantile(p, 0.5));
+    EXPECT_EQ(wait["quantile90"].get<std::int64_t>(), m.quantile(p, 0.9));
+    EXPECT_EQ(wait["quantile99"].get<std::int64_t>(), m.quantile(p, 0.99));
+}
+
+TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
+    const json j = jsonOf("--checks 0 --no-session");
+    const json& run = j["longRun"];
+    // The return worked out apart from the tool (see the README).
+    EXPECT_NEAR(run["returnToPlayer"].get<double>(), 0.7032701668, 1e-10);
+
+    double hit = 0, paid = 0;
+    ASSERT_EQ(run["payRows"].size(), payTable.size());
+    for (std::size_t r = 0; r < payTable.size(); ++r) {
+        const json& row = run["payRows"][r];
+        EXPECT_EQ(row["shown"].get<int>(), payTable[r].shown);
+        EXPECT_EQ(row["coinsWon"].get<int>(), payTable[r].coinsWon);
+        hit += row["probability"].get<double>();
+        paid += row["probability"].get<double>() * payTable[r].coinsWon;
+    }
+    const double rtp = run["returnToPlayer"];
+    EXPECT_NEAR(run["hitFrequency"].get<double>(), hit, 1e-15);
+    EXPECT_NEAR(rtp, paid, 1e-15);
+    for (std::size_t r = 0; r < payTable.size(); ++r) {
+        const json& row = run["payRows"][r];
+        EXPECT_NEAR(row["shareOfReturn"].get<double>(),
+                    row["probability"].get<double>() * payTable[r].coinsWon / paid, 1e-15);
+    }
+    EXPECT_NEAR(run["takingsPer1000Spins"].get<double>(), 1000 * (1 - rtp), 1e-10);
+    EXPECT_NEAR(run["meanSpinsBetweenWins"].get<double>(), 1 / hit, 1e-10);
+
+    const std::vector<double> pi = run["stationaryBySpread"];
+    long double total = 0, meanCounter = 0;
+    for (std::size_t s = 0; s < pi.size(); ++s) {
+        total += pi[s];
+        meanCounter += static_cast<long double>(s) * pi[s];
+    }
+    EXPECT_NEAR(static_cast<double>(total), 1.0, 1e-12);
+    EXPECT_NEAR(run["probabilitySum"].get<double>(), static_cast<double>(total), 1e-12);
+    EXPECT_NEAR(run["meanSpread"].get<double>(), static_cast<double>(meanCounter), 1e-9);
+    EXPECT_EQ(run["bound"].get<int>(), 512);
+    EXPECT_LT(run["escapePerSpin"].get<double>(), run["neglectedProbabilityBound"].get<double>());
+    EXPECT_LT(run["balanceResidual"].get<double>(), 1e-15);
+
+    // The gaps between wins: their own list, and the renewal identity.
+    expectWaitMatchesItsList(run["winGaps"]);
+    EXPECT_NEAR(run["winGaps"]["mean"].get<double>(), 1 / hit, 1e-9);
+}
+
+TEST(JsonReport, WaitFromTwentyIsUniformOverNineteenSpins) {
+    const json j = jsonOf("--checks 0 --no-session");
+    const json& wait = j["firstWin"]["wait"];
+    EXPECT_EQ(j["firstWin"]["spread"].get<int>(), 20);
+    EXPECT_NEAR(wait["mean"].get<double>(), 10.0, 1e-12);
+    // The uniform distribution over 1..19: variance (19^2 - 1) / 12 = 30.
+    EXPECT_NEAR(wait["standardDeviation"].get<double>(), std::sqrt(30.0), 1e-9);
+    EXPECT_EQ(wait["median"].get<int>(), 10);
+    EXPECT_EQ(wait["quantile90"].get<int>(), 18); // 17.1 of 19 spins
+    EXPECT_EQ(wait["quantile99"].get<int>(), 19);
+    EXPECT_EQ(wait["longest"].get<int>(), 19);
+    for (double p : wait["probabilityBySpin"]) {
+        EXPECT_NEAR(p, 1.0 / 19, 1e-15);
+    }
+    expectWaitMatchesItsList(wait);
+}
+
+TEST(JsonReport, SessionAgreesWithTheTextAndWithItsSimulation) {
+    std::string report;
+    const ToolRun text = tooltest::runToolWithJson(fullRun, report);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const json j = json::parse(report);
+    const json& session = j["session"];
+    EXPECT_EQ(session["coins"].get<int>(), 10);
+    const json& exact = session["exact"];
+    const double mean = exact["meanSpins"];
+    // The text writes the same figures.
+    EXPECT_EQ(textFigure(text.out, "exact: lasts "), fixed(mean, 3));
+    EXPECT_EQ(textFigure(text.out, "spins on average (sd "),
+              fixed(exact["spinsStandardDeviation"], 3));
+    EXPECT_EQ(textFigure(text.out, "on average (sd " + fixed(exact["spinsStandardDeviation"], 3) +
+                                       ", median "),
+              std::to_string(exact["medianSpins"].get<int>()));
+    EXPECT_EQ(textFigure(text.out, "99% within ", "exact: lasts"),
+              std::to_string(exact["quantile99Spins"].get<int>()));
+    EXPECT_EQ(textFigure(text.out, "pays ", "exact: lasts"), fixed(exact["meanCoinsWon"], 3));
+    // The coins end at exactly 0: what was paid is what was played less the stake.
+    const double settled = 1 - exact["unfinished"].get<double>() - exact["neglected"].get<double>();
+    EXPECT_NEAR(exact["meanCoinsWon"].get<double>(), mean - 10 * settled, 1e-9);
+    EXPECT_LE(exact["medianSpins"].get<int>(), exact["quantile90Spins"].get<int>());
+    EXPECT_LE(exact["quantile90Spins"].get<int>(), exact["quantile99Spins"].get<int>());
+
+    const json& simulated = session["simulated"];
+    EXPECT_EQ(simulated["sessions"].get<int>(), 300);
+    EXPECT_EQ(simulated["capped"].get<int>(), 0);
+    // Session by session, the coins won are the spins less the stake.
+    EXPECT_NEAR(simulated["coinsWon"]["value"].get<double>(),
+                simulated["spins"]["value"].get<double>() - 10, 1e-9);
+    const double low = simulated["spins"]["value"].get<double>() -
+                       simulated["spins"]["ci95HalfWidth"].get<double>();
+    const double high = simulated["spins"]["value"].get<double>() +
+                        simulated["spins"]["ci95HalfWidth"].get<double>();
+    EXPECT_TRUE(low <= mean && mean <= high) << low << ".." << high << " against " << mean;
+}
+
+TEST(JsonReport, SimulationTalliesAddUpToItsEstimates) {
+    const json j = jsonOf(std::string("--checks 0 --no-session ") + equalReplications);
+    const json& sim = j["simulation"];
+    const double spins = sim["spins"];
+    EXPECT_EQ(sim["replications"].get<int>(), 36);
+    double wins = 0, paid = 0;
+    for (std::size_t r = 0; r < payTable.size(); ++r) {
+        const double w = sim["payRows"][r]["wins"];
+        wins += w;
+        paid += w * payTable[r].coinsWon;
+        EXPECT_NEAR(sim["payRows"][r]["probability"]["value"].get<double>(), w / spins, 1e-12);
+    }
+    EXPECT_NEAR(sim["returnToPlayer"]["value"].get<double>(), paid / spins, 1e-12);
+    EXPECT_NEAR(sim["hitFrequency"]["value"].get<double>(), wins / spins, 1e-12);
+    EXPECT_NEAR(sim["takingsPer1000Spins"]["value"].get<double>(), 1000 * (1 - paid / spins), 1e-9);
+    double seen = 0;
+    for (double c : sim["spreadCounts"]) {
+        seen += c;
+    }
+    EXPECT_EQ(seen, spins);
+    // Each interval covers the exact figure (the seed is fixed).
+    for (const char* figure : {"returnToPlayer", "hitFrequency", "meanSpinsBetweenWins",
+                               "takingsPer1000Spins", "meanSpread"}) {
+        const double exact = j["longRun"][figure];
+        const double value = sim[figure]["value"];
+        const double half = sim[figure]["ci95HalfWidth"];
+        EXPECT_LE(std::fabs(value - exact), half) << figure;
+    }
+}
+
+TEST(JsonReport, TextTableShowsTheJsonFigures) {
+    std::string report;
+    const ToolRun text = tooltest::runToolWithJson("--checks 0 --no-session", report);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const json j = json::parse(report);
+    const json& run = j["longRun"];
+    EXPECT_EQ(textFigure(text.out, "return to player (per coin)"), fixed(run["returnToPlayer"], 6));
+    EXPECT_EQ(textFigure(text.out, "hit frequency (per spin)"), fixed(run["hitFrequency"], 6));
+    EXPECT_EQ(textFigure(text.out, "mean spins between wins"),
+              fixed(run["meanSpinsBetweenWins"], 4));
+    EXPECT_EQ(textFigure(text.out, "takings per 1,000 spins"),
+              fixed(run["takingsPer1000Spins"], 3));
+    EXPECT_EQ(textFigure(text.out, "mean counter as a spin begins"), fixed(run["meanSpread"], 4));
+    for (std::size_t r = 0; r < payTable.size(); ++r) {
+        const std::string row =
+            " " + std::to_string(payTable[r].shown) + " " + std::to_string(payTable[r].coinsWon);
+        EXPECT_EQ(textFigure(text.out, row + " "), fixed(run["payRows"][r]["probability"], 8));
+    }
+    // The summary, in round figures.
+    EXPECT_EQ(textFigure(text.out, "the machine keeps about "),
+              fixed(100 * (1 - run["returnToPlayer"].get<double>()), 1));
+    EXPECT_EQ(textFigure(text.out, "one spin in "), fixed(run["meanSpinsBetweenWins"], 0));
+    EXPECT_EQ(textFigure(text.out, "half the waits are "),
+              std::to_string(run["winGaps"]["median"].get<int>()));
+    EXPECT_EQ(textFigure(text.out, "99 in 100 are "),
+              std::to_string(run["winGaps"]["quantile99"].get<int>()));
+    // The summary comes before the detail and its terms.
+    EXPECT_LT(text.out.find("In short"), text.out.find("Markov chain"));
+    EXPECT_NE(text.out.find("a Markov chain: where the counter goes next"), std::string::npos);
+    EXPECT_NE(text.out.find("pi P = pi (one more spin"), std::string::npos);
+}
+
+// A chi-square quantile by the Wilson-Hilferty approximation, a method of
+// its own that is good to a few hundredths from a hundred degrees on.
+double wilsonHilferty(double z, double k) {
+    const double a = 2.0 / (9.0 * k);
+    return k * std::pow(1 - a + z * std::sqrt(a), 3);
+}
+
+TEST(JsonReport, DrawChecksCarryTheirTabulatedLimits) {
+    const json j = jsonOf("--checks 1e4 --no-session");
+    const json& checks = j["drawChecks"];
+    EXPECT_EQ(checks["confidence"].get<double>(), 0.99);
+    EXPECT_EQ(checks["spins"].get<int>(), 10000);
+    // Published 99% points of chi-square, by degrees of freedom.
+    const std::map<int, double> tabulated = {{1, 6.635}, {9, 21.666}, {18, 34.805}, {29, 49.588}};
+    const std::map<std::string, int> degrees = {
+        {"face draw, 10 cells", 9},  {"offset draw over 2", 1},     {"offset draw over 19", 18},
+        {"offset draw over 30", 29}, {"offset draw over 111", 110}, {"offset draw over 778", 777}};
+    ASSERT_EQ(checks["checks"].size(), 9u);
+    for (const json& c : checks["checks"]) {
+        const std::string name = c["name"];
+        const double statistic = c["statistic"];
+        const double critical = c["critical"];
+        if (c["statisticName"] == "z") {
+            EXPECT_NEAR(critical, 2.575829, 1e-6) << name;
+            EXPECT_NEAR(c["pValue"].get<double>(), std::erfc(std::fabs(statistic) / std::sqrt(2.0)),
+                        1e-12)
+                << name;
+            EXPECT_EQ(c["passed"].get<bool>(), std::fabs(statistic) < critical) << name;
+            continue;
+        }
+        ASSERT_TRUE(degrees.count(name)) << name;
+        const int k = degrees.at(name);
+        EXPECT_EQ(c["degrees"].get<int>(), k) << name;
+        if (tabulated.count(k)) {
+            EXPECT_NEAR(critical, tabulated.at(k), 2e-3) << name;
+        } else {
+            EXPECT_NEAR(critical, wilsonHilferty(2.326348, k), 0.05) << name;
+        }
+        if (k == 1) {
+            // One degree of freedom: the square of a normal deviate.
+            EXPECT_NEAR(c["pValue"].get<double>(), std::erfc(std::sqrt(statistic / 2)), 1e-9);
+        }
+        EXPECT_EQ(c["passed"].get<bool>(), statistic < critical) << name;
+    }
+}
+
+TEST(JsonReport, HoldsNoProse) {
+    for (const char* arguments : {"--checks 0 --coins 2000", "--checks 0 --no-session --spread 2e7",
+                                  "--checks 0 --coins 0"}) {
+        forEachString(jsonOf(arguments), [&](const std::string& s) {
+            EXPECT_EQ(s.find('\n'), std::string::npos) << arguments << ": " << s;
+        });
+    }
+}
+
+TEST(StartCounter, OfZeroOrBelowIsTheGamesFreshTwenty) {
+    const json j = jsonOf("--checks 0 --spread -5 --coins 10");
+    EXPECT_EQ(j["start"]["spreadAsked"].get<int>(), -5);
+    EXPECT_EQ(j["start"]["spread"].get<int>(), 20);
+    EXPECT_TRUE(j["start"]["raisedToFresh"].get<bool>());
+    EXPECT_EQ(j["firstWin"]["wait"]["longest"].get<int>(), 19);
+    EXPECT_EQ(j["session"]["spread"].get<int>(), 20);
+    EXPECT_TRUE(j["session"].contains("exact"));
+    const ToolRun text = runToolFlat("--checks 0 --no-session --spread 0");
+    EXPECT_NE(text.out.find("A counter of 0 is one the game never starts from: it starts such a "
+                            "machine at 20"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Wait for the first win from a counter of 20"), std::string::npos);
+}
+
+TEST(StartCounter, AsStoredWhenAskedIsTheTransientStart) {
+    const json j = jsonOf("--checks 0 --spread -5 --raw-counter");
+    EXPECT_EQ(j["start"]["spread"].get<int>(), -5);
+    EXPECT_FALSE(j["start"]["raisedToFresh"].get<bool>());
+    EXPECT_TRUE(j["firstWin"].contains("negativeStart"));
+    EXPECT_EQ(j["session"]["exactSkipped"]["option"], "--spread");
+    const ToolRun text = runToolFlat("--checks 0 --no-session --spread 0 --raw-counter");
+    EXPECT_NE(text.out.find("it starts such a machine at 20. As stored (--raw-counter)"),
+              std::string::npos)
+        << text.out;
+}
+
+struct SkipCase {
+    const char* name;
+    const char* arguments;
+    const char* part; // JSON pointer to the reason
+    const char* reason;
+    const char* option; // outOfRange: the option, its value and range
+    std::int64_t value, low, high;
+};
+
+class PartLeftOut : public ::testing::TestWithParam<SkipCase> {};
+
+// An option outside the range a part covers is said in the report and on
+// standard error; other reasons only in the report.
+TEST_P(PartLeftOut, SaysWhyInTheReportAndWarnsWhenOutOfRange) {
+    const SkipCase& c = GetParam();
+    ToolRun run = runTool(std::string(c.arguments) + " --checks 0 --json -");
+    run.err = tooltest::flat(run.err);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json skipped = json::parse(run.out)[json::json_pointer(c.part)];
+    EXPECT_EQ(skipped["reason"], c.reason) << skipped;
+    if (std::string(c.reason) != "outOfRange") {
+        EXPECT_EQ(run.err, "");
+        return;
+    }
+    EXPECT_EQ(skipped["option"], c.option);
+    EXPECT_EQ(skipped["value"].get<std::int64_t>(), c.value);
+    EXPECT_EQ(skipped["low"].get<std::int64_t>(), c.low);
+    EXPECT_EQ(skipped["high"].get<std::int64_t>(), c.high);
+    EXPECT_NE(run.err.find(std::string(c.option) + " is " + std::to_string(c.value) +
+                           ", outside the range " + std::to_string(c.low) + " to " +
+                           std::to_string(c.high)),
+              std::string::npos)
+        << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartLeftOut,
+    ::testing::Values(
+        SkipCase{"TooManyCoins", "--coins 2000", "/session/exactSkipped", "outOfRange", "--coins",
+                 2000, 1, 1000},
+        SkipCase{"CounterAboveTheGrid", "--spread 5000", "/session/exactSkipped", "outOfRange",
+                 "--spread", 5000, 1, 4096},
+        SkipCase{"CounterAboveTheWaitTable", "--spread 2e7 --no-session", "/firstWin/skipped",
+                 "outOfRange", "--spread", 20'000'000, 1, 10'000'000},
+        SkipCase{"NoCoins", "--coins 0", "/session/exactSkipped", "noCoins", "", 0, 0, 0},
+        SkipCase{"NoCoinsNoSimulatedSessions", "--coins -3 --sessions 5",
+                 "/session/simulatedSkipped", "noCoins", "", 0, 0, 0},
+        SkipCase{"NotAsked", "--no-session", "/session/exactSkipped", "notAsked", "", 0, 0, 0}),
+    [](const ::testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vokarin::odds

@@ -1,0 +1,40 @@
+#include "translation.h"
+
+#include <clocale>
+#include <filesystem>
+#include <libintl.h>
+#include <system_error>
+
+namespace vokarin::odds {
+namespace {
+
+// Where the catalogues are: the build tree's beside a tool that runs from
+// the build tree, the installed ones otherwise.
+std::string catalogueDirectory() {
+    std::error_code error;
+    const std::filesystem::path running = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path built =
+        std::filesystem::weakly_canonical(VOKARIN_ODDS_BUILD_DIR, error);
+    if (!running.empty() && running.parent_path() == built) {
+        return VOKARIN_ODDS_BUILD_LOCALEDIR;
+    }
+    return VOKARIN_ODDS_LOCALEDIR;
+}
+
+} // namespace
+
+void useEnvironmentLanguage() {
+    std::setlocale(LC_ALL, "");
+    // The C library keeps writing numbers in the C form: the JSON and the
+    // chart need it, and the text report localises its numbers itself.
+    std::setlocale(LC_NUMERIC, "C");
+    bindtextdomain(textDomain, catalogueDirectory().c_str());
+    bind_textdomain_codeset(textDomain, "UTF-8");
+    textdomain(textDomain);
+}
+
+const char* tr(const char* english) {
+    return dgettext(textDomain, english);
+}
+
+} // namespace vokarin::odds
