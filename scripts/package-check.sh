@@ -115,7 +115,14 @@ install_play_purge() {
     data="$XDG_DATA_HOME/vokarin"
     [ -f "$data/data.dm" ] && [ -f "$data/via.pb" ] || fail "Exit did not save into $data"
     echo "saved: data.dm=$(cat "$data/data.dm") via.pb=$(cat "$data/via.pb")"
-    [ "$(cat "$data/data.dm")" = 1 ] || fail "one spin should leave takings of 1"
+    # A new machine starts its odds counter at 20; one spin either loses
+    # (takings 1, counter 19) or wins, paying its prize out of the takings and
+    # moving the counter as the pay table says. Either way via.pb holds the
+    # counter as that spin left it.
+    case "$(cat "$data/data.dm")/$(cat "$data/via.pb")" in
+    1/19 | 0/20 | -1/24 | -4/34 | -9/39 | -14/44 | -19/49 | -29/54 | -39/59) ;;
+    *) fail "one spin from a fresh machine cannot leave these counters" ;;
+    esac
 
     echo "== removing"
     apt-get purge -y -q vokarin
