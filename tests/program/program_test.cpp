@@ -4,6 +4,7 @@
 // error box's title under another program name.
 #include "game/display_text.h"
 #include "game/integer_text.h"
+#include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
 #include "support/temp_dir.h"
@@ -68,18 +69,7 @@ ProgramRun runProgram(const fs::path& program, const fs::path& dir, int spins,
     }
     ::close(channel[1]);
     ProgramRun run;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(channel[0], buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        run.transcript.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(channel[0]);
+    run.transcript = readToEnd(channel[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

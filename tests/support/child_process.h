@@ -21,6 +21,25 @@ namespace vokarin::testing {
 inline constexpr uid_t nobodyUser = 65534;
 inline constexpr gid_t nobodyGroup = 65534;
 
+// Everything a pipe's reading end delivers until its writers have all closed
+// it (or a read fails); closes it.
+inline std::string readToEnd(int fd) {
+    std::string result;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        result.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return result;
+}
+
 // Runs body in a forked child and returns the text it returned. When the
 // child cannot do that (it throws, dies or cannot set up), the text says so
 // and starts with "child:", so that whatever the caller expects fails with
@@ -60,19 +79,7 @@ inline std::string inChild(const std::function<std::string()>& body) {
         ::_exit(0);
     }
     ::close(channel[1]);
-    std::string result;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(channel[0], buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        result.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(channel[0]);
+    const std::string result = readToEnd(channel[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
