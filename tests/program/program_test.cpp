@@ -69,7 +69,7 @@ ProgramRun runProgram(const fs::path& program, const fs::path& dir, int spins,
     }
     ::close(channel[1]);
     ProgramRun run;
-    run.transcript = readToEnd(channel[0]);
+    run.transcript = testing::readToEnd(channel[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
