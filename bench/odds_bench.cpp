@@ -1,8 +1,11 @@
 // Benchmarks of the odds tool's hot paths. Each reports spins per second
-// ("items"); the summary at the end states them as ratios to the floor, a
-// loop that only draws the two generator outputs a spin needs.
+// ("items"); the summary at the end states them as ratios to the floors,
+// loops that only draw the two generator outputs a spin needs, one from
+// std::mt19937 and one from the block generator that yields the same stream.
 #include "game/random_draw.h"
 #include "game/spin_outcome.h"
+#include "tools/odds/block_spins.h"
+#include "tools/odds/mt19937_block.h"
 #include "tools/odds/simulator.h"
 #include "tools/odds/spin_tally.h"
 
@@ -35,6 +38,25 @@ void generatorFloor(benchmark::State& state) {
 }
 BENCHMARK(generatorFloor);
 
+void blockGeneratorFloor(benchmark::State& state) {
+    Mt19937Block random(1);
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (std::int64_t i = 0; i < batch; ++i) {
+            if (random.pendingCount() == 0) {
+                random.refill();
+            }
+            const std::uint32_t* outputs = random.pending();
+            sum ^= outputs[0];
+            sum += outputs[1];
+            random.take(2);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(blockGeneratorFloor);
+
 // The pure spin function alone, on outputs drawn beforehand.
 void spinFunction(benchmark::State& state) {
     Mt19937Source random(1);
@@ -55,13 +77,27 @@ void spinFunction(benchmark::State& state) {
 }
 BENCHMARK(spinFunction);
 
-// The simulator's inner loop: generator, spin function and tally.
-void simulatorLoop(benchmark::State& state) {
+// The plain loop: std::mt19937 and the game's spin function on every spin.
+void plainLoop(benchmark::State& state) {
     Mt19937Source random(1);
     PlayState play{20, 50};
     SpinTally tally;
     for (auto _ : state) {
         playSpins(random, batch, play, tally);
+    }
+    benchmark::DoNotOptimize(tally.spins);
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(plainLoop);
+
+// The simulator's inner loop: block generator, loss scan, spin function on
+// wins, and tally.
+void simulatorLoop(benchmark::State& state) {
+    Mt19937Block random(1);
+    PlayState play{20, 50};
+    SpinTally tally;
+    for (auto _ : state) {
+        playSpinBlocks(random, batch, play, tally);
     }
     benchmark::DoNotOptimize(tally.spins);
     state.SetItemsProcessed(state.iterations() * batch);
@@ -73,7 +109,7 @@ BENCHMARK(simulatorLoop);
 void simulateOnThreads(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
     SimulationRequest request;
-    request.spins = 48'000'000ULL * threads;
+    request.spins = 192'000'000ULL * threads;
     request.threads = threads;
     for (auto _ : state) {
         const SimulationResult result = simulate(request);
@@ -123,32 +159,46 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const auto& rates = reporter.rates;
-    const auto floor = rates.find("generatorFloor");
-    if (floor == rates.end()) {
-        return 0;
-    }
-    std::printf("\nSpins per second as a share of the floor (%.1f million/s on one core):\n",
-                floor->second / 1e6);
-    for (const char* name : {"spinFunction", "simulatorLoop"}) {
-        if (rates.count(name)) {
-            std::printf("  %-28s %6.3f\n", name, rates.at(name) / floor->second);
+    const auto rate = [&rates](const std::string& name) {
+        const auto it = rates.find(name);
+        return it == rates.end() ? 0.0 : it->second;
+    };
+    const double floor = rate("generatorFloor");
+    const double blockFloor = rate("blockGeneratorFloor");
+    const double loop = rate("simulatorLoop");
+    std::printf("\nSpins per second on one core, and as ratios:\n");
+    for (const char* name :
+         {"generatorFloor", "blockGeneratorFloor", "spinFunction", "plainLoop", "simulatorLoop"}) {
+        const double r = rate(name);
+        if (r > 0) {
+            std::printf("  %-22s %8.1f million/s, %6.3f of generatorFloor", name, r / 1e6,
+                        floor > 0 ? r / floor : 0.0);
+            if (blockFloor > 0) {
+                std::printf(", %6.3f of blockGeneratorFloor", r / blockFloor);
+            }
+            std::printf("\n");
         }
     }
-    const auto one = rates.find("simulateOnThreads/1/real_time");
-    if (one == rates.end()) {
-        return 0;
+    if (loop > 0 && rate("plainLoop") > 0) {
+        std::printf("  simulatorLoop against plainLoop: %.2f times the spins per second\n",
+                    loop / rate("plainLoop"));
     }
-    std::printf("  %-28s %6.3f\n", "simulator on 1 thread", one->second / floor->second);
-    std::printf("Scaling of the simulator (rate per thread against 1 thread):\n");
-    std::map<unsigned, double> byThreads;
-    for (const auto& [name, rate] : rates) {
-        if (name.rfind("simulateOnThreads/", 0) == 0) {
-            byThreads[static_cast<unsigned>(std::stoul(name.substr(18)))] = rate;
+    const double one = rate("simulateOnThreads/1/real_time");
+    if (one > 0) {
+        std::printf("Scaling of the simulator (rate per thread against 1 thread):\n");
+        std::map<unsigned, double> byThreads;
+        for (const auto& [name, r] : rates) {
+            if (name.rfind("simulateOnThreads/", 0) == 0) {
+                byThreads[static_cast<unsigned>(std::stoul(name.substr(18)))] = r;
+            }
         }
-    }
-    for (const auto& [threads, rate] : byThreads) {
-        std::printf("  %3u threads %8.1f million spins/s, %6.3f of linear\n", threads, rate / 1e6,
-                    rate / threads / one->second);
+        for (const auto& [threads, r] : byThreads) {
+            std::printf("  %3u threads %8.1f million spins/s, %6.3f of linear\n", threads, r / 1e6,
+                        r / threads / one);
+        }
+        if (loop > 0) {
+            std::printf("  simulator on 1 thread: %.3f of simulatorLoop\n", one / loop);
+        }
     }
     return 0;
 }
