@@ -62,8 +62,7 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
     }
     if (options.checkSpins != 0) {
         start = std::chrono::steady_clock::now();
-        Mt19937Source source(replicationSeed(options.seed, 0xC4EC));
-        report.checks = checkDraws(source, options.checkSpins);
+        report.checks = checkDraws(replicationSeed(options.seed, 0xC4EC), options.checkSpins);
         report.checkSeconds = secondsSince(start);
     }
     if (options.simulateSpins != 0) {
