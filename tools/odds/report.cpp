@@ -8,6 +8,12 @@
 namespace vokarin::odds {
 namespace {
 
+// The threads of the exact session and the simulation: as asked, or every core.
+unsigned threadsFor(const Options& options) {
+    return options.threads != 0 ? options.threads
+                                : std::max(1u, std::thread::hardware_concurrency());
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -38,7 +44,8 @@ void addSession(const Options& options, Report& report) {
             "the exact session is followed from counters 1.." + std::to_string(maxSessionSpread);
     } else {
         const auto start = std::chrono::steady_clock::now();
-        report.session = analyseSession(options.coins, options.spread);
+        report.session = analyseSession(options.coins, options.spread, sessionSpinLimit,
+                                        sessionOpenLimit, threadsFor(options));
         report.sessionSeconds = secondsSince(start);
     }
 }
@@ -71,8 +78,7 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
         request.spread = options.spread;
         request.coins = options.coins;
         request.seed = options.seed;
-        request.threads = options.threads != 0 ? options.threads
-                                               : std::max(1u, std::thread::hardware_concurrency());
+        request.threads = threadsFor(options);
         request.progress = std::move(progress);
         report.simulation = simulate(request);
     }
