@@ -6,6 +6,7 @@
 #include "game/spin_outcome.h"
 #include "tools/odds/block_spins.h"
 #include "tools/odds/mt19937_block.h"
+#include "tools/odds/session.h"
 #include "tools/odds/simulator.h"
 #include "tools/odds/spin_tally.h"
 
@@ -128,6 +129,28 @@ void threadCounts(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(simulateOnThreads)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The exact session from 20 with `coins` coins on `threads` threads; one
+// session per iteration ("items" are sessions).
+void exactSession(benchmark::State& state) {
+    const auto coins = static_cast<std::int32_t>(state.range(0));
+    const auto threads = static_cast<unsigned>(state.range(1));
+    for (auto _ : state) {
+        const SessionOutcome outcome =
+            analyseSession(coins, 20, sessionSpinLimit, sessionOpenLimit, threads);
+        benchmark::DoNotOptimize(outcome.meanSpins);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void sessionSizes(benchmark::internal::Benchmark* b) {
+    const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    for (std::int64_t coins : {50, 1000}) {
+        b->Args({coins, 1});
+        b->Args({coins, cores});
+    }
+}
+BENCHMARK(exactSession)->Apply(sessionSizes)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // Prints the runs as usual and keeps their rates for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -198,6 +221,22 @@ int main(int argc, char** argv) {
         }
         if (loop > 0) {
             std::printf("  simulator on 1 thread: %.3f of simulatorLoop\n", one / loop);
+        }
+    }
+    // The exact session: time on all cores against one thread.
+    std::map<std::pair<long, long>, double> sessions;
+    for (const auto& [name, r] : rates) {
+        long coins = 0, threads = 0;
+        if (std::sscanf(name.c_str(), "exactSession/%ld/%ld", &coins, &threads) == 2) {
+            sessions[{coins, threads}] = r;
+        }
+    }
+    for (const auto& [key, r] : sessions) {
+        const auto single = sessions.find({key.first, 1});
+        if (key.second != 1 && single != sessions.end()) {
+            std::printf("Exact session, %ld coins: %.3f s on 1 thread, %.3f s on %ld, %.2f times "
+                        "faster\n",
+                        key.first, 1.0 / single->second, 1.0 / r, key.second, r / single->second);
         }
     }
     return 0;
