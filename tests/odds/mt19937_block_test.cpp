@@ -27,6 +27,10 @@ struct StreamCase {
     const char* seedName;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << kernelName(c.kernel) << c.seedName;
+}
+
 class BlockStream : public ::testing::TestWithParam<StreamCase> {
 protected:
     void SetUp() override {

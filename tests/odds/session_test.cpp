@@ -59,6 +59,10 @@ struct ThreadCase {
     std::uint64_t spinLimit;
 };
 
+void PrintTo(const ThreadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SessionThreads : public ::testing::TestWithParam<ThreadCase> {};
 
 // The rows of each spin are shared out over the threads; every figure must

@@ -44,6 +44,10 @@ struct PlayCase {
     std::uint64_t batch; // spins per call, to carry runs across calls
 };
 
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << "spread " << c.spread << ", coins " << c.coins << ", batch " << c.batch;
+}
+
 void expectSamePlay(const PlayState& a, const SpinTally& aTally, const PlayState& b,
                     const SpinTally& bTally) {
     EXPECT_EQ(a.spread, b.spread);
