@@ -112,6 +112,13 @@ private:
     std::vector<std::int32_t> high_;
 };
 
+// Tells the processor that this is a wait loop.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // What a coin row of the grid does on the coming spin, as far as the row
 // alone decides it. Worked out as soon as the row is complete, by whoever
 // completed it, so that the spin itself only moves probability.
@@ -200,7 +207,15 @@ public:
                     continue;
                 }
             }
-            for (int i = 0; i < 64 && generation_.load(std::memory_order_acquire) == seen; ++i) {
+            // The next spin usually comes within microseconds: wait for it
+            // awake for a moment, then give the core to others for a while
+            // before sleeping.
+            for (int i = 0; i < spinsAwake && generation_.load(std::memory_order_acquire) == seen;
+                 ++i) {
+                relax();
+            }
+            for (int i = 0; i < yieldsAwake && generation_.load(std::memory_order_acquire) == seen;
+                 ++i) {
                 std::this_thread::yield();
             }
             generation_.wait(seen, std::memory_order_acquire);
@@ -224,6 +239,8 @@ public:
 
 private:
     static constexpr std::int32_t rowsPerTake = 2;
+    static constexpr int spinsAwake = 256;
+    static constexpr int yieldsAwake = 64;
 
     // Row r of the next grid: cleared of what it held two spins ago, then,
     // if the spin moves anything into it, filled and planned.
