@@ -159,6 +159,13 @@ public:
                          [this](std::size_t a, std::size_t b) {
                              return moves_.rows[a].coinChange > moves_.rows[b].coinChange;
                          });
+        resetMove_ = moves_.rows.size();
+        for (std::size_t m : pullOrder_) {
+            if (moves_.rows[m].resets) {
+                resetMove_ = m;
+                break;
+            }
+        }
         now().row(coins)[spread] = 1.0;
         now().widen(coins, spread, spread);
         lowCoins_ = coins;
@@ -194,8 +201,10 @@ public:
                         break;
                     }
                     const std::int32_t last = std::min(high, first + rowsPerTake - 1);
-                    for (std::int32_t r = first; r <= last; ++r) {
-                        moveRow(r);
+                    if (last == first + 1) {
+                        movePair(first);
+                    } else {
+                        moveRow(first);
                     }
                     handled += last - first + 1;
                 }
@@ -247,10 +256,113 @@ private:
     void moveRow(std::int32_t r) {
         Grid& into = next();
         into.clearRow(r);
-        if (r >= targetLow_ && r <= targetHigh_) {
+        if (isTarget(r)) {
             pull(r, into);
             plan(into, r, plans_[1 - current_][static_cast<std::size_t>(r)]);
         }
+    }
+
+    // Rows r and r + 1 as two calls of moveRow would do them, with the long
+    // sums of the two rows (the resetting move's, the row masses) added up
+    // side by side, each in its own order, so that they overlap in time.
+    void movePair(std::int32_t r) {
+        if (!isTarget(r) || !isTarget(r + 1)) {
+            moveRow(r);
+            moveRow(r + 1);
+            return;
+        }
+        Grid& into = next();
+        into.clearRow(r);
+        into.clearRow(r + 1);
+        const SumSource a = resetSource(r);
+        const SumSource b = resetSource(r + 1);
+        double sumA = 0, sumB = 0;
+        addUpSideBySide(a, sumA, b, sumB);
+        pull(r, into, a.cells != nullptr ? &sumA : nullptr);
+        pull(r + 1, into, b.cells != nullptr ? &sumB : nullptr);
+        RowPlan& planA = plans_[1 - current_][static_cast<std::size_t>(r)];
+        RowPlan& planB = plans_[1 - current_][static_cast<std::size_t>(r + 1)];
+        std::int32_t loA = 0, hiA = -1, loB = 0, hiB = -1;
+        const bool presentA = trim(into, r, planA, loA, hiA);
+        const bool presentB = trim(into, r + 1, planB, loB, hiB);
+        double massA = 0, massB = 0;
+        addUpSideBySide({into.row(r), nullptr, loA, presentA ? hiA : loA - 1}, massA,
+                        {into.row(r + 1), nullptr, loB, presentB ? hiB : loB - 1}, massB);
+        if (presentA) {
+            finishPlan(into, r, planA, loA, hiA, massA);
+        }
+        if (presentB) {
+            finishPlan(into, r + 1, planB, loB, hiB, massB);
+        }
+    }
+
+    bool isTarget(std::int32_t r) const { return r >= targetLow_ && r <= targetHigh_; }
+
+    // Terms cells[s] * weights[s] (or cells[s] alone without weights) for
+    // s = low..high; no cells: no terms.
+    struct SumSource {
+        const double* cells;
+        const double* weights;
+        std::int32_t low;
+        std::int32_t high;
+    };
+
+    // What the resetting move takes from the current grid into row r.
+    SumSource resetSource(std::int32_t r) {
+        if (resetMove_ >= moves_.rows.size()) {
+            return {nullptr, nullptr, 0, -1};
+        }
+        const MoveTable::Row& move = moves_.rows[resetMove_];
+        const std::int32_t c = r - move.coinChange;
+        const std::vector<RowPlan>& plans = plans_[current_];
+        if (c < lowCoins_ || c > highCoins_ || !plans[static_cast<std::size_t>(c)].active) {
+            return {nullptr, nullptr, 0, -1};
+        }
+        const RowPlan& source = plans[static_cast<std::size_t>(c)];
+        return {now().row(c), move.probability.data(), source.low, source.high};
+    }
+
+    // Adds up the terms of a into sumA and of b into sumB, each from its
+    // low end up, in one loop over both.
+    static void addUpSideBySide(const SumSource& a, double& sumA, const SumSource& b,
+                                double& sumB) {
+        const std::int32_t countA = a.cells != nullptr ? std::max(0, a.high - a.low + 1) : 0;
+        const std::int32_t countB = b.cells != nullptr ? std::max(0, b.high - b.low + 1) : 0;
+        const std::int32_t both = std::min(countA, countB);
+        const auto term = [](const SumSource& x, std::int32_t i) {
+            const std::int32_t s = x.low + i;
+            return x.weights != nullptr ? x.cells[s] * x.weights[s] : x.cells[s];
+        };
+        double x = sumA, y = sumB;
+        for (std::int32_t i = 0; i < both; ++i) {
+            x += term(a, i);
+            y += term(b, i);
+        }
+        for (std::int32_t i = both; i < countA; ++i) {
+            x += term(a, i);
+        }
+        for (std::int32_t i = both; i < countB; ++i) {
+            y += term(b, i);
+        }
+        sumA = x;
+        sumB = y;
+    }
+
+    static double sumOf(const double* cells, std::int32_t lo, std::int32_t hi) {
+        double sum = 0;
+        for (std::int32_t s = lo; s <= hi; ++s) {
+            sum += cells[s];
+        }
+        return sum;
+    }
+
+    static double sumOfProducts(const double* cells, const double* weights, std::int32_t lo,
+                                std::int32_t hi) {
+        double sum = 0;
+        for (std::int32_t s = lo; s <= hi; ++s) {
+            sum += cells[s] * weights[s];
+        }
+        return sum;
     }
 
     // Hands out the rows set up by startSpin, after skipping spins that
@@ -284,16 +396,25 @@ private:
     // the spin will drop from it: probability carried past the grid's top
     // coin row or top counter.
     void plan(Grid& grid, std::int32_t c, RowPlan& p) const {
+        std::int32_t lo = 0, hi = -1;
+        if (trim(grid, c, p, lo, hi)) {
+            finishPlan(grid, c, p, lo, hi, sumOf(grid.row(c), lo, hi));
+        }
+    }
+
+    // The first part of plan: clears the plan and trims the row's ends
+    // where next to nothing is left, leaving lo..hi. False for a row that
+    // holds nothing at all.
+    static bool trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo, std::int32_t& hi) {
         p.active = false;
         p.dropped.clear();
         p.ended = 0;
-        std::int32_t lo = grid.low(c);
-        std::int32_t hi = grid.high(c);
+        lo = grid.low(c);
+        hi = grid.high(c);
         if (lo > hi) {
-            return;
+            return false;
         }
         double* cells = grid.row(c);
-        // Trim the range's ends where next to nothing is left.
         while (lo <= hi && cells[lo] < smallestCell) {
             p.dropped.push_back(cells[lo]);
             cells[lo++] = 0.0;
@@ -302,11 +423,13 @@ private:
             p.dropped.push_back(cells[hi]);
             cells[hi--] = 0.0;
         }
-        const double* from = cells;
-        double rowMass = 0;
-        for (std::int32_t s = lo; s <= hi; ++s) {
-            rowMass += from[s];
-        }
+        return true;
+    }
+
+    // The rest of plan, given the trimmed row's mass.
+    void finishPlan(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo, std::int32_t hi,
+                    double rowMass) const {
+        const double* from = grid.row(c);
         if (rowMass < smallestRow) {
             p.dropped.push_back(rowMass);
             return;
@@ -346,7 +469,9 @@ private:
     }
 
     // Everything the current grid's rows move into coin row r of `into`.
-    void pull(std::int32_t r, Grid& into) {
+    // `resetSum`, when given, is the resetting move's sum, worked out
+    // beforehand (resetSumFor).
+    void pull(std::int32_t r, Grid& into, const double* resetSum = nullptr) {
         double* cells = into.row(r);
         const std::vector<RowPlan>& plans = plans_[current_];
         for (std::size_t m : pullOrder_) {
@@ -361,10 +486,9 @@ private:
             const std::int32_t lo = source.low;
             const std::int32_t hi = source.high;
             if (move.resets) {
-                double sum = 0;
-                for (std::int32_t s = lo; s <= hi; ++s) {
-                    sum += from[s] * p[s];
-                }
+                const double sum = resetSum != nullptr && m == resetMove_
+                                       ? *resetSum
+                                       : sumOfProducts(from, p, lo, hi);
                 cells[move.spreadTarget] += sum;
                 into.widen(r, move.spreadTarget, move.spreadTarget);
             } else {
@@ -434,6 +558,7 @@ private:
     std::int32_t coinRows_;
     MoveTable moves_;
     std::vector<std::size_t> pullOrder_;
+    std::size_t resetMove_ = 0; // the first resetting move (past the end: none)
     std::array<Grid, 2> grids_;
     std::array<std::vector<RowPlan>, 2> plans_;
     int current_ = 0;
