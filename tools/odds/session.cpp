@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -201,10 +202,12 @@ public:
                         break;
                     }
                     const std::int32_t last = std::min(high, first + rowsPerTake - 1);
-                    if (last == first + 1) {
-                        movePair(first);
+                    if (last == first + rowsPerTake - 1) {
+                        moveRows(first);
                     } else {
-                        moveRow(first);
+                        for (std::int32_t r = first; r <= last; ++r) {
+                            moveRow(r);
+                        }
                     }
                     handled += last - first + 1;
                 }
@@ -247,7 +250,7 @@ public:
     }
 
 private:
-    static constexpr std::int32_t rowsPerTake = 2;
+    static constexpr std::int32_t rowsPerTake = 4;
     static constexpr int spinsAwake = 256;
     static constexpr int yieldsAwake = 64;
 
@@ -262,37 +265,49 @@ private:
         }
     }
 
-    // Rows r and r + 1 as two calls of moveRow would do them, with the long
-    // sums of the two rows (the resetting move's, the row masses) added up
-    // side by side, each in its own order, so that they overlap in time.
-    void movePair(std::int32_t r) {
-        if (!isTarget(r) || !isTarget(r + 1)) {
-            moveRow(r);
-            moveRow(r + 1);
-            return;
+    // Rows first.. first + rowsPerTake - 1 as that many calls of moveRow
+    // would do them, with the long sums of the rows (the resetting move's,
+    // the row masses) added up side by side, each in its own order, so that
+    // they overlap in time.
+    void moveRows(std::int32_t first) {
+        for (std::int32_t i = 0; i < rowsPerTake; ++i) {
+            if (!isTarget(first + i)) {
+                for (std::int32_t k = 0; k < rowsPerTake; ++k) {
+                    moveRow(first + k);
+                }
+                return;
+            }
         }
         Grid& into = next();
-        into.clearRow(r);
-        into.clearRow(r + 1);
-        const SumSource a = resetSource(r);
-        const SumSource b = resetSource(r + 1);
-        double sumA = 0, sumB = 0;
-        addUpSideBySide(a, sumA, b, sumB);
-        pull(r, into, a.cells != nullptr ? &sumA : nullptr);
-        pull(r + 1, into, b.cells != nullptr ? &sumB : nullptr);
-        RowPlan& planA = plans_[1 - current_][static_cast<std::size_t>(r)];
-        RowPlan& planB = plans_[1 - current_][static_cast<std::size_t>(r + 1)];
-        std::int32_t loA = 0, hiA = -1, loB = 0, hiB = -1;
-        const bool presentA = trim(into, r, planA, loA, hiA);
-        const bool presentB = trim(into, r + 1, planB, loB, hiB);
-        double massA = 0, massB = 0;
-        addUpSideBySide({into.row(r), nullptr, loA, presentA ? hiA : loA - 1}, massA,
-                        {into.row(r + 1), nullptr, loB, presentB ? hiB : loB - 1}, massB);
-        if (presentA) {
-            finishPlan(into, r, planA, loA, hiA, massA);
+        std::array<SumSource, rowsPerTake> resets;
+        for (std::int32_t i = 0; i < rowsPerTake; ++i) {
+            into.clearRow(first + i);
+            resets[static_cast<std::size_t>(i)] = resetSource(first + i);
         }
-        if (presentB) {
-            finishPlan(into, r + 1, planB, loB, hiB, massB);
+        std::array<double, rowsPerTake> resetSums{};
+        addUpSideBySide<true>(resets, resetSums);
+        for (std::int32_t i = 0; i < rowsPerTake; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            pull(first + i, into, resets[k].cells != nullptr ? &resetSums[k] : nullptr);
+        }
+        std::array<SumSource, rowsPerTake> rows;
+        std::array<bool, rowsPerTake> present{};
+        for (std::int32_t i = 0; i < rowsPerTake; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            std::int32_t lo = 0, hi = -1;
+            present[k] = trim(into, first + i,
+                              plans_[1 - current_][static_cast<std::size_t>(first + i)], lo, hi);
+            rows[k] = {into.row(first + i), nullptr, lo, present[k] ? hi : lo - 1};
+        }
+        std::array<double, rowsPerTake> masses{};
+        addUpSideBySide<false>(rows, masses);
+        for (std::int32_t i = 0; i < rowsPerTake; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            if (present[k]) {
+                finishPlan(into, first + i,
+                           plans_[1 - current_][static_cast<std::size_t>(first + i)], rows[k].low,
+                           rows[k].high, masses[k]);
+            }
         }
     }
 
@@ -322,30 +337,38 @@ private:
         return {now().row(c), move.probability.data(), source.low, source.high};
     }
 
-    // Adds up the terms of a into sumA and of b into sumB, each from its
-    // low end up, in one loop over both.
-    static void addUpSideBySide(const SumSource& a, double& sumA, const SumSource& b,
-                                double& sumB) {
-        const std::int32_t countA = a.cells != nullptr ? std::max(0, a.high - a.low + 1) : 0;
-        const std::int32_t countB = b.cells != nullptr ? std::max(0, b.high - b.low + 1) : 0;
-        const std::int32_t both = std::min(countA, countB);
+    // Adds the terms of each source to its sum, each from its low end up,
+    // in one loop over all of them.
+    template <bool weighted, std::size_t n>
+    static void addUpSideBySide(const std::array<SumSource, n>& sources,
+                                std::array<double, n>& sums) {
+        std::array<std::int32_t, n> counts{};
+        std::int32_t all = std::numeric_limits<std::int32_t>::max();
+        for (std::size_t k = 0; k < n; ++k) {
+            const SumSource& x = sources[k];
+            counts[k] = x.cells != nullptr ? std::max(0, x.high - x.low + 1) : 0;
+            all = std::min(all, counts[k]);
+        }
         const auto term = [](const SumSource& x, std::int32_t i) {
             const std::int32_t s = x.low + i;
-            return x.weights != nullptr ? x.cells[s] * x.weights[s] : x.cells[s];
+            if constexpr (weighted) {
+                return x.cells[s] * x.weights[s];
+            } else {
+                return x.cells[s];
+            }
         };
-        double x = sumA, y = sumB;
-        for (std::int32_t i = 0; i < both; ++i) {
-            x += term(a, i);
-            y += term(b, i);
+        std::array<double, n> total = sums;
+        for (std::int32_t i = 0; i < all; ++i) {
+            for (std::size_t k = 0; k < n; ++k) {
+                total[k] += term(sources[k], i);
+            }
         }
-        for (std::int32_t i = both; i < countA; ++i) {
-            x += term(a, i);
+        for (std::size_t k = 0; k < n; ++k) {
+            for (std::int32_t i = all; i < counts[k]; ++i) {
+                total[k] += term(sources[k], i);
+            }
         }
-        for (std::int32_t i = both; i < countB; ++i) {
-            y += term(b, i);
-        }
-        sumA = x;
-        sumB = y;
+        sums = total;
     }
 
     static double sumOf(const double* cells, std::int32_t lo, std::int32_t hi) {
