@@ -151,8 +151,9 @@ public:
           plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
                  std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))},
           blocks_(threads) {
-        // The contributions to a row come from the coin rows below it first:
-        // the moves that add the most coins first.
+        // One thread moving row after row adds into each cell the terms of
+        // the lowest source row first; pulling into a row, that is the move
+        // that adds the most coins first (ties in the table's order).
         for (std::size_t m = 0; m < moves_.rows.size(); ++m) {
             pullOrder_.push_back(m);
         }
