@@ -1,8 +1,12 @@
 // Benchmarks of the odds tool's hot paths. Each reports spins per second
-// ("items"); the summary at the end states them as ratios to the floor, a
-// loop that only draws the two generator outputs a spin needs.
+// ("items"); the summary at the end states them as ratios to the floors,
+// loops that only draw the two generator outputs a spin needs, one from
+// std::mt19937 and one from the block generator that yields the same stream.
 #include "game/random_draw.h"
 #include "game/spin_outcome.h"
+#include "tools/odds/block_spins.h"
+#include "tools/odds/mt19937_block.h"
+#include "tools/odds/session.h"
 #include "tools/odds/simulator.h"
 #include "tools/odds/spin_tally.h"
 
@@ -35,6 +39,25 @@ void generatorFloor(benchmark::State& state) {
 }
 BENCHMARK(generatorFloor);
 
+void blockGeneratorFloor(benchmark::State& state) {
+    Mt19937Block random(1);
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (std::int64_t i = 0; i < batch; ++i) {
+            if (random.pendingCount() == 0) {
+                random.refill();
+            }
+            const std::uint32_t* outputs = random.pending();
+            sum ^= outputs[0];
+            sum += outputs[1];
+            random.take(2);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(blockGeneratorFloor);
+
 // The pure spin function alone, on outputs drawn beforehand.
 void spinFunction(benchmark::State& state) {
     Mt19937Source random(1);
@@ -55,13 +78,27 @@ void spinFunction(benchmark::State& state) {
 }
 BENCHMARK(spinFunction);
 
-// The simulator's inner loop: generator, spin function and tally.
-void simulatorLoop(benchmark::State& state) {
+// The plain loop: std::mt19937 and the game's spin function on every spin.
+void plainLoop(benchmark::State& state) {
     Mt19937Source random(1);
     PlayState play{20, 50};
     SpinTally tally;
     for (auto _ : state) {
         playSpins(random, batch, play, tally);
+    }
+    benchmark::DoNotOptimize(tally.spins);
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(plainLoop);
+
+// The simulator's inner loop: block generator, loss scan, spin function on
+// wins, and tally.
+void simulatorLoop(benchmark::State& state) {
+    Mt19937Block random(1);
+    PlayState play{20, 50};
+    SpinTally tally;
+    for (auto _ : state) {
+        playSpinBlocks(random, batch, play, tally);
     }
     benchmark::DoNotOptimize(tally.spins);
     state.SetItemsProcessed(state.iterations() * batch);
@@ -73,7 +110,7 @@ BENCHMARK(simulatorLoop);
 void simulateOnThreads(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
     SimulationRequest request;
-    request.spins = 48'000'000ULL * threads;
+    request.spins = 192'000'000ULL * threads;
     request.threads = threads;
     for (auto _ : state) {
         const SimulationResult result = simulate(request);
@@ -91,6 +128,28 @@ void threadCounts(benchmark::internal::Benchmark* b) {
     b->Arg(cores);
 }
 BENCHMARK(simulateOnThreads)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The exact session from 20 with `coins` coins on `threads` threads; one
+// session per iteration ("items" are sessions).
+void exactSession(benchmark::State& state) {
+    const auto coins = static_cast<std::int32_t>(state.range(0));
+    const auto threads = static_cast<unsigned>(state.range(1));
+    for (auto _ : state) {
+        const SessionOutcome outcome =
+            analyseSession(coins, 20, sessionSpinLimit, sessionOpenLimit, threads);
+        benchmark::DoNotOptimize(outcome.meanSpins);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void sessionSizes(benchmark::internal::Benchmark* b) {
+    const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    for (std::int64_t coins : {50, 1000}) {
+        b->Args({coins, 1});
+        b->Args({coins, cores});
+    }
+}
+BENCHMARK(exactSession)->Apply(sessionSizes)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Prints the runs as usual and keeps their rates for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -123,32 +182,62 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const auto& rates = reporter.rates;
-    const auto floor = rates.find("generatorFloor");
-    if (floor == rates.end()) {
-        return 0;
-    }
-    std::printf("\nSpins per second as a share of the floor (%.1f million/s on one core):\n",
-                floor->second / 1e6);
-    for (const char* name : {"spinFunction", "simulatorLoop"}) {
-        if (rates.count(name)) {
-            std::printf("  %-28s %6.3f\n", name, rates.at(name) / floor->second);
+    const auto rate = [&rates](const std::string& name) {
+        const auto it = rates.find(name);
+        return it == rates.end() ? 0.0 : it->second;
+    };
+    const double floor = rate("generatorFloor");
+    const double blockFloor = rate("blockGeneratorFloor");
+    const double loop = rate("simulatorLoop");
+    std::printf("\nSpins per second on one core, and as ratios:\n");
+    for (const char* name :
+         {"generatorFloor", "blockGeneratorFloor", "spinFunction", "plainLoop", "simulatorLoop"}) {
+        const double r = rate(name);
+        if (r > 0) {
+            std::printf("  %-22s %8.1f million/s, %6.3f of generatorFloor", name, r / 1e6,
+                        floor > 0 ? r / floor : 0.0);
+            if (blockFloor > 0) {
+                std::printf(", %6.3f of blockGeneratorFloor", r / blockFloor);
+            }
+            std::printf("\n");
         }
     }
-    const auto one = rates.find("simulateOnThreads/1/real_time");
-    if (one == rates.end()) {
-        return 0;
+    if (loop > 0 && rate("plainLoop") > 0) {
+        std::printf("  simulatorLoop against plainLoop: %.2f times the spins per second\n",
+                    loop / rate("plainLoop"));
     }
-    std::printf("  %-28s %6.3f\n", "simulator on 1 thread", one->second / floor->second);
-    std::printf("Scaling of the simulator (rate per thread against 1 thread):\n");
-    std::map<unsigned, double> byThreads;
-    for (const auto& [name, rate] : rates) {
-        if (name.rfind("simulateOnThreads/", 0) == 0) {
-            byThreads[static_cast<unsigned>(std::stoul(name.substr(18)))] = rate;
+    const double one = rate("simulateOnThreads/1/real_time");
+    if (one > 0) {
+        std::printf("Scaling of the simulator (rate per thread against 1 thread):\n");
+        std::map<unsigned, double> byThreads;
+        for (const auto& [name, r] : rates) {
+            if (name.rfind("simulateOnThreads/", 0) == 0) {
+                byThreads[static_cast<unsigned>(std::stoul(name.substr(18)))] = r;
+            }
+        }
+        for (const auto& [threads, r] : byThreads) {
+            std::printf("  %3u threads %8.1f million spins/s, %6.3f of linear\n", threads, r / 1e6,
+                        r / threads / one);
+        }
+        if (loop > 0) {
+            std::printf("  simulator on 1 thread: %.3f of simulatorLoop\n", one / loop);
         }
     }
-    for (const auto& [threads, rate] : byThreads) {
-        std::printf("  %3u threads %8.1f million spins/s, %6.3f of linear\n", threads, rate / 1e6,
-                    rate / threads / one->second);
+    // The exact session: time on all cores against one thread.
+    std::map<std::pair<long, long>, double> sessions;
+    for (const auto& [name, r] : rates) {
+        long coins = 0, threads = 0;
+        if (std::sscanf(name.c_str(), "exactSession/%ld/%ld", &coins, &threads) == 2) {
+            sessions[{coins, threads}] = r;
+        }
+    }
+    for (const auto& [key, r] : sessions) {
+        const auto single = sessions.find({key.first, 1});
+        if (key.second != 1 && single != sessions.end()) {
+            std::printf("Exact session, %ld coins: %.3f s on 1 thread, %.3f s on %ld, %.2f times "
+                        "faster\n",
+                        key.first, 1.0 / single->second, 1.0 / r, key.second, r / single->second);
+        }
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised and runs them: the spin function, the
-# simulator's loop and the simulator on 1, 2, 4, ... threads, each against
-# the floor of only drawing the generator's outputs. Extra arguments go to
-# Google Benchmark (for example --benchmark_repetitions=5).
+# plain loop and the simulator's loop against the floors of only drawing a
+# spin's two outputs (from std::mt19937 and from the block generator), the
+# simulator on 1, 2, 4, ... threads, and the exact session on one thread and
+# on all; then prints every ratio. Extra arguments go to Google Benchmark
+# (for example --benchmark_repetitions=5).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 

@@ -65,6 +65,25 @@ TEST(DrawChecks, StatisticsAreThoseOfTheCountsThemselves) {
     EXPECT_EQ(drawCheckConfidence, 0.99);
 }
 
+// The seeded checks draw from the block generator; they must come out as
+// the checks of the game's own generator, figure for figure.
+TEST(DrawChecks, SeededChecksAreTheChecksOfTheGamesGenerator) {
+    for (std::uint32_t seed : {1u, 51'966u}) {
+        Mt19937Source source(seed);
+        const std::vector<DrawCheck> expected = checkDraws(source, spins + 313);
+        const std::vector<DrawCheck> got = checkDraws(seed, spins + 313);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].name, expected[i].name);
+            EXPECT_EQ(got[i].statistic, expected[i].statistic) << got[i].name;
+            EXPECT_EQ(got[i].degrees, expected[i].degrees) << got[i].name;
+            EXPECT_EQ(got[i].critical, expected[i].critical) << got[i].name;
+            EXPECT_EQ(got[i].pValue, expected[i].pValue) << got[i].name;
+            EXPECT_EQ(got[i].passed, expected[i].passed) << got[i].name;
+        }
+    }
+}
+
 // Only the lower half of the outputs: the face draw never reaches 5..9.
 class LowHalfSource final : public RandomSource {
 public:
@@ -133,6 +152,7 @@ TEST(DrawChecks, RefusesTooFewOrTooManyDraws) {
     Mt19937Source source(1);
     EXPECT_THROW(checkDraws(source, 9999), std::invalid_argument);
     EXPECT_THROW(checkDraws(source, maxCheckDraws + 1), std::invalid_argument);
+    EXPECT_THROW(checkDraws(1u, 9999), std::invalid_argument);
 }
 
 } // namespace

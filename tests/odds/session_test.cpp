@@ -47,7 +47,55 @@ TEST(Session, RefusesStartsOutsideItsGrid) {
     EXPECT_THROW(analyseSession(10, 0), std::invalid_argument);
     EXPECT_THROW(analyseSession(10, maxSessionSpread + 1), std::invalid_argument);
     EXPECT_THROW(analyseSession(10, 20, 0), std::invalid_argument);
+    EXPECT_THROW(analyseSession(10, 20, 100, sessionOpenLimit, 0), std::invalid_argument);
+    EXPECT_THROW(analyseSession(10, 20, 100, sessionOpenLimit, maxSessionThreads + 1),
+                 std::invalid_argument);
 }
+
+struct ThreadCase {
+    const char* name;
+    std::int32_t coins;
+    std::int32_t spread;
+    std::uint64_t spinLimit;
+};
+
+void PrintTo(const ThreadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SessionThreads : public ::testing::TestWithParam<ThreadCase> {};
+
+// The rows of each spin are shared out over the threads; every figure must
+// come out exactly as on one thread, not merely close.
+TEST_P(SessionThreads, GiveTheSameOutcomeBitForBitAsOneThread) {
+    const ThreadCase c = GetParam();
+    const SessionOutcome one = analyseSession(c.coins, c.spread, c.spinLimit, sessionOpenLimit, 1);
+    for (unsigned threads : {3u, 16u}) {
+        SCOPED_TRACE(threads);
+        const SessionOutcome many =
+            analyseSession(c.coins, c.spread, c.spinLimit, sessionOpenLimit, threads);
+        EXPECT_EQ(many.lengthProbability, one.lengthProbability);
+        EXPECT_EQ(many.meanSpins, one.meanSpins);
+        EXPECT_EQ(many.spinsStandardDeviation, one.spinsStandardDeviation);
+        EXPECT_EQ(many.meanCoinsWon, one.meanCoinsWon);
+        EXPECT_EQ(many.unfinished, one.unfinished);
+        EXPECT_EQ(many.neglected, one.neglected);
+        EXPECT_EQ(many.spinsFollowed, one.spinsFollowed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SessionThreads,
+                         ::testing::Values(ThreadCase{"FiftyCoinsFromTwenty", 50, 20, 400},
+                                           ThreadCase{"OneCoinWhereAWinIsCertain", 1, 2, 300},
+                                           // Wide rows near the grid's top counter, where moves
+                                           // carry probability past it.
+                                           ThreadCase{"HighCounter", 3, 4096, 40},
+                                           ThreadCase{"ManyCoinsHighCounter", 200, 600, 120},
+                                           // Followed to the end: the last spins and the stop.
+                                           ThreadCase{"OneCoinToTheEnd", 1, 20, sessionSpinLimit}),
+                         [](const ::testing::TestParamInfo<ThreadCase>& info) {
+                             return info.param.name;
+                         });
 
 // From no coins the game still plays, and stops only if a win brings the
 // coins back to exactly 0; from a counter of 0 that never happens in reach.

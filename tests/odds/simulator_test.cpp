@@ -2,7 +2,9 @@
 #include "game/spin_outcome.h"
 #include "game/wrapping.h"
 #include "support/case_name.h"
+#include "tools/odds/block_spins.h"
 #include "tools/odds/long_run.h"
+#include "tools/odds/mt19937_block.h"
 #include "tools/odds/simulator.h"
 
 #include <algorithm>
@@ -43,6 +45,23 @@ struct PlayCase {
     std::uint64_t batch; // spins per call, to carry runs across calls
 };
 
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << "spread " << c.spread << ", coins " << c.coins << ", batch " << c.batch;
+}
+
+void expectSamePlay(const PlayState& a, const SpinTally& aTally, const PlayState& b,
+                    const SpinTally& bTally) {
+    EXPECT_EQ(a.spread, b.spread);
+    EXPECT_EQ(a.coins, b.coins);
+    EXPECT_EQ(a.spinsPlayed, b.spinsPlayed);
+    EXPECT_EQ(a.spinsSinceWin, b.spinsSinceWin);
+    EXPECT_EQ(a.spinsToNoCoins, b.spinsToNoCoins);
+    EXPECT_EQ(aTally.spins, bTally.spins);
+    EXPECT_EQ(aTally.rowWins, bTally.rowWins);
+    EXPECT_EQ(aTally.spreadSeen, bTally.spreadSeen);
+    EXPECT_EQ(aTally.gapSeen, bTally.gapSeen);
+}
+
 class PlaySpins : public ::testing::TestWithParam<PlayCase> {};
 
 TEST_P(PlaySpins, BooksRunsExactlyAsSpinBySpin) {
@@ -54,15 +73,31 @@ TEST_P(PlaySpins, BooksRunsExactlyAsSpinBySpin) {
         playSpins(a, c.batch, fast, fastTally);
         playOneByOne(b, c.batch, slow, slowTally);
     }
-    EXPECT_EQ(fast.spread, slow.spread);
-    EXPECT_EQ(fast.coins, slow.coins);
-    EXPECT_EQ(fast.spinsPlayed, slow.spinsPlayed);
-    EXPECT_EQ(fast.spinsSinceWin, slow.spinsSinceWin);
-    EXPECT_EQ(fast.spinsToNoCoins, slow.spinsToNoCoins);
-    EXPECT_EQ(fastTally.spins, slowTally.spins);
-    EXPECT_EQ(fastTally.rowWins, slowTally.rowWins);
-    EXPECT_EQ(fastTally.spreadSeen, slowTally.spreadSeen);
-    EXPECT_EQ(fastTally.gapSeen, slowTally.gapSeen);
+    expectSamePlay(fast, fastTally, slow, slowTally);
+}
+
+// The block generator's loop against the plain loop on std::mt19937, on
+// every kernel the processor has: the same state and tally, bit for bit.
+TEST_P(PlaySpins, FromBlocksCountsExactlyAsThePlainLoop) {
+    const PlayCase c = GetParam();
+    for (Mt19937Block::Kernel kernel :
+         {Mt19937Block::Kernel::portable, Mt19937Block::Kernel::sse2, Mt19937Block::Kernel::avx2}) {
+        if (!Mt19937Block::supported(kernel)) {
+            continue;
+        }
+        SCOPED_TRACE(static_cast<int>(kernel));
+        Mt19937Block a(42, kernel);
+        Mt19937Source b(42);
+        PlayState fast{c.spread, c.coins}, plain{c.spread, c.coins};
+        SpinTally fastTally, plainTally;
+        for (int call = 0; call < 40; ++call) {
+            playSpinBlocks(a, c.batch, fast, fastTally);
+            playSpins(b, c.batch, plain, plainTally);
+        }
+        expectSamePlay(fast, fastTally, plain, plainTally);
+        // Both have drawn the same number of outputs.
+        EXPECT_EQ(a.next(), b.next());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,11 +106,76 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayCase{3, 2, 13}, PlayCase{600, 5, 500}, PlayCase{0, 0, 250},
                       PlayCase{-5, -3, 250},
                       PlayCase{std::numeric_limits<std::int32_t>::min(), 1, 250},
-                      PlayCase{std::numeric_limits<std::int32_t>::max() - 3, 100, 250}),
+                      PlayCase{std::numeric_limits<std::int32_t>::max() - 3, 100, 250},
+                      // Just inside and just above the loss scan's range, and
+                      // long batches across many blocks.
+                      PlayCase{112, 9, 250}, PlayCase{113, 9, 250}, PlayCase{20, 50, 50'000}),
     [](const auto& info) {
         return "Counter" + testing::numberName(info.param.spread) + "Coins" +
                testing::numberName(info.param.coins) + "Batch" + std::to_string(info.param.batch);
     });
+
+// The loss scan's table says what the game's spin function says: from each
+// counter it covers, a spin loses exactly when the offset output is above
+// the threshold, whatever the face output.
+TEST(LossThresholds, AgreeWithTheSpinFunctionAtAndAroundEveryThreshold) {
+    const LossThresholds& table = lossThresholds();
+    // The scan must cover the counter a smallest win leaves, or the fast
+    // path would hardly ever run.
+    ASSERT_GT(table.limit, spreadAfterSmallestWin);
+    Mt19937Source random(3);
+    for (std::int32_t t = 0; t < table.limit; ++t) {
+        const std::uint32_t last = table.lastZeroOutput[static_cast<std::size_t>(t)];
+        std::vector<std::uint32_t> offsets = {0, last, 0xffffffffu};
+        if (last != 0xffffffffu) {
+            offsets.push_back(last + 1);
+        }
+        for (int i = 0; i < 20; ++i) {
+            offsets.push_back(random.next());
+        }
+        for (std::uint32_t offset : offsets) {
+            for (std::int32_t d = 0; d < 10; ++d) {
+                // A face output that draws d.
+                const std::uint32_t face =
+                    static_cast<std::uint32_t>((static_cast<std::uint64_t>(d) << 32) / 10 + 1);
+                ASSERT_EQ(drawFrom(face, 10), d);
+                const SpinOutcome outcome = spinOutcome(t + 1, face, offset);
+                EXPECT_EQ(outcome.win == nullptr, offset > last)
+                    << "counter " << t + 1 << ", face draw " << d << ", offset output " << offset;
+                if (outcome.win == nullptr) {
+                    EXPECT_EQ(outcome.spreadAfter, t);
+                }
+            }
+        }
+    }
+}
+
+// Every replication of the simulator counts what the plain loop counts
+// from that replication's seed.
+TEST(Simulate, CountsExactlyWhatThePlainLoopCountsPerReplication) {
+    SimulationRequest request;
+    request.spins = 2'000'003;
+    request.spread = 20;
+    request.coins = 50;
+    request.seed = 17;
+    request.threads = 4;
+    const SimulationResult sim = simulate(request);
+    const unsigned count = replicationCount(request.spins);
+    ASSERT_EQ(sim.replications, count);
+    SpinTally plain;
+    unsigned outOfCoins = 0;
+    for (unsigned r = 0; r < count; ++r) {
+        Mt19937Source random(replicationSeed(request.seed, r));
+        PlayState play{request.spread, request.coins};
+        playSpins(random, request.spins / count + (r < request.spins % count ? 1 : 0), play, plain);
+        outOfCoins += play.spinsToNoCoins != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(sim.tally.spins, plain.spins);
+    EXPECT_EQ(sim.tally.rowWins, plain.rowWins);
+    EXPECT_EQ(sim.tally.spreadSeen, plain.spreadSeen);
+    EXPECT_EQ(sim.tally.gapSeen, plain.gapSeen);
+    EXPECT_EQ(sim.replicationsOutOfCoins, outOfCoins);
+}
 
 // The long seeded simulation agrees with the exact chain: every figure's
 // 95% interval holds the exact value (for this seed; a sound simulator

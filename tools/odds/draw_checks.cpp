@@ -1,6 +1,7 @@
 #include "draw_checks.h"
 
 #include "game/pay_table.h"
+#include "mt19937_block.h"
 #include "statistics.h"
 
 #include <cmath>
@@ -66,13 +67,16 @@ private:
     double sum_ = 0, sumSquares_ = 0, sumProducts_ = 0, previous_ = 0, first_ = 0;
 };
 
-} // namespace
-
-std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins) {
+void checkSpinCount(std::uint64_t spins) {
     if (spins < minCheckDraws || spins > maxCheckDraws) {
         throw std::invalid_argument("the draw checks need " + std::to_string(minCheckDraws) + ".." +
                                     std::to_string(maxCheckDraws) + " spins");
     }
+}
+
+// The checks on any source whose next() gives the outputs in order; a
+// template so that the block generator's next() inlines into the loop.
+template <class Source> std::vector<DrawCheck> checkDrawsFrom(Source& source, std::uint64_t spins) {
     constexpr std::size_t faces = faceTable.size();
     constexpr std::size_t rangeCount = std::size(checkedOffsetRanges);
     std::vector<std::uint64_t> faceCounts(faces, 0);
@@ -126,6 +130,19 @@ std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins) {
     checks.push_back(normalCheck("serial correlation of successive face draws", faceSerial.z()));
     checks.push_back(normalCheck("serial correlation of successive outputs", outputSerial.z()));
     return checks;
+}
+
+} // namespace
+
+std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins) {
+    checkSpinCount(spins);
+    return checkDrawsFrom(source, spins);
+}
+
+std::vector<DrawCheck> checkDraws(std::uint32_t seed, std::uint64_t spins) {
+    checkSpinCount(spins);
+    Mt19937Block source(seed);
+    return checkDrawsFrom(source, spins);
 }
 
 } // namespace vokarin::odds

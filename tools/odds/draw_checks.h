@@ -34,6 +34,10 @@ struct DrawCheck {
 // correlation of successive face draws and of successive outputs.
 std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins);
 
+// The same checks on the game's generator seeded with `seed`: the result of
+// checkDraws(Mt19937Source(seed), spins), drawn from the block generator.
+std::vector<DrawCheck> checkDraws(std::uint32_t seed, std::uint64_t spins);
+
 // The offset ranges checked: a spin's counter after its decrement.
 inline constexpr std::int32_t checkedOffsetRanges[] = {2, 19, 30, 111, 778};
 

@@ -16,11 +16,13 @@ void finish(WaitForWin& wait) {
     wait.standardDeviation = moments.standardDeviation;
 }
 
-// Adds `weight` times the wait from `spread` to `into`.
-void addWait(std::int32_t spread, double weight, std::vector<double>& into) {
+// Adds `weight` times the wait from `spread` to `into`; winAt(s) is the
+// chance that a spin begun at counter s wins.
+template <class WinAt>
+void addWait(std::int32_t spread, double weight, std::vector<double>& into, WinAt&& winAt) {
     double stillWaiting = weight;
     for (std::int32_t s = spread, k = 0; stillWaiting > 0; --s, ++k) {
-        const double win = winProbability(s);
+        const double win = winAt(s);
         if (into.size() <= static_cast<std::size_t>(k)) {
             into.resize(static_cast<std::size_t>(k) + 1, 0.0);
         }
@@ -43,7 +45,7 @@ WaitForWin waitFromSpread(std::int32_t spread) {
     }
     WaitForWin wait;
     wait.probability.reserve(static_cast<std::size_t>(spread));
-    addWait(spread, 1.0, wait.probability);
+    addWait(spread, 1.0, wait.probability, winProbability);
     finish(wait);
     return wait;
 }
@@ -61,10 +63,17 @@ WaitForWin winGaps(const LongRun& run) {
             }
         }
     }
+    // The waits from all these counters walk down the same counters over
+    // and over: their win chances are worked out once.
+    std::vector<double> winAt(leftAt.size(), 0.0);
+    for (std::int32_t s = 1; s <= run.bound; ++s) {
+        winAt[static_cast<std::size_t>(s)] = winProbability(s);
+    }
     WaitForWin gaps;
     for (std::int32_t s = 1; s <= run.bound; ++s) {
         if (leftAt[static_cast<std::size_t>(s)] > 0) {
-            addWait(s, leftAt[static_cast<std::size_t>(s)] / run.hitFrequency, gaps.probability);
+            addWait(s, leftAt[static_cast<std::size_t>(s)] / run.hitFrequency, gaps.probability,
+                    [&winAt](std::int32_t c) { return winAt[static_cast<std::size_t>(c)]; });
         }
     }
     finish(gaps);

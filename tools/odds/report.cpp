@@ -10,6 +10,12 @@
 namespace vokarin::odds {
 namespace {
 
+// The threads of the exact session and the simulation: as asked, or every core.
+unsigned threadsFor(const Options& options) {
+    return options.threads != 0 ? options.threads
+                                : std::max(1u, std::thread::hardware_concurrency());
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -39,7 +45,8 @@ void addSession(Report& report) {
             Skipped::outOfRange("--spread", report.startSpread, 1, maxSessionSpread);
     } else {
         const auto start = std::chrono::steady_clock::now();
-        report.session = analyseSession(coins, report.startSpread);
+        report.session = analyseSession(coins, report.startSpread, sessionSpinLimit,
+                                        sessionOpenLimit, threadsFor(options));
         report.sessionSeconds = secondsSince(start);
     }
     if (options.sessions != 0) {
@@ -87,8 +94,7 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
     addSession(report);
     if (options.checkSpins != 0) {
         start = std::chrono::steady_clock::now();
-        Mt19937Source source(replicationSeed(options.seed, 0xC4EC));
-        report.checks = checkDraws(source, options.checkSpins);
+        report.checks = checkDraws(replicationSeed(options.seed, 0xC4EC), options.checkSpins);
         report.checkSeconds = secondsSince(start);
     }
     if (options.simulateSpins != 0) {
@@ -97,8 +103,7 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
         request.spread = report.startSpread;
         request.coins = options.sessionCoins();
         request.seed = options.seed;
-        request.threads = options.threads != 0 ? options.threads
-                                               : std::max(1u, std::thread::hardware_concurrency());
+        request.threads = threadsFor(options);
         request.progress = std::move(progress);
         report.simulation = simulate(request);
     }

@@ -10,6 +10,8 @@ namespace vokarin::odds {
 inline constexpr std::int32_t maxSessionCoins = 1000;
 inline constexpr std::int32_t maxSessionSpread = 4096;
 inline constexpr std::uint64_t sessionSpinLimit = 1'000'000;
+inline constexpr double sessionOpenLimit = 1e-10;
+inline constexpr unsigned maxSessionThreads = 256;
 
 // A session that starts with `coins` >= 1 and plays until the coins are
 // exactly 0, where the game disables Spin. Every spin costs one coin and the
@@ -27,8 +29,11 @@ struct SessionOutcome {
 };
 
 // Follows the probability of every (coins, counter) pair spin by spin until
-// less than `openLimit` of it is still playing, or `spinLimit` spins.
+// less than `openLimit` of it is still playing, or `spinLimit` spins. Each
+// spin's coin rows are shared out over `threads` threads (1..256); the
+// outcome is the same bit for bit on any number of them.
 SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread,
-                              std::uint64_t spinLimit = sessionSpinLimit, double openLimit = 1e-10);
+                              std::uint64_t spinLimit = sessionSpinLimit,
+                              double openLimit = sessionOpenLimit, unsigned threads = 1);
 
 } // namespace vokarin::odds

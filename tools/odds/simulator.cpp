@@ -1,6 +1,7 @@
 #include "simulator.h"
 
-#include "game/random_draw.h"
+#include "block_spins.h"
+#include "mt19937_block.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,12 +32,12 @@ std::uint64_t splitMix64(std::uint64_t x) {
 void runReplication(const SimulationRequest& request, unsigned r, unsigned count, Replication& out,
                     std::atomic<std::uint64_t>& done) {
     std::uint64_t spins = request.spins / count + (r < request.spins % count ? 1 : 0);
-    Mt19937Source random(replicationSeed(request.seed, r));
+    Mt19937Block random(replicationSeed(request.seed, r));
     out.play.spread = request.spread;
     out.play.coins = request.coins;
     while (spins > 0) {
         const std::uint64_t now = std::min(spins, chunkSpins);
-        playSpins(random, now, out.play, out.tally);
+        playSpinBlocks(random, now, out.play, out.tally);
         spins -= now;
         done.fetch_add(now, std::memory_order_relaxed);
     }
