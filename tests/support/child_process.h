@@ -79,7 +79,7 @@ inline std::string inChild(const std::function<std::string()>& body) {
         ::_exit(0);
     }
     ::close(channel[1]);
-    const std::string result = readToEnd(channel[0]);
+    std::string result = readToEnd(channel[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

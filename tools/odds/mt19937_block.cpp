@@ -53,7 +53,9 @@ template <class Word> [[gnu::always_inline]] inline void store(std::uint32_t* to
 // done one by one. Then every word is tempered into `outputs`.
 template <class Word>
 [[gnu::always_inline]] inline void twistInGroups(std::uint32_t* state, std::uint32_t* outputs) {
-    constexpr std::size_t w = sizeof(Word) / sizeof(std::uint32_t);
+    // Words of state per group: Word is a vector of 32-bit lanes.
+    constexpr std::size_t w =
+        sizeof(Word) / sizeof(std::uint32_t); // NOLINT(bugprone-sizeof-expression)
     static_assert(n % w == 0 && w <= n - m);
     constexpr std::size_t lowerEnd = n - m;
     constexpr std::size_t lowerGroupsEnd = lowerEnd / w * w;

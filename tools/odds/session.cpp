@@ -297,7 +297,7 @@ private:
             const std::size_t k = static_cast<std::size_t>(i);
             std::int32_t lo = 0, hi = -1;
             present[k] = trim(into, first + i,
-                              plans_[1 - current_][static_cast<std::size_t>(first + i)], lo, hi);
+                              plans_[1 - current_][static_cast<std::size_t>(first) + k], lo, hi);
             rows[k] = {into.row(first + i), nullptr, lo, present[k] ? hi : lo - 1};
         }
         std::array<double, rowsPerTake> masses{};
@@ -306,7 +306,7 @@ private:
             const std::size_t k = static_cast<std::size_t>(i);
             if (present[k]) {
                 finishPlan(into, first + i,
-                           plans_[1 - current_][static_cast<std::size_t>(first + i)], rows[k].low,
+                           plans_[1 - current_][static_cast<std::size_t>(first) + k], rows[k].low,
                            rows[k].high, masses[k]);
             }
         }
@@ -606,7 +606,8 @@ private:
     alignas(64) std::atomic<std::int32_t> done_{0};
     alignas(64) std::atomic<std::uint32_t> generation_{0};
     std::atomic<bool> finished_{false};
-    char padding_[64 - sizeof(std::atomic<std::uint32_t>) - sizeof(std::atomic<bool>)] = {};
+    [[maybe_unused]] char
+        padding_[64 - sizeof(std::atomic<std::uint32_t>) - sizeof(std::atomic<bool>)] = {};
 };
 
 } // namespace
