@@ -16,9 +16,10 @@ inline constexpr std::string_view spreadFileName = "via.pb";
 std::string readCounterFile(const std::filesystem::path& path);
 
 // Replaces the file's content with the text, encoded back to Windows Cyrillic,
-// with no line break; a failure leaves the old content whole. Throws
-// FileError when it cannot be written, and (access denied) when the file is
-// longer than the text and !mayShorten.
+// with no line break; a failure leaves the old first line or the new, never
+// a mixture (file_access::writeAll says how). Throws FileError when it
+// cannot be written, and (access denied) when the file is longer than the
+// text and !mayShorten.
 void writeCounterFile(const std::filesystem::path& path, std::string_view text,
                       bool mayShorten = true);
 

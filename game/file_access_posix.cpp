@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,10 +146,9 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& target) {
 }
 
 // Removes what goes by the name; a name that is already gone is fine.
-void removeName(const std::filesystem::path& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        throw FileError(errno);
-    }
+// Removes the name if it is there; false, with errno set, when it cannot.
+bool removeName(const std::filesystem::path& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 // A new file that takes the target's place once it holds all of the new
@@ -197,11 +197,11 @@ public:
 
     // Gives the complete file the temporary name (an unnamed one gets it
     // only now), closes it and renames it over the target; false with errno
-    // set when the rename is refused. Throws when the file cannot be named
-    // or closed.
+    // set when the naming or the rename is refused. Throws when the file
+    // cannot be closed.
     bool commit(const std::filesystem::path& target) {
-        if (!named_) {
-            nameUnnamed();
+        if (!named_ && !nameUnnamed()) {
+            return false;
         }
         file_.closeOrThrow();
         if (::rename(temporary_.c_str(), target.c_str()) != 0) {
@@ -237,21 +237,25 @@ private:
     }
 
     // Links the unnamed file in under the temporary name, taking the place
-    // of a leftover of an earlier save.
-    void nameUnnamed() {
+    // of a leftover of an earlier save; false, with errno set, when the
+    // directory refuses either.
+    bool nameUnnamed() {
         const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
         for (int attempt = 0; attempt < 3; ++attempt) {
-            removeName(temporary_);
+            if (!removeName(temporary_)) {
+                return false;
+            }
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) ==
                 0) {
                 named_ = true;
-                return;
+                return true;
             }
             if (errno != EEXIST) {
-                throw FileError(errno);
+                return false;
             }
         }
-        throw FileError(EEXIST);
+        errno = EEXIST;
+        return false;
     }
 
     std::filesystem::path temporary_;
@@ -324,9 +328,14 @@ bool replace(const std::filesystem::path& target, std::string_view bytes, const 
 // then is cut to the new text's length.
 void overwrite(const Descriptor& file, std::string_view bytes, off_t oldSize) {
     const bool shrinks = static_cast<off_t>(bytes.size()) < oldSize;
-    std::string text(bytes);
+    // Only a shrinking file needs the line feed, and so a copy: the text and
+    // its line feed must go in one write.
+    std::string withLineFeed;
+    std::string_view text = bytes;
     if (shrinks) {
-        text += '\n';
+        withLineFeed.reserve(bytes.size() + 1);
+        withLineFeed.append(bytes).push_back('\n');
+        text = withLineFeed;
     }
     rlimit sizeLimit{};
     if (::getrlimit(RLIMIT_FSIZE, &sizeLimit) == 0 && sizeLimit.rlim_cur != RLIM_INFINITY &&
@@ -431,6 +440,36 @@ std::string readFirstLine(const std::filesystem::path& path) {
     return line;
 }
 
+// Saves of one file take turns, so that two copies of the game saving it at
+// once never share its one temporary name: each holds the lock of the file
+// it opened until it is done. One that gets the lock only after another
+// save has renamed a new file into the name starts over on that file. On
+// return `file` (and `status`) is the file the name stands for, locked.
+void lockTheCurrentFile(const std::filesystem::path& target, Descriptor& file,
+                        struct stat& status) {
+    for (;;) {
+        while (::flock(file.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                return; // a filesystem without locks: saved unlocked
+            }
+        }
+        struct stat named {};
+        if (::stat(target.c_str(), &named) != 0 ||
+            (named.st_dev == status.st_dev && named.st_ino == status.st_ino)) {
+            return;
+        }
+        const int fd = openRetrying(target, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            throw FileError(errno);
+        }
+        file = Descriptor(fd);
+        status = statusOf(file);
+        if (!S_ISREG(status.st_mode)) {
+            return;
+        }
+    }
+}
+
 void writeAll(const std::filesystem::path& path, std::string_view bytes, bool mayShorten) {
     const FileSizeSignalIgnored sizeLimitIsAFullDisk;
     const std::filesystem::path target = followLinks(path);
@@ -448,7 +487,10 @@ void writeAll(const std::filesystem::path& path, std::string_view bytes, bool ma
         return;
     }
     Descriptor file(fd);
-    const struct stat old = statusOf(file);
+    struct stat old = statusOf(file);
+    if (S_ISREG(old.st_mode)) {
+        lockTheCurrentFile(target, file, old);
+    }
 
     if (S_ISBLK(old.st_mode)) {
         // A disk: its first bytes are never a counter of the game's.

@@ -5,11 +5,13 @@
 #include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
+#include "support/temp_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vokarin {
@@ -20,6 +22,7 @@ using testing::asNobody;
 using testing::CounterDirs;
 using testing::saving;
 using testing::Snapshot;
+using testing::TempDir;
 using testing::toText;
 
 void expectBothSaved(const CounterDirs& dirs, Snapshot expected) {
@@ -81,6 +84,44 @@ TEST(SavedFile, ReplacesAFileWholeInsteadOfOverwritingIt) {
     EXPECT_STREQ(old, "1234567890");
     ::close(held);
     EXPECT_EQ(dirs.base.read("play/data.dm"), "43");
+}
+
+// Two copies of the game saving one file at the same moment share its one
+// temporary name only by turns: every save ends well, and the file always
+// holds one of the two texts whole.
+TEST(SavedFile, SavesOfTwoProcessesAtOnceTakeTurns) {
+    TempDir dir;
+    const fs::path file = dir.path() / "data.dm";
+    writeCounterFile(file, "1111");
+    constexpr int saves = 400;
+    auto saver = [&file](const char* text) {
+        return [&file, text] {
+            for (int i = 0; i < saves; ++i) {
+                writeCounterFile(file, text);
+            }
+            return std::string("done");
+        };
+    };
+    std::string outcomes[2];
+    std::string seen;
+    // Each saver in a child of its own; this process reads meanwhile.
+    std::thread first([&] { outcomes[0] = testing::inChild(saver("1111")); });
+    std::thread second([&] { outcomes[1] = testing::inChild(saver("22222222")); });
+    for (int i = 0; i < 2000; ++i) {
+        const std::string line = readCounterFile(file);
+        if (line != "1111" && line != "22222222") {
+            seen = line;
+            break;
+        }
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(outcomes[0], "done");
+    EXPECT_EQ(outcomes[1], "done");
+    EXPECT_EQ(seen, "") << "a torn or empty file was read";
+    const std::string last = readCounterFile(file);
+    EXPECT_TRUE(last == "1111" || last == "22222222") << last;
+    EXPECT_EQ(fs::exists(dir.path() / ".data.dm.tmp"), false);
 }
 
 TEST(SpecialFile, FullDeviceIsDiskFullAtExit) {

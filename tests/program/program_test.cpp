@@ -46,6 +46,11 @@ ProgramRun runProgram(const fs::path& program, const fs::path& dir, int spins,
         return {"no pipe", ""};
     }
     const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return {"no fork", ""};
+    }
     if (child == 0) {
         ::close(channel[0]);
         ::setenv("LD_PRELOAD", VOKARIN_DRIVER, 1);
