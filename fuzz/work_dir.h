@@ -14,8 +14,7 @@ namespace vokarin::fuzz {
 const std::filesystem::path& workDir();
 
 // Plain system calls, as few as will do, so that checking a file costs little
-// next to the code under test and shares none of it. Both abort on any
-// failure.
+// next to the code under test and shares none of it. Aborts on any failure.
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // A file in workDir() that is created once and kept open, so that giving it
@@ -37,6 +36,9 @@ private:
     std::filesystem::path path_;
     int fd_;
 };
+
+// The file's whole content, read with plain system calls; aborts on any
+// failure.
 std::string readFileBytes(const std::filesystem::path& path);
 
 // The names in workDir(), sorted, without "." and "..".

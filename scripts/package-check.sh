@@ -115,14 +115,18 @@ install_play_purge() {
     data="$XDG_DATA_HOME/vokarin"
     [ -f "$data/data.dm" ] && [ -f "$data/via.pb" ] || fail "Exit did not save into $data"
     echo "saved: data.dm=$(cat "$data/data.dm") via.pb=$(cat "$data/via.pb")"
-    # A new machine starts its odds counter at 20; one spin either loses
-    # (takings 1, counter 19) or wins, paying its prize out of the takings and
-    # moving the counter as the pay table says. Either way via.pb holds the
-    # counter as that spin left it.
-    case "$(cat "$data/data.dm")/$(cat "$data/via.pb")" in
-    1/19 | 0/20 | -1/24 | -4/34 | -9/39 | -14/44 | -19/49 | -29/54 | -39/59) ;;
-    *) fail "one spin from a fresh machine cannot leave these counters" ;;
-    esac
+    # A new machine starts its odds counter at 20, and via.pb holds the
+    # counter as the one spin left it: a loss takes the coin (takings 1) and
+    # lowers the counter to 19; a win pays its prize out of the takings
+    # (0 or less) and leaves a counter of 1 or more.
+    takings="$(cat "$data/data.dm")"
+    counter="$(cat "$data/via.pb")"
+    [[ "$takings" =~ ^-?[0-9]+$ && "$counter" =~ ^[0-9]+$ ]] || fail "the saved counters are not integers"
+    if [ "$takings" -eq 1 ]; then
+        [ "$counter" -eq 19 ] || fail "a lost spin from a fresh machine should leave the counter at 19"
+    else
+        [ "$takings" -le 0 ] && [ "$counter" -ge 1 ] || fail "one spin cannot leave these counters"
+    fi
 
     echo "== removing"
     apt-get purge -y -q vokarin

@@ -55,8 +55,8 @@ printf '  %-42s %15d\n' "game, to its stake dialog" "$game_count" "bare Qt dialo
 awk -v g="$game_count" -v b="$bare_count" 'BEGIN { printf "  %-42s %15.3f\n", "ratio game / bare", g / b }'
 
 [ "$runs" -gt 0 ] || exit 0
-# Wall-clock milliseconds of one run of "$@".
-milliseconds() {
+# Wall-clock microseconds of one run of "$@".
+microseconds() {
     local start end
     start="$(date +%s%N)"
     to_dialog "$@" >/dev/null 2>&1 || {
@@ -66,18 +66,19 @@ milliseconds() {
     end="$(date +%s%N)"
     echo $(((end - start) / 1000))
 }
-median() {
+# The median of microsecond counts, one a line, in milliseconds.
+median_milliseconds() {
     sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", (v[int((NR + 1) / 2)] + v[int((NR + 2) / 2)]) / 2000 }'
 }
 to_dialog "$game" >/dev/null 2>&1 # warms the file cache
 game_times=()
 bare_times=()
 for ((i = 0; i < runs; ++i)); do
-    game_times+=("$(milliseconds "$game")")
-    bare_times+=("$(milliseconds "$bare")")
+    game_times+=("$(microseconds "$game")")
+    bare_times+=("$(microseconds "$bare")")
 done
-game_ms="$(printf '%s\n' "${game_times[@]}" | median)"
-bare_ms="$(printf '%s\n' "${bare_times[@]}" | median)"
+game_ms="$(printf '%s\n' "${game_times[@]}" | median_milliseconds)"
+bare_ms="$(printf '%s\n' "${bare_times[@]}" | median_milliseconds)"
 printf '%-44s\n' "wall-clock milliseconds, median of $runs runs"
 printf '  %-42s %15s\n' "game, to its stake dialog" "$game_ms" "bare Qt dialog with a line edit" "$bare_ms"
 awk -v g="$game_ms" -v b="$bare_ms" 'BEGIN { printf "  %-42s %15.3f\n", "ratio game / bare", g / b }'

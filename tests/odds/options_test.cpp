@@ -170,5 +170,18 @@ TEST(Tool, RefusesAnOutputItCannotWriteBeforeItStarts) {
     EXPECT_EQ(slurp(kept), "old");
 }
 
+// A report that cannot reach standard output (here a full disk) fails the
+// run instead of ending it as if all were well.
+TEST(Tool, FailsWhenStandardOutputCannotTakeTheReport) {
+    for (const std::string output : {"", "--json -"}) {
+        SCOPED_TRACE(output);
+        const std::string command = std::string(VOKARIN_ODDS_TOOL) + " --no-session --checks 0 " +
+                                    output + " >/dev/full 2>/dev/null </dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+    }
+}
+
 } // namespace
 } // namespace vokarin::odds

@@ -11,8 +11,6 @@
 namespace vokarin::odds {
 namespace {
 
-constexpr double confidence = drawCheckConfidence;
-
 DrawCheck chiSquare(std::string name, const std::vector<std::uint64_t>& counts, double total) {
     const double expected = total / static_cast<double>(counts.size());
     double x = 0;
@@ -23,7 +21,7 @@ DrawCheck chiSquare(std::string name, const std::vector<std::uint64_t>& counts, 
     DrawCheck check{.name = std::move(name), .statisticName = "chi-square"};
     check.statistic = x;
     check.degrees = static_cast<double>(counts.size() - 1);
-    check.critical = chiSquareCritical(confidence, check.degrees);
+    check.critical = chiSquareCritical(drawCheckConfidence, check.degrees);
     check.pValue = chiSquareUpperTail(x, check.degrees);
     check.passed = x < check.critical;
     return check;
@@ -32,7 +30,7 @@ DrawCheck chiSquare(std::string name, const std::vector<std::uint64_t>& counts, 
 DrawCheck normalCheck(std::string name, double z) {
     DrawCheck check{.name = std::move(name), .statisticName = "z"};
     check.statistic = z;
-    check.critical = normalQuantile(0.5 + confidence / 2);
+    check.critical = normalQuantile(0.5 + drawCheckConfidence / 2);
     check.pValue = 2.0 * normalCdf(-std::fabs(z));
     check.passed = std::fabs(z) < check.critical;
     return check;
@@ -111,7 +109,8 @@ template <class Source> std::vector<DrawCheck> checkDrawsFrom(Source& source, st
     }
 
     std::vector<DrawCheck> checks;
-    checks.push_back(chiSquare("face draw, 10 cells", faceCounts, static_cast<double>(spins)));
+    checks.push_back(chiSquare("face draw, " + std::to_string(faces) + " cells", faceCounts,
+                               static_cast<double>(spins)));
     for (std::size_t r = 0; r < rangeCount; ++r) {
         checks.push_back(chiSquare("offset draw over " + std::to_string(checkedOffsetRanges[r]),
                                    offsetCounts[r], static_cast<double>(spins)));

@@ -47,7 +47,8 @@ std::string cannotWrite(const std::string& path) {
     if (path == "-") {
         return {};
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Non-blocking, so that a pipe without a reader is refused at once.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     const bool created = fd < 0 && errno == ENOENT;
     if (created) {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -120,6 +121,12 @@ int main(int argc, char** argv) {
     }
     if (options.svgPath) {
         ok = writeFile(*options.svgPath, writeSvg, report) && ok;
+    }
+    // A report that did not reach standard output (a full disk, a closed
+    // pipe) is a failure, not a report.
+    if (!std::cout.flush()) {
+        std::cerr << "vokarin-odds: " << format(tr("cannot write '%s'"), "-") << "\n";
+        ok = false;
     }
     return ok ? 0 : 1;
 }
