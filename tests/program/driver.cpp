@@ -95,6 +95,14 @@ private:
                      window->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text());
             } else if (!exited_) {
                 exited_ = true;
+                if (qEnvironmentVariableIsSet("VOKARIN_DRIVER_IDENTITY")) {
+                    // What the platform gets to tie the window to its
+                    // desktop entry and to show for it.
+                    note(QStringLiteral("desktop entry ") + QGuiApplication::desktopFileName() +
+                         QStringLiteral(", icon ") +
+                         (window->windowIcon().isNull() ? QStringLiteral("none")
+                                                        : QStringLiteral("set")));
+                }
                 note(QStringLiteral("exit"));
                 window->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
             } else {

@@ -182,6 +182,17 @@ TEST(Program, TwoRunsShowTwoDifferentSequencesOfNumbers) {
     EXPECT_NE(shownNumbers(), shownNumbers());
 }
 
+TEST(Program, NamesItsDesktopEntryAndCarriesTheGamesIcon) {
+    CounterDirs dirs;
+    dirs.put("play/data.dm", "0");
+    dirs.put("play/via.pb", "20");
+    ::setenv("VOKARIN_DRIVER_IDENTITY", "1", 1);
+    const ProgramRun run = runProgram(program, dirs.play, 0);
+    ::unsetenv("VOKARIN_DRIVER_IDENTITY");
+    EXPECT_EQ(run.ending, "exit 0");
+    EXPECT_EQ(run.transcript, "stake\ndesktop entry org.vokarin.Vokarin, icon set\nexit\n");
+}
+
 TEST(Program, ErrorBoxTitleIsTheProgramNameCutAndLowered) {
     // The same program under a mixed-case name with a full stop in it.
     CounterDirs dirs;
