@@ -12,30 +12,20 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-[[noreturn]] void fail(const char* what, std::size_t size) {
-    std::fprintf(stderr, "%s for an input of %zu bytes\n", what, size);
-    std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // Reading never replaces the file, so one kept open serves every input.
     static const vokarin::fuzz::KeptFile file(vokarin::fuzz::workDir() / vokarin::bankFileName);
     file.rewrite(input);
 
-    std::string lineBytes(input.substr(0, input.find('\n')));
-    std::erase(lineBytes, '\r');
+    const std::string lineBytes = vokarin::fuzz::referenceFirstLine(input);
 
     const std::string line = vokarin::readCounterFile(file.path());
     if (line != vokarin::fuzz::referenceDecodeCp1251(lineBytes)) {
-        fail("readCounterFile disagrees with the reading rules", size);
+        vokarin::fuzz::failInput("readCounterFile disagrees with the reading rules", size);
     }
     if (vokarin::encodeCp1251(line) != lineBytes) {
-        fail("encoding the line again does not give back its bytes", size);
+        vokarin::fuzz::failInput("encoding the line again does not give back its bytes", size);
     }
     return 0;
 }

@@ -22,15 +22,6 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-[[noreturn]] void fail(const char* what, std::size_t size) {
-    std::fprintf(stderr, "%s for an input of %zu bytes\n", what, size);
-    std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace fuzz = vokarin::fuzz;
     static const std::filesystem::path file = fuzz::workDir() / vokarin::bankFileName;
@@ -43,27 +34,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fileBefore) {
         fuzz::writeFileBytes(file, before);
     } else if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
-        fail("cannot clear the folder", size);
+        fuzz::failInput("cannot clear the folder", size);
     }
 
     try {
         vokarin::writeCounterFile(file, fuzz::referenceDecodeCp1251(bytes));
     } catch (const vokarin::GameError& error) {
         std::fprintf(stderr, "writeCounterFile: %s\n", error.what());
-        fail("a save in a plain folder failed", size);
+        fuzz::failInput("a save in a plain folder failed", size);
     }
     if (fuzz::readFileBytes(file) != bytes) {
-        fail("the saved file does not hold exactly the text's bytes", size);
+        fuzz::failInput("the saved file does not hold exactly the text's bytes", size);
     }
     const std::vector<std::string> names = fuzz::workDirNames();
     if (names.size() != 1 || names.front() != vokarin::bankFileName) {
-        fail("the save left something else in the folder", size);
+        fuzz::failInput("the save left something else in the folder", size);
     }
 
-    std::string lineBytes = bytes.substr(0, bytes.find('\n'));
-    std::erase(lineBytes, '\r');
-    if (vokarin::readCounterFile(file) != fuzz::referenceDecodeCp1251(lineBytes)) {
-        fail("reading the saved file does not give its first line", size);
+    if (vokarin::readCounterFile(file) !=
+        fuzz::referenceDecodeCp1251(fuzz::referenceFirstLine(bytes))) {
+        fuzz::failInput("reading the saved file does not give its first line", size);
     }
     return 0;
 }

@@ -102,6 +102,17 @@ std::string readFileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
+std::string referenceFirstLine(std::string_view bytes) {
+    std::string line(bytes.substr(0, bytes.find('\n')));
+    std::erase(line, '\r');
+    return line;
+}
+
+void failInput(const char* what, std::size_t size) {
+    std::fprintf(stderr, "%s for an input of %zu bytes\n", what, size);
+    std::abort();
+}
+
 std::vector<std::string> workDirNames() {
     // Kept open: rewinding reads the directory afresh.
     static DIR* const stream = [] {

@@ -41,6 +41,14 @@ private:
 // failure.
 std::string readFileBytes(const std::filesystem::path& path);
 
+// The reading rule, as a reference: the bytes before the first line feed
+// (all of them when there is none), carriage returns dropped.
+std::string referenceFirstLine(std::string_view bytes);
+
+// Reports a failed check of the input of `size` bytes and aborts, which
+// libFuzzer records as a crash with that input.
+[[noreturn]] void failInput(const char* what, std::size_t size);
+
 // The names in workDir(), sorted, without "." and "..".
 std::vector<std::string> workDirNames();
 

@@ -255,15 +255,28 @@ void Tchis::applyFaces() {
 }
 
 void Tchis::fitToTexts() {
-    if (!opened_) {
-        return;
-    }
-    // The status line's width follows its text.
-    Label1->adjustSize();
     fitToText(Label2);
     fitToText(Label4);
-    fitToText(Edit1, edit1Geometry, Panel1->x());
-    fitToText(Edit3, edit3Geometry, Panel1->x());
+    fitStatusLine();
+    fitDisplay();
+    fitCoins();
+}
+
+void Tchis::fitStatusLine() {
+    if (opened_) {
+        // The status line's width follows its text.
+        Label1->adjustSize();
+    }
+}
+void Tchis::fitDisplay() {
+    if (opened_) {
+        fitToText(Edit1, edit1Geometry, Panel1->x());
+    }
+}
+void Tchis::fitCoins() {
+    if (opened_) {
+        fitToText(Edit3, edit3Geometry, Panel1->x());
+    }
 }
 
 void Tchis::describeForScreenReaders() {
@@ -311,14 +324,14 @@ std::string Tchis::edit4() const {
 
 void Tchis::setEdit1(std::string_view text) {
     setEditText(Edit1, text);
-    fitToTexts();
+    fitDisplay();
 }
 void Tchis::setEdit2(std::string_view text) {
     setEditText(Edit2, text);
 }
 void Tchis::setEdit3(std::string_view text) {
     setEditText(Edit3, text);
-    fitToTexts();
+    fitCoins();
 }
 void Tchis::setEdit4(std::string_view text) {
     setEditText(Edit4, text);
@@ -326,7 +339,7 @@ void Tchis::setEdit4(std::string_view text) {
 
 void Tchis::setLabel1(std::string_view text) {
     Label1->setAnnouncedText(fromUtf8(text));
-    fitToTexts();
+    fitStatusLine();
 }
 
 void Tchis::disableButton1() {

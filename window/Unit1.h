@@ -37,9 +37,14 @@ private:
     // Gives the window and its controls their designed faces.
     void applyFaces();
     // Sizes the controls whose size follows their text (the status line, the
-    // labels in a wider stand-in face, the number boxes) to their texts.
-    // Does nothing until the opening is over.
+    // labels in a wider stand-in face, the number boxes) to their texts; run
+    // once the faces are there, after the opening.
     void fitToTexts();
+    // Each refits one control whose text a handler changes; nothing during
+    // the opening, before the faces are there.
+    void fitStatusLine();
+    void fitDisplay();
+    void fitCoins();
 
     void FormCreate();
     void Button1Click();
