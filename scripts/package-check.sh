@@ -168,15 +168,39 @@ esac
 
 "$root/scripts/install-deps.sh" package
 
+# Debian's standard build flags with all its hardening: fortified C library
+# calls, stack protection, relocations read-only and bound at start-up, and
+# position-independent executables (the compiler's default). Asked from the
+# source folder, whose path they map out of the debugging information.
+cd "$root"
+buildflags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=OFF
+    -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$(buildflags CPPFLAGS) $(buildflags CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(buildflags LDFLAGS)"
 cmake --build "$build" --parallel "$(nproc)"
 rm -f "$build"/vokarin_*.deb
 (cd "$build" && cpack -G DEB)
 deb="$(ls "$build"/vokarin_*.deb)"
 
 echo "== lintian"
-lintian --fail-on error,warning "$deb"
+# With its informational tags, which are where it says a binary lacks one of
+# the build flags' hardening features.
+report="$(lintian --info --fail-on error,warning "$deb")" || { echo "$report"; fail "lintian failed"; }
+echo "$report"
+hardening="$(grep -E '^I: vokarin: hardening-' <<<"$report" || true)"
+# Lintian infers fortification from the C library calls a binary makes; a
+# program whose every fortifiable call has a size known only at run time
+# makes none of the checked ones, and is named though it was built
+# fortified. Such a tag is taken only where every source of the build was
+# compiled with _FORTIFY_SOURCE, which the build's own commands show.
+if grep -q 'hardening-no-fortify-functions' <<<"$hardening"; then
+    if grep '"command"' "$build/compile_commands.json" | grep -qv -- '-D_FORTIFY_SOURCE='; then
+        fail "sources of the package were compiled without _FORTIFY_SOURCE"
+    fi
+    hardening="$(grep -v 'hardening-no-fortify-functions' <<<"$hardening" || true)"
+fi
+[ -z "$hardening" ] || fail "the package lacks hardening: $hardening"
 
 # Can this machine give a throwaway root? A mount namespace with an overlay.
 probe="$(mktemp -d)"
