@@ -33,7 +33,8 @@ install_play_purge() {
         echo "== removing the vokarin installed here first"
         apt-get purge -y -q vokarin >/dev/null
     fi
-    apt-get install -y -q "$deb"
+    # What it recommends is checked in the package itself, not fetched here.
+    apt-get install -y -q --no-install-recommends "$deb"
     installed_files="$(mktemp)"
     work="$(mktemp -d)"
     cleanup() {
@@ -58,7 +59,14 @@ install_play_purge() {
     # Its Russian catalogue and man page, found where they were installed.
     LANGUAGE=ru LANG=C.UTF-8 /usr/games/vokarin-odds --help | grep -q "Использование" ||
         fail "the installed vokarin-odds does not speak Russian"
-    [ -f /usr/share/man/ru/man1/vokarin-odds.1.gz ] || fail "no Russian man page for vokarin-odds"
+    for page in man1/vokarin-odds.1 man6/Vokarin.6; do
+        [ -f "/usr/share/man/ru/$page.gz" ] || fail "no Russian man page $page"
+    done
+    # Every installed page formats without a warning from man or groff.
+    while IFS= read -r page; do
+        warnings="$(man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
+        [ -z "$warnings" ] || fail "the man page $page gives warnings: $warnings"
+    done < <(grep '^/usr/share/man/.*\.gz$' "$installed_files")
 
     echo "== the installed game starts on the offscreen platform"
     # With no counter files it opens on the "File not found." box and waits there:
@@ -75,12 +83,15 @@ install_play_purge() {
     echo "== the menu launcher plays a game in a real X window"
     export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
     mkdir -p "$HOME"
+    # The window class docks match the running game to its menu entry by.
+    VOKARIN_WM_CLASS="$(sed -n 's/^StartupWMClass=//p' \
+        /usr/share/applications/org.vokarin.Vokarin.desktop)"
+    [ -n "$VOKARIN_WM_CLASS" ] || fail "the desktop entry names no window class"
+    export VOKARIN_WM_CLASS
     # The test run asks for the offscreen platform; this part needs the X server.
     QT_QPA_PLATFORM=xcb xvfb-run -a bash -euo pipefail -c '
         step() { echo "-- $*"; }
         launcher=$(sed -n "s/^Exec=//p" /usr/share/applications/org.vokarin.Vokarin.desktop)
-        "$launcher" &
-        game=$!
         visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
         await() {
             for _ in $(seq 100); do
@@ -91,15 +102,38 @@ install_play_purge() {
             echo "no window named $1 appeared" >&2
             return 1
         }
+        dismiss_box() {
+            local box
+            box=$(await "^Vokarin\$")
+            for _ in $(seq 20); do
+                [ -n "$(visible "^Vokarin\$")" ] || return 0
+                xdotool windowfocus "$box" key Return 2>/dev/null || true
+                sleep 0.5
+            done
+            echo "the box titled Vokarin stays open" >&2
+            return 1
+        }
+        step "a file in place of the game folder: the launcher shows why in a box titled Vokarin"
+        mkdir -p "$XDG_DATA_HOME"
+        echo "not a folder" >"$XDG_DATA_HOME/vokarin"
+        "$launcher" &
+        refused=$!
+        dismiss_box
+        timeout 10 tail --pid="$refused" -f /dev/null || { echo "the game went on" >&2; exit 1; }
+        status=0
+        wait "$refused" || status=$?
+        [ "$status" -eq 1 ] || { echo "the refused start ended with $status" >&2; exit 1; }
+        [ -z "$(visible "^Vokarin v1.1\$")" ] || { echo "the game opened anyway" >&2; exit 1; }
+        rm "$XDG_DATA_HOME/vokarin"
+
+        "$launcher" &
+        game=$!
         step "the opening reports the missing counter file in a box titled Vokarin"
-        box=$(await "^Vokarin\$")
-        for _ in $(seq 20); do
-            [ -n "$(visible "^Vokarin\$")" ] || break
-            xdotool windowfocus "$box" key Return 2>/dev/null || true
-            sleep 0.5
-        done
-        step "the main window opens"
+        dismiss_box
+        step "the main window opens, of the class its desktop entry names"
         window=$(await "^Vokarin v1.1\$")
+        xdotool search --onlyvisible --class "^$VOKARIN_WM_CLASS\$" | grep -qx "$window" ||
+            { echo "the window is not of the class $VOKARIN_WM_CLASS" >&2; exit 1; }
         sleep 1
         eval "$(xdotool getwindowgeometry --shell "$window")"
         step "spin once, then Exit, which saves and ends the game"
@@ -183,10 +217,13 @@ rm -f "$build"/vokarin_*.deb
 (cd "$build" && cpack -G DEB)
 deb="$(ls "$build"/vokarin_*.deb)"
 
+[[ "$(dpkg-deb --field "$deb" Recommends)" == *qt6-wayland* ]] ||
+    fail "the package does not recommend the toolkit's Wayland platform"
+
 echo "== lintian"
 # With its informational tags, which are where it says a binary lacks one of
 # the build flags' hardening features.
-report="$(lintian --info --fail-on error,warning "$deb")" || { echo "$report"; fail "lintian failed"; }
+report="$(lintian --display-info --fail-on error,warning "$deb")" || { echo "$report"; fail "lintian failed"; }
 echo "$report"
 hardening="$(grep -E '^I: vokarin: hardening-' <<<"$report" || true)"
 # Lintian infers fortification from the C library calls a binary makes; a
