@@ -38,8 +38,12 @@ run() {
     local user=()
     [ -z "$as" ] || user=(setpriv --reuid="$as" --regid=nogroup --clear-groups --)
     status=0
-    # A game that hangs is ended by timeout, which fails the case.
+    # A game that hangs is ended by timeout, which fails the case. Under the
+    # sanitizers the driver is preloaded ahead of their runtime, and the
+    # toolkit's own allocations that live until exit are not reported.
     (cd "$tmp/start" && exec env -i PATH="$PATH" LC_ALL=C QT_QPA_PLATFORM=offscreen \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
         LD_PRELOAD="$tmp/bin/driver.so" VOKARIN_DRIVER_TRANSCRIPT_FD=3 "$@" \
         timeout 60 "${user[@]}" "$launcher" 3>"$tmp/transcript" 2>"$tmp/stderr") || status=$?
     transcript="$(cat "$tmp/transcript")"
