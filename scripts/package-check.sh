@@ -33,7 +33,8 @@ install_play_purge() {
         echo "== removing the vokarin installed here first"
         apt-get purge -y -q vokarin >/dev/null
     fi
-    apt-get install -y -q "$deb"
+    # What it recommends is checked in the package itself, not fetched here.
+    apt-get install -y -q --no-install-recommends "$deb"
     installed_files="$(mktemp)"
     work="$(mktemp -d)"
     cleanup() {
@@ -58,7 +59,14 @@ install_play_purge() {
     # Its Russian catalogue and man page, found where they were installed.
     LANGUAGE=ru LANG=C.UTF-8 /usr/games/vokarin-odds --help | grep -q "Использование" ||
         fail "the installed vokarin-odds does not speak Russian"
-    [ -f /usr/share/man/ru/man1/vokarin-odds.1.gz ] || fail "no Russian man page for vokarin-odds"
+    for page in man1/vokarin-odds.1 man6/Vokarin.6; do
+        [ -f "/usr/share/man/ru/$page.gz" ] || fail "no Russian man page $page"
+    done
+    # Every installed page formats without a warning from man or groff.
+    while IFS= read -r page; do
+        warnings="$(man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
+        [ -z "$warnings" ] || fail "the man page $page gives warnings: $warnings"
+    done < <(grep '^/usr/share/man/.*\.gz$' "$installed_files")
 
     echo "== the installed game starts on the offscreen platform"
     # With no counter files it opens on the "File not found." box and waits there:
@@ -75,12 +83,15 @@ install_play_purge() {
     echo "== the menu launcher plays a game in a real X window"
     export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
     mkdir -p "$HOME"
+    # The window class docks match the running game to its menu entry by.
+    VOKARIN_WM_CLASS="$(sed -n 's/^StartupWMClass=//p' \
+        /usr/share/applications/org.vokarin.Vokarin.desktop)"
+    [ -n "$VOKARIN_WM_CLASS" ] || fail "the desktop entry names no window class"
+    export VOKARIN_WM_CLASS
     # The test run asks for the offscreen platform; this part needs the X server.
     QT_QPA_PLATFORM=xcb xvfb-run -a bash -euo pipefail -c '
         step() { echo "-- $*"; }
         launcher=$(sed -n "s/^Exec=//p" /usr/share/applications/org.vokarin.Vokarin.desktop)
-        "$launcher" &
-        game=$!
         visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
         await() {
             for _ in $(seq 100); do
@@ -91,15 +102,38 @@ install_play_purge() {
             echo "no window named $1 appeared" >&2
             return 1
         }
+        dismiss_box() {
+            local box
+            box=$(await "^Vokarin\$")
+            for _ in $(seq 20); do
+                [ -n "$(visible "^Vokarin\$")" ] || return 0
+                xdotool windowfocus "$box" key Return 2>/dev/null || true
+                sleep 0.5
+            done
+            echo "the box titled Vokarin stays open" >&2
+            return 1
+        }
+        step "a file in place of the game folder: the launcher shows why in a box titled Vokarin"
+        mkdir -p "$XDG_DATA_HOME"
+        echo "not a folder" >"$XDG_DATA_HOME/vokarin"
+        "$launcher" &
+        refused=$!
+        dismiss_box
+        timeout 10 tail --pid="$refused" -f /dev/null || { echo "the game went on" >&2; exit 1; }
+        status=0
+        wait "$refused" || status=$?
+        [ "$status" -eq 1 ] || { echo "the refused start ended with $status" >&2; exit 1; }
+        [ -z "$(visible "^Vokarin v1.1\$")" ] || { echo "the game opened anyway" >&2; exit 1; }
+        rm "$XDG_DATA_HOME/vokarin"
+
+        "$launcher" &
+        game=$!
         step "the opening reports the missing counter file in a box titled Vokarin"
-        box=$(await "^Vokarin\$")
-        for _ in $(seq 20); do
-            [ -n "$(visible "^Vokarin\$")" ] || break
-            xdotool windowfocus "$box" key Return 2>/dev/null || true
-            sleep 0.5
-        done
-        step "the main window opens"
+        dismiss_box
+        step "the main window opens, of the class its desktop entry names"
         window=$(await "^Vokarin v1.1\$")
+        xdotool search --onlyvisible --class "^$VOKARIN_WM_CLASS\$" | grep -qx "$window" ||
+            { echo "the window is not of the class $VOKARIN_WM_CLASS" >&2; exit 1; }
         sleep 1
         eval "$(xdotool getwindowgeometry --shell "$window")"
         step "spin once, then Exit, which saves and ends the game"
@@ -168,15 +202,42 @@ esac
 
 "$root/scripts/install-deps.sh" package
 
+# Debian's standard build flags with all its hardening: fortified C library
+# calls, stack protection, relocations read-only and bound at start-up, and
+# position-independent executables (the compiler's default). Asked from the
+# source folder, whose path they map out of the debugging information.
+cd "$root"
+buildflags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=OFF
+    -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$(buildflags CPPFLAGS) $(buildflags CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(buildflags LDFLAGS)"
 cmake --build "$build" --parallel "$(nproc)"
 rm -f "$build"/vokarin_*.deb
 (cd "$build" && cpack -G DEB)
 deb="$(ls "$build"/vokarin_*.deb)"
 
+[[ "$(dpkg-deb --field "$deb" Recommends)" == *qt6-wayland* ]] ||
+    fail "the package does not recommend the toolkit's Wayland platform"
+
 echo "== lintian"
-lintian --fail-on error,warning "$deb"
+# With its informational tags, which are where it says a binary lacks one of
+# the build flags' hardening features.
+report="$(lintian --display-info --fail-on error,warning "$deb")" || { echo "$report"; fail "lintian failed"; }
+echo "$report"
+hardening="$(grep -E '^I: vokarin: hardening-' <<<"$report" || true)"
+# Lintian infers fortification from the C library calls a binary makes; a
+# program whose every fortifiable call has a size known only at run time
+# makes none of the checked ones, and is named though it was built
+# fortified. Such a tag is taken only where every source of the build was
+# compiled with _FORTIFY_SOURCE, which the build's own commands show.
+if grep -q 'hardening-no-fortify-functions' <<<"$hardening"; then
+    if grep '"command"' "$build/compile_commands.json" | grep -qv -- '-D_FORTIFY_SOURCE='; then
+        fail "sources of the package were compiled without _FORTIFY_SOURCE"
+    fi
+    hardening="$(grep -v 'hardening-no-fortify-functions' <<<"$hardening" || true)"
+fi
+[ -z "$hardening" ] || fail "the package lacks hardening: $hardening"
 
 # Can this machine give a throwaway root? A mount namespace with an overlay.
 probe="$(mktemp -d)"

@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "application_identity.h"
+#include "launcher_error.h"
 
 #include <QApplication>
 
@@ -9,10 +10,13 @@ int main(int argc, char* argv[]) {
     // Seeded once from the clock, before anything else happens.
     auto random = vokarin::Mt19937Source::seededFromClock();
 
-    // The program takes no arguments: the toolkit sees only the program name.
+    // The toolkit sees only the program name; the one option is read below.
     int toolkitArgc = argc > 0 ? 1 : 0;
     QApplication application(toolkitArgc, argv);
     vokarin::window::identifyApplication();
+    if (const auto reason = vokarin::window::launcherError(argc, argv)) {
+        return vokarin::window::showLauncherError(*reason);
+    }
 
     Tchis chis(random);
     chis.show();
