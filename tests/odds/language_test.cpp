@@ -47,7 +47,7 @@ TEST(RussianLocale, TheTextReportIsInRussianWithRussianNumbers) {
     EXPECT_NE(run.out.find("Vokarin: как платит автомат"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Коротко"), std::string::npos);
     EXPECT_NE(run.out.find("возврат игроку (на монету) 0,703270"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("выручка на 1000 спинов 296,730"), std::string::npos);
+    EXPECT_NE(run.out.find("выручка на 1" + group + "000 спинов 296,730"), std::string::npos);
     EXPECT_NE(run.out.find("розыгрыш лица, 10 ячеек"), std::string::npos);
     EXPECT_EQ(run.out.find("0.703270"), std::string::npos);
     EXPECT_EQ(run.out.find("In short"), std::string::npos);
@@ -65,7 +65,7 @@ TEST(RussianLocale, TheMachineReportGroupsTheTakings) {
     }
     run = runToolFlat("--machine " + folder, russian);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Выручка на сейчас («data.dm»): 1" + group + "234" + group + "567"),
+    EXPECT_NE(run.out.find("Выручка автомата («data.dm»): 1" + group + "234" + group + "567 монет"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("вероятностью 1,16%"), std::string::npos) << run.out;

@@ -54,7 +54,7 @@ TEST(ParseOptions, DefaultsNeedNoArguments) {
     const Options o = parseOptions({});
     EXPECT_EQ(o.spread, 20);
     EXPECT_FALSE(o.rawCounter);
-    EXPECT_FALSE(o.machineDirectory);
+    EXPECT_FALSE(o.machine);
     EXPECT_EQ(o.sessionCoins(), 50);
     EXPECT_EQ(o.simulateSpins, 0u);
     EXPECT_TRUE(o.exactSession);
@@ -125,10 +125,12 @@ TEST(Tool, HelpSaysWhichFileHoldsWhat) {
 }
 
 TEST(ParseOptions, MachineTakesAnOptionalFolder) {
-    EXPECT_EQ(parseOptions({"--machine"}).machineDirectory, ".");
+    EXPECT_TRUE(parseOptions({"--machine"}).machine);
+    EXPECT_EQ(parseOptions({"--machine"}).machineDirectory, std::nullopt);
     EXPECT_EQ(parseOptions({"--machine", "games/one"}).machineDirectory, "games/one");
     const Options o = parseOptions({"--machine", "--coins", "7", "--json", "-"});
-    EXPECT_EQ(o.machineDirectory, ".");
+    EXPECT_TRUE(o.machine);
+    EXPECT_EQ(o.machineDirectory, std::nullopt);
     EXPECT_EQ(o.sessionCoins(), 7);
     EXPECT_EQ(o.jsonPath, "-");
     EXPECT_EQ(parseOptions({"--machine"}).sessionCoins(), 20) << "the usual game";
