@@ -108,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Read the game's way: "x1" is the hexadecimal 1.
         MachineCase{"CounterOneInHexadecimal", "5", "x1", "none", "", 5, 1, 1,
                     "The next spin wins for certain."},
+        // From 3 the next win comes on spin 1 or 2: nine times in ten and at
+        // the latest are the same spin, said once.
+        MachineCase{"CounterThree", "1", "3", "none", "", 1, 3, 3,
+                    "Takings so far (\"data.dm\"): 1 coin, what the machine has taken in less "
+                    "what it has paid out. The odds counter (\"via.pb\") stands at 3; the lower "
+                    "it is, the likelier a win. The next spin wins with a chance of 50.00%, about "
+                    "one in 2. The next win takes 1.5 spins on average: half the time it comes "
+                    "within 1 spin, and never later than spin 2."},
         MachineCase{"Counter87", "  42\r\n", "87", "none", "", 42, 87, 87,
                     "Takings so far (\"data.dm\"): 42 coins"}),
     [](const ::testing::TestParamInfo<MachineCase>& info) { return std::string(info.param.name); });

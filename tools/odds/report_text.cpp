@@ -188,13 +188,23 @@ private:
         out_ << "\n";
     }
 
+    // The wait's figures; its 99% limit and its longest wait said once
+    // where they are the same spin.
     void waitLine(const WaitForWin& w) {
+        const std::int64_t ninetyNine = w.quantile(0.99);
+        const auto longest = static_cast<std::int64_t>(w.probability.size());
+        if (ninetyNine == longest) {
+            para(format(tr("  mean %s spins, sd %s, median %s, 90%% within %s, and all within %s."),
+                        n("%.3f", w.mean).c_str(), n("%.3f", w.standardDeviation).c_str(),
+                        whole(w.quantile(0.5)).c_str(), whole(w.quantile(0.9)).c_str(),
+                        whole(longest).c_str()));
+            return;
+        }
         para(format(tr("  mean %s spins, sd %s, median %s, 90%% within %s, 99%% within %s; at "
                        "most %s."),
                     n("%.3f", w.mean).c_str(), n("%.3f", w.standardDeviation).c_str(),
                     whole(w.quantile(0.5)).c_str(), whole(w.quantile(0.9)).c_str(),
-                    whole(w.quantile(0.99)).c_str(),
-                    whole(static_cast<std::int64_t>(w.probability.size())).c_str()));
+                    whole(ninetyNine).c_str(), whole(longest).c_str()));
     }
 
     void firstWin() {
@@ -344,7 +354,7 @@ private:
                  << padRight(limit, 12) << " " << padRight(n("%.4f", c.pValue), 7) << " "
                  << (c.passed ? tr("pass") : tr("FAIL")) << "\n";
         }
-        out_ << "  (" << n("%.2f", report_.checkSeconds) << " s)\n\n";
+        out_ << format(tr("  (%s s)"), n("%.2f", report_.checkSeconds).c_str()) << "\n\n";
     }
 
     void simulation() {
