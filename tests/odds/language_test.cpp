@@ -1,8 +1,13 @@
 // The tool in the player's language: Russian texts and Russian numbers in
 // the text report under a Russian locale, the JSON always in the C form.
+#include "support/temp_dir.h"
 #include "tool_run.h"
+#include "tools/odds/charset.h"
 #include "tools/odds/text_format.h"
+#include "tools/odds/translation.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -47,7 +52,7 @@ TEST(RussianLocale, TheTextReportIsInRussianWithRussianNumbers) {
     EXPECT_NE(run.out.find("Vokarin: как платит автомат"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Коротко"), std::string::npos);
     EXPECT_NE(run.out.find("возврат игроку (на монету) 0,703270"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("выручка на 1000 спинов 296,730"), std::string::npos);
+    EXPECT_NE(run.out.find("выручка на 1" + group + "000 спинов 296,730"), std::string::npos);
     EXPECT_NE(run.out.find("розыгрыш лица, 10 ячеек"), std::string::npos);
     EXPECT_EQ(run.out.find("0.703270"), std::string::npos);
     EXPECT_EQ(run.out.find("In short"), std::string::npos);
@@ -65,11 +70,93 @@ TEST(RussianLocale, TheMachineReportGroupsTheTakings) {
     }
     run = runToolFlat("--machine " + folder, russian);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Выручка на сейчас («data.dm»): 1" + group + "234" + group + "567"),
+    EXPECT_NE(run.out.find("Выручка автомата («data.dm»): 1" + group + "234" + group + "567 монет"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("вероятностью 1,16%"), std::string::npos) << run.out;
     std::filesystem::remove_all(folder);
+}
+
+// The tool's catalogue in this process, under ru_RU.UTF-8; the C locale
+// again afterwards, so that the tests after it in the same process speak
+// English.
+class RussianCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("LOCPATH", VOKARIN_TEST_LOCPATH, 1);
+        setenv("LC_ALL", "ru_RU.UTF-8", 1);
+        unsetenv("LANGUAGE");
+        useEnvironmentLanguage(VOKARIN_TEST_CATALOGUES);
+        ASSERT_STREQ(tr("In short"), "Коротко") << "the catalogue is not in use";
+    }
+    void TearDown() override {
+        unsetenv("LC_ALL");
+        unsetenv("LOCPATH");
+        std::setlocale(LC_ALL, "C");
+    }
+};
+
+struct RussianCount {
+    std::int64_t n;
+    const char* sessions; // nominative, with the verb agreeing
+    const char* coins;    // instrumental
+    const char* takings;  // nominative after a colon
+};
+
+TEST_F(RussianCatalogue, CountsTakeTheFormTheirLastDigitsAskFor) {
+    for (const RussianCount& c : {
+             RussianCount{1, "смоделирован 1 сеанс", "с 1 монетой", "1 монета"},
+             RussianCount{2, "смоделировано 2 сеанса", "с 2 монетами", "2 монеты"},
+             RussianCount{5, "смоделировано 5 сеансов", "с 5 монетами", "5 монет"},
+             RussianCount{11, "смоделировано 11 сеансов", "с 11 монетами", "11 монет"},
+             RussianCount{21, "смоделирован 21 сеанс", "с 21 монетой", "21 монета"},
+             RussianCount{22, "смоделировано 22 сеанса", "с 22 монетами", "22 монеты"},
+             RussianCount{25, "смоделировано 25 сеансов", "с 25 монетами", "25 монет"},
+             // Takings may be negative: the sign leaves the form as it is.
+             RussianCount{-21, "", "", "-21 монета"},
+         }) {
+        const std::string n = std::to_string(c.n);
+        if (*c.sessions != '\0') {
+            EXPECT_EQ(
+                format(trn("simulated, %s session", "simulated, %s sessions", c.n), n.c_str()),
+                c.sessions);
+            EXPECT_EQ(format(trn("with %s coin", "with %s coins", c.n), n.c_str()), c.coins);
+        }
+        const std::string takings =
+            format(trn("  Takings so far (\"data.dm\"): %s coin, what the machine has taken in "
+                       "less what it has paid out.",
+                       "  Takings so far (\"data.dm\"): %s coins, what the machine has taken in "
+                       "less what it has paid out.",
+                       c.n),
+                   n.c_str());
+        EXPECT_NE(takings.find(std::string(": ") + c.takings + " — "), std::string::npos)
+            << takings;
+    }
+}
+
+// Under ru_RU.CP1251 the whole report is in that code page, its digit group
+// mark too: read back as UTF-8 it is the ru_RU.UTF-8 report, save that
+// locale's narrow no-break space, which CP1251 writes as its no-break space.
+TEST(RussianLocale, AnEightBitLocaleGetsTheReportInItsOwnCodePage) {
+    vokarin::testing::TempDir folder;
+    folder.write("data.dm", "1234567");
+    folder.write("via.pb", "87");
+    const std::string locpath = std::string("LOCPATH=") + VOKARIN_TEST_LOCPATH;
+    const ToolRun utf8 = runTool("--machine " + folder.path().string(), russian);
+    const ToolRun cp1251 =
+        runTool("--machine " + folder.path().string(), locpath + " LANG=ru_RU.CP1251");
+    ASSERT_EQ(utf8.status, 0) << utf8.err;
+    ASSERT_EQ(cp1251.status, 0) << cp1251.err;
+    // Strictly CP1251: its one undefined byte would fail the conversion.
+    const std::string back = convertCharset(cp1251.out, "CP1251", "UTF-8");
+    EXPECT_EQ(back.find('?'), std::string::npos) << back;
+    std::string expected = utf8.out;
+    for (std::size_t at = expected.find(group); at != std::string::npos;
+         at = expected.find(group, at)) {
+        expected.replace(at, group.size(), "\u00a0");
+    }
+    EXPECT_EQ(back, expected);
+    EXPECT_NE(back.find("1\u00a0234\u00a0567 монет"), std::string::npos) << back;
 }
 
 TEST(RussianLocale, TheJsonStaysInTheCForm) {

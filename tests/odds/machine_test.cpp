@@ -7,6 +7,7 @@
 #include "tool_run.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -60,6 +61,8 @@ TEST_P(MachineFolder, IsReadAsTheGameOpensItAndLeftUntouched) {
     const ToolRun text = tooltest::runToolWithJson("--machine " + folder.path().string(), report);
     ASSERT_EQ(text.status, 0) << text.err;
     const json m = json::parse(report)["machine"];
+    EXPECT_EQ(m["directory"], std::filesystem::canonical(folder.path()).string());
+    EXPECT_EQ(m["fresh"].get<bool>(), !c.bank && !c.spread);
     EXPECT_EQ(m["failure"], c.failure);
     EXPECT_EQ(m["message"], c.message);
     EXPECT_EQ(m["takings"], c.takings ? json(*c.takings) : json(nullptr));
@@ -90,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MachineFolder,
     ::testing::Values(
         MachineCase{"EmptyFolder", std::nullopt, std::nullopt, "bankUnreadable", "File not found",
-                    std::nullopt, std::nullopt, 20, "odds counter at 20, as for a new machine"},
+                    std::nullopt, std::nullopt, 20, "this is a new machine"},
         MachineCase{"CounterFileMissing", "7", std::nullopt, "counterUnreadable", "File not found",
                     7, std::nullopt, 20, "starts the counter at 20"},
         MachineCase{"CounterNotAnInteger", "7", "1x", "counterUnreadable",
@@ -105,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Read the game's way: "x1" is the hexadecimal 1.
         MachineCase{"CounterOneInHexadecimal", "5", "x1", "none", "", 5, 1, 1,
                     "The next spin wins for certain."},
+        // From 3 the next win comes on spin 1 or 2: nine times in ten and at
+        // the latest are the same spin, said once.
+        MachineCase{"CounterThree", "1", "3", "none", "", 1, 3, 3,
+                    "Takings so far (\"data.dm\"): 1 coin, what the machine has taken in less "
+                    "what it has paid out. The odds counter (\"via.pb\") stands at 3; the lower "
+                    "it is, the likelier a win. The next spin wins with a chance of 50.00%, about "
+                    "one in 2. The next win takes 1.5 spins on average: half the time it comes "
+                    "within 1 spin, and never later than spin 2."},
         MachineCase{"Counter87", "  42\r\n", "87", "none", "", 42, 87, 87,
                     "Takings so far (\"data.dm\"): 42 coins"}),
     [](const ::testing::TestParamInfo<MachineCase>& info) { return std::string(info.param.name); });
@@ -131,20 +142,131 @@ TEST(MachineFolderFault, UnreadableCounterGivesTheGamesOwnMessage) {
     EXPECT_EQ(vokarin::testing::snapshot(folder.path()), before);
 }
 
-TEST(MachineFolderFault, WithoutAFolderReadsTheCurrentOneAndHonoursCoins) {
-    vokarin::testing::TempDir folder;
-    folder.write("data.dm", "100");
-    folder.write("via.pb", "2");
-    const ToolRun run = runTool("--machine --coins 5 --json -", "", folder.path().string());
+// The folders --machine may read without being told one, each but the
+// current folder holding a machine whose takings tell it apart: a data
+// folder named by XDG_DATA_HOME, one of the same name relative to the
+// current folder, and the home's ~/.local/share.
+class MachineFolders {
+public:
+    MachineFolders() {
+        std::filesystem::create_directories(here());
+        machine(dataHome() / "vokarin", "30");
+        machine(here() / "relative" / "vokarin", "60");
+        machine(home() / ".local" / "share" / "vokarin", "40");
+    }
+
+    std::filesystem::path here() const { return root.path() / "here"; }
+    std::filesystem::path dataHome() const { return root.path() / "data"; }
+    std::filesystem::path home() const { return root.path() / "home"; }
+
+    // Makes `folder` with both counter files, the takings `takings`.
+    static void machine(const std::filesystem::path& folder, const std::string& takings) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "data.dm") << takings;
+        std::ofstream(folder / "via.pb") << "87";
+    }
+
+    vokarin::testing::TempDir root;
+};
+
+enum class FolderRead { here, dataHome, home };
+
+struct DefaultFolderCase {
+    const char* name;
+    const char* fileHere;    // a counter file put in the current folder, or none
+    const char* xdgDataHome; // "DATA": the absolute data folder; none: unset
+    FolderRead read;
+};
+
+class MachineWithoutAFolder : public ::testing::TestWithParam<DefaultFolderCase> {};
+
+TEST_P(MachineWithoutAFolder, ReadsTheFolderThePlayersGameUses) {
+    const DefaultFolderCase& c = GetParam();
+    const MachineFolders folders;
+    if (c.fileHere != nullptr) {
+        std::ofstream(folders.here() / c.fileHere) << "50";
+    }
+    // env takes its options before the assignments.
+    std::string environment = "-u XDG_DATA_HOME HOME='" + folders.home().string() + "'";
+    if (c.xdgDataHome != nullptr) {
+        const std::string value =
+            std::string(c.xdgDataHome) == "DATA" ? folders.dataHome().string() : c.xdgDataHome;
+        environment += " XDG_DATA_HOME='" + value + "'";
+    }
+    const vokarin::testing::Snapshot before = vokarin::testing::snapshot(folders.root.path());
+    const ToolRun run = runTool("--machine --json -", environment, folders.here().string());
     ASSERT_EQ(run.status, 0) << run.err;
     const json m = json::parse(run.out)["machine"];
-    EXPECT_EQ(m["directory"], ".");
+    std::filesystem::path expected = folders.here();
+    std::optional<int> takings;
+    if (c.read == FolderRead::dataHome) {
+        expected = folders.dataHome() / "vokarin";
+        takings = 30;
+    } else if (c.read == FolderRead::home) {
+        expected = folders.home() / ".local" / "share" / "vokarin";
+        takings = 40;
+    } else if (std::string(c.fileHere) == "data.dm") {
+        takings = 50;
+    }
+    EXPECT_EQ(m["directory"], std::filesystem::canonical(expected).string());
+    EXPECT_FALSE(m["fresh"].get<bool>());
+    EXPECT_EQ(m["takings"], takings ? json(*takings) : json(nullptr));
+    EXPECT_EQ(vokarin::testing::snapshot(folders.root.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MachineWithoutAFolder,
+    ::testing::Values(
+        DefaultFolderCase{"CounterFileHere", "via.pb", "DATA", FolderRead::here},
+        DefaultFolderCase{"TakingsFileHere", "data.dm", "DATA", FolderRead::here},
+        DefaultFolderCase{"NoFileHereAndXdgDataHomeSet", nullptr, "DATA", FolderRead::dataHome},
+        DefaultFolderCase{"RelativeXdgDataHomeIgnored", nullptr, "relative", FolderRead::home},
+        DefaultFolderCase{"EmptyXdgDataHomeIgnored", nullptr, "", FolderRead::home},
+        DefaultFolderCase{"XdgDataHomeUnset", nullptr, nullptr, FolderRead::home}),
+    [](const ::testing::TestParamInfo<DefaultFolderCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(MachineFolderFault, AFolderNamedIsReadByItsFullPathAndHonoursCoins) {
+    const MachineFolders folders;
+    std::ofstream(folders.here() / "data.dm") << "100";
+    std::ofstream(folders.here() / "via.pb") << "2";
+    const ToolRun run =
+        runTool("--machine ./here/../here/ --coins 5 --json -", "", folders.root.path().string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json m = json::parse(run.out)["machine"];
+    EXPECT_EQ(m["directory"], std::filesystem::canonical(folders.here()).string());
     EXPECT_EQ(m["takings"].get<int>(), 100);
     EXPECT_EQ(m["counter"].get<int>(), 2);
     EXPECT_EQ(m["coins"].get<int>(), 5);
     // From 2 the first spin wins for certain: five coins last at least six spins.
     EXPECT_GE(m["game"]["medianSpins"].get<int>(), 6);
     EXPECT_GT(m["game"]["meanCoinsWon"].get<double>(), 0.0);
+}
+
+// A folder that is not there, named or found, is refused before any report:
+// status 2, the full path on standard error, nothing created.
+TEST(MachineFolderFault, AMissingFolderIsRefusedWithStatusTwo) {
+    const MachineFolders folders;
+    std::ofstream(folders.root.path() / "plain") << "7";
+    struct Refused {
+        std::string arguments;
+        std::string environment;
+        std::filesystem::path named;
+    };
+    const std::filesystem::path gone = folders.root.path() / "gone";
+    for (const Refused& r : {
+             Refused{"--machine gone", "", gone},
+             Refused{"--machine plain", "", folders.root.path() / "plain"},
+             Refused{"--machine", "XDG_DATA_HOME='" + gone.string() + "'", gone / "vokarin"},
+         }) {
+        const vokarin::testing::Snapshot before = vokarin::testing::snapshot(folders.root.path());
+        const ToolRun run = runTool(r.arguments, r.environment, folders.root.path().string());
+        EXPECT_EQ(run.status, 2) << r.arguments;
+        EXPECT_EQ(run.out, "") << r.arguments;
+        EXPECT_NE(run.err.find(r.named.string()), std::string::npos) << run.err;
+        EXPECT_EQ(vokarin::testing::snapshot(folders.root.path()), before) << r.arguments;
+    }
 }
 
 TEST(MachineFolderFault, CoinsOutsideTheGameItFollowsAreSaid) {
@@ -155,7 +277,7 @@ TEST(MachineFolderFault, CoinsOutsideTheGameItFollowsAreSaid) {
     const ToolRun many = runToolFlat("--machine " + folder.path().string() + " --coins 5000");
     EXPECT_NE(many.err.find("--coins is 5000, outside the range 1 to 1000"), std::string::npos)
         << many.err;
-    EXPECT_NE(many.out.find("A game of 5000 coins from here: not worked out"), std::string::npos)
+    EXPECT_NE(many.out.find("A game of 5,000 coins from here: not worked out"), std::string::npos)
         << many.out;
 }
 

@@ -1,3 +1,4 @@
+#include "game/version.h"
 #include "support/case_name.h"
 #include "tool_run.h"
 #include "tools/odds/options.h"
@@ -54,7 +55,7 @@ TEST(ParseOptions, DefaultsNeedNoArguments) {
     const Options o = parseOptions({});
     EXPECT_EQ(o.spread, 20);
     EXPECT_FALSE(o.rawCounter);
-    EXPECT_FALSE(o.machineDirectory);
+    EXPECT_FALSE(o.machine);
     EXPECT_EQ(o.sessionCoins(), 50);
     EXPECT_EQ(o.simulateSpins, 0u);
     EXPECT_TRUE(o.exactSession);
@@ -122,13 +123,30 @@ TEST(Tool, HelpSaysWhichFileHoldsWhat) {
     EXPECT_NE(run.out.find("--machine [DIR]"), std::string::npos);
     EXPECT_NE(run.out.find("the exact session covers 1..1000 coins and counters 1..4096"),
               std::string::npos);
+    // Each default of --coins with its reason.
+    EXPECT_NE(run.out.find("by default 50, a long session for the figures, and 20 with --machine, "
+                           "the player's usual game"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(Tool, VersionIsTheReleaseVersion) {
+    const ToolRun run = runTool("--version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "vokarin-odds " + std::string(vokarin::version) + "\n");
+    EXPECT_EQ(run.err, "");
+    // The release version as the project states it: numbers and dots.
+    EXPECT_FALSE(vokarin::version.empty());
+    EXPECT_EQ(vokarin::version.find_first_not_of("0123456789."), std::string_view::npos);
 }
 
 TEST(ParseOptions, MachineTakesAnOptionalFolder) {
-    EXPECT_EQ(parseOptions({"--machine"}).machineDirectory, ".");
+    EXPECT_TRUE(parseOptions({"--machine"}).machine);
+    EXPECT_EQ(parseOptions({"--machine"}).machineDirectory, std::nullopt);
     EXPECT_EQ(parseOptions({"--machine", "games/one"}).machineDirectory, "games/one");
     const Options o = parseOptions({"--machine", "--coins", "7", "--json", "-"});
-    EXPECT_EQ(o.machineDirectory, ".");
+    EXPECT_TRUE(o.machine);
+    EXPECT_EQ(o.machineDirectory, std::nullopt);
     EXPECT_EQ(o.sessionCoins(), 7);
     EXPECT_EQ(o.jsonPath, "-");
     EXPECT_EQ(parseOptions({"--machine"}).sessionCoins(), 20) << "the usual game";

@@ -2,8 +2,12 @@
 // JSON report against a computation of its own here, or against the text
 // report's figure, and the parts the report leaves out with their reasons.
 #include "game/pay_table.h"
+#include "support/temp_dir.h"
 #include "tool_run.h"
+#include "tools/odds/text_format.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -262,6 +266,82 @@ TEST(JsonReport, TextTableShowsTheJsonFigures) {
     EXPECT_LT(text.out.find("In short"), text.out.find("Markov chain"));
     EXPECT_NE(text.out.find("a Markov chain: where the counter goes next"), std::string::npos);
     EXPECT_NE(text.out.find("pi P = pi (one more spin"), std::string::npos);
+}
+
+// The decimals that show two significant digits of `half`, counted off its
+// decimal writing.
+int twoDigitsOf(double half) {
+    const std::string written = fixed(half, 20);
+    const std::size_t point = written.find('.');
+    const std::size_t first = written.find_first_not_of("0.");
+    if (first < point) {
+        return std::max(0, 2 - static_cast<int>(point - first));
+    }
+    return static_cast<int>(first - point) + 1;
+}
+
+TEST(IntervalDecimals, ShowTwoSignificantDigitsOfTheHalfWidth) {
+    for (const double half : {0.00012, 0.0035, 0.095, 0.5, 1.2, 9.9, 12.4, 345.0, 3.2e-9}) {
+        EXPECT_EQ(intervalDecimals(half, 6), twoDigitsOf(half)) << half;
+    }
+    // An exact figure, or no width at all: the figure's usual decimals.
+    EXPECT_EQ(intervalDecimals(0, 6), 6);
+    EXPECT_EQ(intervalDecimals(std::nan(""), 3), 3);
+    EXPECT_EQ(intervalDecimals(-1, 3), 3);
+}
+
+TEST(TextReport, SimulatedFiguresShowTheDigitsTheirIntervalsNeed) {
+    std::string report;
+    const ToolRun text = tooltest::runToolWithJson(
+        std::string("--checks 0 --no-session ") + equalReplications, report);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const json sim = json::parse(report)["simulation"];
+    auto shown = [](const json& e) {
+        const double half = e["ci95HalfWidth"];
+        const int decimals = twoDigitsOf(half);
+        return fixed(e["value"], decimals) + " ± " + fixed(half, decimals);
+    };
+    for (const char* figure : {"returnToPlayer", "hitFrequency", "meanSpinsBetweenWins",
+                               "takingsPer1000Spins", "meanSpread"}) {
+        EXPECT_NE(text.out.find(shown(sim[figure])), std::string::npos)
+            << figure << ": " << shown(sim[figure]) << "\n"
+            << text.out;
+    }
+    for (std::size_t r = 0; r < payTable.size(); ++r) {
+        EXPECT_NE(text.out.find(shown(sim["payRows"][r]["probability"])), std::string::npos)
+            << payTable[r].shown;
+    }
+    EXPECT_FALSE(std::regex_search(text.out, std::regex("± 0\\.0+ ")));
+}
+
+// Whole numbers are grouped in threes wherever the report writes them, in
+// a sentence or a table, written there or taken from a result.
+TEST(TextReport, EveryWholeNumberIsGroupedAlike) {
+    vokarin::testing::TempDir folder;
+    folder.write("data.dm", "-1234567");
+    folder.write("via.pb", "87");
+    for (const std::string& arguments :
+         {std::string("--checks 1e6 --no-session --coins 1000 --sessions 10"),
+          std::string("--spread -5 --raw-counter --checks 0 --no-session"),
+          "--machine " + folder.path().string()}) {
+        const ToolRun run = runToolFlat(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        // A run of four or more digits that starts a number (not after a
+        // digit, a mark or a letter, as in "mt19937").
+        const std::string& out = run.out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const bool starts = std::isdigit(static_cast<unsigned char>(out[i])) &&
+                                (i == 0 || (!std::isalnum(static_cast<unsigned char>(out[i - 1])) &&
+                                            out[i - 1] != '.' && out[i - 1] != ','));
+            std::size_t end = i;
+            while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end]))) {
+                ++end;
+            }
+            EXPECT_FALSE(starts && end - i >= 4) << out.substr(i, 30) << " in " << arguments;
+            i = std::max(i, end);
+        }
+        EXPECT_TRUE(std::regex_search(out, std::regex("[0-9],[0-9]{3}"))) << arguments;
+    }
 }
 
 // A chi-square quantile by the Wilson-Hilferty approximation, a method of

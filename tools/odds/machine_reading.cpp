@@ -3,6 +3,7 @@
 #include "game/integer_text.h"
 #include "game/machine.h"
 #include "game/open_and_save.h"
+#include "machine_folder.h"
 #include "report.h"
 #include "spin_transitions.h"
 
@@ -30,6 +31,7 @@ public:
 MachineReading readMachine(const std::string& directory, std::int32_t coins) {
     MachineReading reading;
     reading.directory = directory;
+    reading.fresh = holdsNoCounterFile(directory);
     reading.coins = coins;
     const CounterFiles files = CounterFiles::in(directory);
 

@@ -1,5 +1,7 @@
 // vokarin-odds: what the Vokarin machine pays. The work is in the library;
 // this reads the command line and says where the report goes.
+#include "charset.h"
+#include "machine_folder.h"
 #include "options.h"
 #include "progress_bar.h"
 #include "report.h"
@@ -13,11 +15,17 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
 
 using namespace vokarin::odds;
+
+// A message on standard error, in the locale's character set.
+void complain(const std::string& message) {
+    std::cerr << forLocale("vokarin-odds: " + message + "\n");
+}
 
 // Simulations shorter than this finish before a bar would be worth drawing.
 constexpr std::uint64_t spinsWorthABar = 50'000'000;
@@ -34,7 +42,7 @@ bool writeFile(const std::string& path, void (*write)(std::ostream&, const Repor
         file.close();
     }
     if (!file) {
-        std::cerr << "vokarin-odds: " << format(tr("cannot write '%s'"), path.c_str()) << "\n";
+        complain(format(tr("cannot write '%s'"), path.c_str()));
         return false;
     }
     return true;
@@ -71,12 +79,15 @@ int main(int argc, char** argv) {
     try {
         options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        std::cerr << "vokarin-odds: " << e.what() << "\n"
-                  << tr("Try 'vokarin-odds --help'.") << "\n";
+        complain(e.what() + std::string("\n") + tr("Try 'vokarin-odds --help'."));
         return 2;
     }
     if (options.help) {
-        std::cout << usageText();
+        std::cout << forLocale(usageText());
+        return 0;
+    }
+    if (options.version) {
+        std::cout << versionText();
         return 0;
     }
 
@@ -86,8 +97,7 @@ int main(int argc, char** argv) {
         }
         const std::string why = cannotWrite(*path);
         if (!why.empty()) {
-            std::cerr << "vokarin-odds: " << format(tr("cannot write '%s'"), path->c_str()) << ": "
-                      << why << "\n";
+            complain(format(tr("cannot write '%s'"), path->c_str()) + ": " + why);
             return 2;
         }
     }
@@ -102,19 +112,27 @@ int main(int argc, char** argv) {
         report = buildReport(
             options, bar ? std::function<void(double)>([&](double share) { progress.show(share); })
                          : std::function<void(double)>());
+    } catch (const MachineFolderError& e) {
+        complain(e.what());
+        return 2;
     } catch (const std::exception& e) {
         progress.finish();
-        std::cerr << "vokarin-odds: " << e.what() << "\n";
+        complain(e.what());
         return 1;
     }
     progress.finish();
-    writeOutOfRangeWarnings(std::cerr, report);
+    std::ostringstream warnings;
+    writeOutOfRangeWarnings(warnings, report);
+    std::cerr << forLocale(warnings.str());
 
     bool ok = true;
     const bool jsonToStdout = options.jsonPath && *options.jsonPath == "-";
     const bool svgToStdout = options.svgPath && *options.svgPath == "-";
     if (!jsonToStdout && !svgToStdout) {
-        writeText(std::cout, report, environmentNumberStyle());
+        // Put together in UTF-8, then written in the locale's own characters.
+        std::ostringstream text;
+        writeText(text, report, environmentNumberStyle());
+        std::cout << forLocale(text.str());
     }
     if (options.jsonPath) {
         ok = writeFile(*options.jsonPath, writeJson, report) && ok;
@@ -125,7 +143,7 @@ int main(int argc, char** argv) {
     // A report that did not reach standard output (a full disk, a closed
     // pipe) is a failure, not a report.
     if (!std::cout.flush()) {
-        std::cerr << "vokarin-odds: " << format(tr("cannot write '%s'"), "-") << "\n";
+        complain(format(tr("cannot write '%s'"), "-"));
         ok = false;
     }
     return ok ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "draw_checks.h"
 #include "game/open_and_save.h"
+#include "game/version.h"
 #include "session.h"
 #include "session_simulation.h"
 #include "simulator.h"
@@ -86,16 +87,20 @@ std::string usageText() {
            "number \"data.dm\" holds. Both are the game's files in the folder it is\n"
            "played in.\n"
            "\n"
-           "  --machine [DIR]  read the machine in DIR (default: this folder) as the game\n"
-           "                   does, never writing its files, and say what its next\n"
-           "                   spins and a game of --coins coins (default %s) bring\n"
+           "  --machine [DIR]  read the machine in DIR as the game does, never writing\n"
+           "                   its files, and say what its next spins and a game of\n"
+           "                   --coins coins bring; without DIR, this folder if it\n"
+           "                   holds \"data.dm\" or \"via.pb\", else $XDG_DATA_HOME/vokarin\n"
+           "                   (~/.local/share/vokarin), where the menu's game keeps them\n"
            "  --spread S       odds counter the questions start from (default %s); the\n"
            "                   game starts a counter of 0 or below at %s, and so does\n"
            "                   the tool unless --raw-counter is given\n"
            "  --raw-counter    take a --spread of 0 or below as stored, not as the game\n"
            "                   starts it\n"
-           "  --coins C        coins a session starts with (default %s); the exact\n"
-           "                   session covers 1..%s coins and counters 1..%s\n"
+           "  --coins C        coins a session starts with: by default %s, a long\n"
+           "                   session for the figures, and %s with --machine, the\n"
+           "                   player's usual game (the stake dialog's 100 roubles);\n"
+           "                   the exact session covers 1..%s coins and counters 1..%s\n"
            "  --simulate N     simulate N spins in all, at most %s (default: none)\n"
            "  --sessions K     also simulate K sessions, at most %s (default: none)\n"
            "  --session-cap L  stop a simulated session after L spins, at most %s\n"
@@ -114,15 +119,20 @@ std::string usageText() {
            "                   and of the gaps between wins\n"
            "  --progress, --no-progress\n"
            "                   show or hide the progress bar (default: on a terminal)\n"
+           "  --version        show the version\n"
            "  --help           show this text\n"),
-        std::to_string(usualGameCoins).c_str(), std::to_string(defaults.spread).c_str(),
-        std::to_string(freshSpread).c_str(), std::to_string(defaultSessionCoins).c_str(),
+        std::to_string(defaults.spread).c_str(), std::to_string(freshSpread).c_str(),
+        std::to_string(defaultSessionCoins).c_str(), std::to_string(usualGameCoins).c_str(),
         std::to_string(maxSessionCoins).c_str(), std::to_string(maxSessionSpread).c_str(),
         countText(maxSimulatedSpins).c_str(), countText(maxSimulatedSessions).c_str(),
         countText(maxSessionSpins).c_str(), countText(defaults.sessionCap).c_str(),
         countText(sessionSpinBudget).c_str(), std::to_string(defaults.seed).c_str(),
         std::to_string(maxThreads).c_str(), countText(minCheckDraws).c_str(),
         countText(maxCheckDraws).c_str(), countText(defaults.checkSpins).c_str());
+}
+
+std::string versionText() {
+    return "vokarin-odds " + std::string(version) + "\n";
 }
 
 Options parseOptions(const std::vector<std::string>& arguments) {
@@ -155,7 +165,10 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             // The folder is optional: the next argument, unless it is an option.
             const bool folderGiven =
                 i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0;
-            options.machineDirectory = folderGiven ? arguments[++i] : std::string(".");
+            options.machine = true;
+            if (folderGiven) {
+                options.machineDirectory = arguments[++i];
+            }
         } else if (option == "--coins") {
             options.coins = parseNumber<std::int32_t>(option, value(), int32Low, int32High);
         } else if (option == "--simulate") {
@@ -176,7 +189,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.checkSpins = parseNumber<std::uint64_t>(option, value(), 0, maxCheckDraws);
             if (options.checkSpins != 0 && options.checkSpins < minCheckDraws) {
                 throw UsageError(option + ": " +
-                                 format(tr("needs 0 or at least %s spins of draws"),
+                                 format(trn("needs 0 or at least %s spin of draws",
+                                            "needs 0 or at least %s spins of draws", minCheckDraws),
                                         std::to_string(minCheckDraws).c_str()));
             }
         } else if (option == "--json") {
@@ -189,6 +203,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.progress = Progress::never;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
         } else {
             throw UsageError(format(tr("unknown argument '%s'"), option.c_str()));
         }
@@ -197,7 +213,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         *options.jsonPath == "-") {
         throw UsageError(tr("--json and --svg cannot both write to standard output"));
     }
-    if (options.machineDirectory && notForMachine) {
+    if (options.machine && notForMachine) {
         throw UsageError(format(tr("%s does not go with --machine, which reads the counter from "
                                    "the folder's \"via.pb\""),
                                 notForMachine->c_str()));

@@ -35,15 +35,18 @@ struct Options {
     unsigned threads = 0;                 // 0: every core
     std::uint64_t checkSpins = 1'000'000; // 0: no draw checks
     bool exactSession = true;
-    std::optional<std::string> machineDirectory; // --machine: the folder whose machine to read
-    std::optional<std::string> jsonPath;         // "-": standard output
+    bool machine = false; // --machine: a report on one machine, read from its folder
+    // The folder --machine names; unset: found as findMachineFolder says.
+    std::optional<std::string> machineDirectory;
+    std::optional<std::string> jsonPath; // "-": standard output
     std::optional<std::string> svgPath;
     Progress progress = Progress::automatic;
     bool help = false;
+    bool version = false;
 
     // The coins of the session: --coins, or the default of the report asked for.
     std::int32_t sessionCoins() const {
-        return coins.value_or(machineDirectory ? usualGameCoins : defaultSessionCoins);
+        return coins.value_or(machine ? usualGameCoins : defaultSessionCoins);
     }
 };
 
@@ -52,5 +55,8 @@ Options parseOptions(const std::vector<std::string>& arguments);
 
 // The --help text, in the language of the environment.
 std::string usageText();
+
+// The --version text: the program's name and its release version.
+std::string versionText();
 
 } // namespace vokarin::odds

@@ -78,15 +78,17 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
     report.options = options;
     report.startSpread = options.rawCounter ? options.spread : spreadAtOpening(options.spread);
     report.startRaised = report.startSpread != options.spread;
+    const std::optional<std::string> machineFolder =
+        options.machine ? std::optional(findMachineFolder(options.machineDirectory)) : std::nullopt;
 
     auto start = std::chrono::steady_clock::now();
     report.longRun = analyseLongRun();
     report.winGaps = winGaps(report.longRun);
     report.longRunSeconds = secondsSince(start);
 
-    if (options.machineDirectory) {
+    if (machineFolder) {
         // A player's question about their own machine: that machine alone.
-        report.machine = readMachine(*options.machineDirectory, options.sessionCoins());
+        report.machine = readMachine(*machineFolder, options.sessionCoins());
         return report;
     }
 

@@ -3,6 +3,7 @@
 #include "draw_checks.h"
 #include "first_win.h"
 #include "long_run.h"
+#include "machine_folder.h"
 #include "negative_start.h"
 #include "options.h"
 #include "session.h"
@@ -45,7 +46,10 @@ struct Skipped {
 
 // A folder's machine as the game's opening finds it (--machine).
 struct MachineReading {
-    std::string directory;
+    std::string directory; // as a full path
+    // The folder holds neither "data.dm" nor "via.pb": the game opens a new
+    // machine there (and says it found no file).
+    bool fresh = false;
     // The step of the opening that failed, with the game's own message.
     enum class Failure { none, bankUnreadable, bankNotAnInteger, counterUnreadable };
     Failure failure = Failure::none;
@@ -101,9 +105,11 @@ struct Report {
 };
 
 // Works out what the options ask for. `progress` is passed to the simulation.
+// Throws MachineFolderError, before any work, for a --machine folder that
+// cannot be read.
 Report buildReport(const Options& options, std::function<void(double)> progress = {});
 
-// Reads the machine in `directory` as the game's opening does, without
+// Reads the machine in `directory` (a full path) as the game's opening does, without
 // writing anything, and works out what a game of `coins` coins from there
 // brings.
 MachineReading readMachine(const std::string& directory, std::int32_t coins);

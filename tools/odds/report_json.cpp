@@ -70,6 +70,7 @@ json sessionOutcomeJson(const SessionOutcome& s) {
 
 json machineJson(const MachineReading& m) {
     json j = {{"directory", m.directory},
+              {"fresh", m.fresh},
               {"failure", failureName(m.failure)},
               {"message", m.message},
               {"takings", m.takings ? json(*m.takings) : json(nullptr)},

@@ -1,9 +1,12 @@
 #include "text_format.h"
 
+#include "charset.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -28,21 +31,36 @@ NumberStyle environmentNumberStyle() {
     // The environment's numeric locale is taken up only long enough to copy
     // its conventions; the process goes on writing numbers the C way. (A
     // locale object of its own, through newlocale, would leak where LOCPATH
-    // is set.)
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "") != nullptr) {
+    // is set.) Its marks are in its own character set, which its LC_CTYPE
+    // names: they are copied as UTF-8, the set the report is put together in.
+    const std::string previousNumeric = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string previousType = std::setlocale(LC_CTYPE, nullptr);
+    bool grouped = false;
+    if (const char* found = std::setlocale(LC_NUMERIC, ""); found != nullptr) {
+        const std::string numeric = found;
+        const std::string charset =
+            std::setlocale(LC_CTYPE, numeric.c_str()) != nullptr ? localeCharset() : "UTF-8";
         const std::lconv* conventions = std::localeconv();
         if (conventions->decimal_point[0] != '\0') {
-            style.decimalPoint = conventions->decimal_point;
+            style.decimalPoint = convertCharset(conventions->decimal_point, charset, "UTF-8");
         }
         // The size of the group nearest the decimal mark; 0 or CHAR_MAX: none.
         const unsigned char group = static_cast<unsigned char>(conventions->grouping[0]);
-        if (group > 0 && group != static_cast<unsigned char>(CHAR_MAX)) {
-            style.groupSeparator = conventions->thousands_sep;
+        if (group > 0 && group != static_cast<unsigned char>(CHAR_MAX) &&
+            conventions->thousands_sep[0] != '\0') {
+            style.groupSeparator = convertCharset(conventions->thousands_sep, charset, "UTF-8");
             style.groupSize = static_cast<std::size_t>(group);
+            grouped = true;
         }
     }
-    std::setlocale(LC_NUMERIC, previous.c_str());
+    std::setlocale(LC_CTYPE, previousType.c_str());
+    std::setlocale(LC_NUMERIC, previousNumeric.c_str());
+    // A locale that groups no digits (the C locale) still gets its long
+    // numbers grouped, in threes, the English way beside a decimal point.
+    if (!grouped) {
+        style.groupSeparator = style.decimalPoint == "." ? "," : "\u00a0";
+        style.groupSize = 3;
+    }
     return style;
 }
 
@@ -72,6 +90,15 @@ std::string localiseNumber(std::string_view cNumber, const NumberStyle& style) {
     }
     out += cNumber.substr(i);
     return out;
+}
+
+int intervalDecimals(double halfWidth, int usual) {
+    if (!(halfWidth > 0) || !std::isfinite(halfWidth)) {
+        return usual;
+    }
+    // Two significant digits: 0.00123 has its first at the third decimal.
+    const int first = -static_cast<int>(std::floor(std::log10(halfWidth)));
+    return std::clamp(first + 1, 0, 17);
 }
 
 namespace {
@@ -114,6 +141,10 @@ std::string wrapText(std::string_view text, std::size_t width, std::string_view 
         }
     }
     return out;
+}
+
+std::size_t textWidth(std::string_view text) {
+    return codePoints(text);
 }
 
 std::string padRight(std::string_view text, std::size_t width) {

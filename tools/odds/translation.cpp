@@ -1,6 +1,7 @@
 #include "translation.h"
 
 #include <clocale>
+#include <cstdint>
 #include <filesystem>
 #include <libintl.h>
 #include <system_error>
@@ -24,17 +25,31 @@ std::string catalogueDirectory() {
 } // namespace
 
 void useEnvironmentLanguage() {
+    useEnvironmentLanguage(catalogueDirectory());
+}
+
+void useEnvironmentLanguage(const std::string& catalogues) {
     std::setlocale(LC_ALL, "");
     // The C library keeps writing numbers in the C form: the JSON and the
     // chart need it, and the text report localises its numbers itself.
     std::setlocale(LC_NUMERIC, "C");
-    bindtextdomain(textDomain, catalogueDirectory().c_str());
+    bindtextdomain(textDomain, catalogues.c_str());
+    // The texts are put together, wrapped and padded in UTF-8 and converted
+    // to the locale's own set only as they are written out (see forLocale).
     bind_textdomain_codeset(textDomain, "UTF-8");
     textdomain(textDomain);
 }
 
 const char* tr(const char* english) {
     return dgettext(textDomain, english);
+}
+
+const char* trn(const char* one, const char* many, std::int64_t count) {
+    // The plural rules look at the last digits; a count past what the C
+    // library takes keeps them.
+    const std::uint64_t size =
+        count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    return dngettext(textDomain, one, many, static_cast<unsigned long>(size));
 }
 
 } // namespace vokarin::odds
