@@ -143,7 +143,8 @@ void setEditText(QLineEdit* control, std::string_view text) {
 
 } // namespace
 
-Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
+Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files,
+             ExitKeyGuard::Clock keyClock)
     : random_(random), files_(std::move(files)) {
     setObjectName(QStringLiteral("chis"));
     setWindowTitle(QStringLiteral("Vokarin v1.1"));
@@ -156,6 +157,8 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
     createControls();
     chainTabOrder();
     describeForScreenReaders();
+    // Before the focus can first come to Exit, so that the guard sees it.
+    new ExitKeyGuard(Button1, Button2, std::move(keyClock), this);
     Button1->setFocus();
 
     setFixedSize(clientSize);
@@ -344,7 +347,8 @@ void Tchis::setLabel1(std::string_view text) {
 
 void Tchis::disableButton1() {
     // The focus goes to Exit first: left on a disabled Spin it would fall
-    // to the display, which selects its text. Enter or Space then leaves.
+    // to the display, which selects its text. Enter or Space then leaves,
+    // once pressed deliberately (ExitKeyGuard).
     Button2->setFocus();
     Button1->setEnabled(false);
 }
