@@ -2,12 +2,18 @@
 
 #include "Unit1.h"
 #include "application_identity.h"
+#include "command_line.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     // Seeded once from the clock, before anything else happens.
     auto random = vokarin::Mt19937Source::seededFromClock();
+
+    // Answered before the toolkit connects to a display, which it may lack.
+    if (const auto status = vokarin::window::answerCommandLine(argc, argv)) {
+        return *status;
+    }
 
     // The program takes no arguments: the toolkit sees only the program name.
     int toolkitArgc = argc > 0 ? 1 : 0;
