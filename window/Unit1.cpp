@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -163,6 +162,8 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files,
 
     setFixedSize(clientSize);
     move(windowPosition);
+    // Kept wholly on the screen once it shows and its frame is known.
+    placeWhenShown(this, designedPlace(windowPosition));
 
     // Creating the window runs the opening while it is still invisible.
     FormCreate();
@@ -174,14 +175,6 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files,
     applyFaces();
     opened_ = true;
     fitToTexts();
-}
-
-void Tchis::showEvent(QShowEvent* event) {
-    // Only now does the platform know the frame around the client area.
-    if (!event->spontaneous()) {
-        placeOnScreen(this, windowPosition);
-    }
-    QWidget::showEvent(event);
 }
 
 void Tchis::createControls() {

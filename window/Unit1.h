@@ -30,10 +30,6 @@ public:
     explicit Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files = {},
                    vokarin::window::ExitKeyGuard::Clock keyClock = {});
 
-protected:
-    // The window goes to its designed place, kept on the screen.
-    void showEvent(QShowEvent* event) override;
-
 private:
     void createControls();
     void chainTabOrder();

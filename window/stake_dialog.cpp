@@ -1,13 +1,13 @@
 #include "stake_dialog.h"
 
+#include "screen_placement.h"
+
 #include <QDialog>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vokarin::window {
@@ -63,23 +63,13 @@ public:
         layout->setSizeConstraint(QLayout::SetFixedSize);
 
         answer_->setFocus();
+        // Its frame, once known, centred on the screen.
+        placeWhenShown(this, centredOnScreen());
     }
 
     QString answer() const { return answer_->text(); }
 
 private:
-    // Centred once its final size is known, just before it appears.
-    void showEvent(QShowEvent* event) override {
-        QDialog::showEvent(event);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr) {
-            return;
-        }
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        move(frame.topLeft());
-    }
-
     QLineEdit* answer_;
 };
 
