@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 namespace vokarin::window {
@@ -20,6 +22,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == handle_) {
+            // Exposed once the window manager has framed and mapped it,
+            // which moves and resizes nothing that the window itself sees.
+            if (event->type() == QEvent::Expose) {
+                follow();
+            }
+            return false;
+        }
         if (watched != window_) {
             return false;
         }
@@ -27,6 +37,11 @@ protected:
         case QEvent::Show:
             if (!shown_) {
                 shown_ = true;
+                // The platform window exists from now on.
+                handle_ = window_->windowHandle();
+                if (handle_ != nullptr) {
+                    handle_->installEventFilter(this);
+                }
                 place();
             }
             break;
@@ -46,17 +61,30 @@ protected:
 
 private:
     void place() {
+        // The window's own moves and resizes, sent while it is placed, are
+        // not changes to follow.
+        placing_ = true;
         const QScreen* screen = window_->screen();
         if (screen == nullptr) {
             screen = QGuiApplication::primaryScreen();
         }
         if (screen != nullptr) {
-            window_->move(placement_(window_->frameGeometry().size(), *screen));
+            // The client area goes where the frame's place puts it: moving
+            // the client area directly keeps the frame's place exact,
+            // whatever the window manager's gravity.
+            const QRect frame = window_->frameGeometry();
+            const QPoint client = window_->geometry().topLeft() - frame.topLeft();
+            window_->setGeometry(
+                {placement_(frame.size(), *screen) + client, window_->geometry().size()});
         }
         placed_ = window_->frameGeometry();
+        placing_ = false;
     }
 
     void follow() {
+        if (placing_) {
+            return;
+        }
         switch (frameChange(placed_, window_->frameGeometry())) {
         case FrameChange::none:
             break;
@@ -66,13 +94,18 @@ private:
         case FrameChange::moved:
             // Moved by the player or the window manager: theirs from now on.
             window_->removeEventFilter(this);
+            if (handle_ != nullptr) {
+                handle_->removeEventFilter(this);
+            }
             break;
         }
     }
 
     QWidget* window_;
+    QPointer<QWindow> handle_;
     Placement placement_;
     bool shown_ = false;
+    bool placing_ = false;
     QRect placed_;
 };
 
