@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
 #include "accessibility.h"
+#include "application_identity.h"
 #include "error_box.h"
+#include "fixed_frame.h"
 #include "game/open_and_save.h"
 #include "game/pay_table.h"
 #include "game/spin.h"
@@ -161,6 +163,8 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files,
     Button1->setFocus();
 
     setFixedSize(clientSize);
+    dropMaximise(this);
+    nameForTaskBars(this);
     move(windowPosition);
     // Kept wholly on the screen once it shows and its frame is known.
     placeWhenShown(this, designedPlace(windowPosition));

@@ -1,5 +1,6 @@
 #include "stake_dialog.h"
 
+#include "fixed_frame.h"
 #include "screen_placement.h"
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace vokarin::window {
@@ -61,6 +63,13 @@ public:
         layout->addWidget(answer_);
         layout->addLayout(buttons);
         layout->setSizeConstraint(QLayout::SetFixedSize);
+        dropMaximise(this);
+        // Wide enough for the title where the toolkit draws the title bar.
+        const QMargins margins = layout->contentsMargins();
+        const int titleRoom = clientWidthForTitle(*this) - margins.left() - margins.right();
+        if (titleRoom > 0) {
+            layout->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+        }
 
         answer_->setFocus();
         // Its frame, once known, centred on the screen.

@@ -192,7 +192,8 @@ TEST(Program, NamesItsDesktopEntryAndCarriesTheGamesIcon) {
     const ProgramRun run = runProgram(program, dirs.play, 0);
     ::unsetenv("VOKARIN_DRIVER_IDENTITY");
     EXPECT_EQ(run.ending, "exit 0");
-    EXPECT_EQ(run.transcript, "stake\ndesktop entry org.vokarin.Vokarin, icon set\nexit\n");
+    EXPECT_EQ(run.transcript,
+              "stake\ndesktop entry org.vokarin.Vokarin, icon set, icon text Vokarin\nexit\n");
 }
 
 TEST(Program, ErrorBoxTitleIsTheProgramNameCutAndLowered) {
