@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vokarin::window {
 namespace {
@@ -67,9 +67,7 @@ public:
         // Wide enough for the title where the toolkit draws the title bar.
         const QMargins margins = layout->contentsMargins();
         const int titleRoom = clientWidthForTitle(*this) - margins.left() - margins.right();
-        if (titleRoom > 0) {
-            layout->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
-        }
+        prompt->setMinimumWidth(std::max(prompt->minimumWidth(), titleRoom));
 
         answer_->setFocus();
         // Its frame, once known, centred on the screen.
