@@ -11,6 +11,8 @@ play_packages=(
     fonts-liberation2 fonts-dejavu-core fonts-urw-base35 fonts-texgyre
     # The window asks fontconfig which of a family's files are OpenType.
     libfontconfig-dev
+    # The window reads the frame the X11 window manager reports.
+    libxcb1-dev
     # The odds tool, which the play command builds too, writes its JSON
     # report with it.
     nlohmann-json3-dev

@@ -24,6 +24,10 @@ if [ ! -S "$runtime/$socket" ]; then
     exit 1
 fi
 
+# Under the sanitizers, leaks are not looked for here: the platform's own
+# libraries (libwayland-client, D-Bus) keep allocations to the end, and the
+# offscreen runs check the program's own memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 status=0
 XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$@" || status=$?
 exit "$status"

@@ -59,9 +59,15 @@ offers_no_maximise() {
     fi
 }
 
+# Under the sanitizers, leaks are not looked for here: the platform's own
+# libraries (libwayland-client, D-Bus) keep allocations to the end, and the
+# offscreen runs check the program's own memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 mkdir "$work/play"
 printf '7\n' >"$work/play/data.dm"
-printf '20\n' >"$work/play/via.pb"
+# An odds counter so high that a win, which would pay coins and prolong the
+# play, is all but impossible: the three spins lose.
+printf '1000000000\n' >"$work/play/via.pb"
 (cd "$work/play" && QT_QPA_PLATFORM=xcb exec "$program") >"$work/game.log" 2>&1 &
 game_pid=$!
 
@@ -118,5 +124,6 @@ wait "$game_pid" || status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 [ "$(cat "$work/play/data.dm")" = 10 ] || fail "takings $(cat "$work/play/data.dm"), wanted 10"
-[ "$(cat "$work/play/via.pb")" = 17 ] || fail "odds counter $(cat "$work/play/via.pb"), wanted 17"
+[ "$(cat "$work/play/via.pb")" = 999999997 ] ||
+    fail "odds counter $(cat "$work/play/via.pb"), wanted 999999997"
 echo "ok"
