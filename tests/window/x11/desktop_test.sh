@@ -48,7 +48,7 @@ frame_of() {
     w=$(xwininfo -id "$id" | sed -n 's/^ *Width: *//p')
     h=$(xwininfo -id "$id" | sed -n 's/^ *Height: *//p')
     extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
-    [ -n "$extents" ] || fail "window $id has no frame extents"
+    [ -n "$extents" ] || return 1
     IFS=, read -r l r t b <<<"$extents"
     echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
@@ -73,14 +73,19 @@ game_pid=$!
 
 dialog=$(timeout 20 xdotool search --sync --name 'Добро пожаловать!' | head -n1) ||
     fail "no stake dialog"
-# The frame settles once the window manager has framed the dialog.
-sleep 0.5
-read -r x y w h <<<"$(frame_of "$dialog")"
-dx=$((2 * x + w - 640))
-dy=$((2 * y + h - 480))
-if [ "${dx#-}" -gt 1 ] || [ "${dy#-}" -gt 1 ]; then
-    fail "stake dialog's frame $x,$y ${w}x$h is not centred on 640 x 480"
-fi
+# The frame settles once the window manager has framed the dialog; a busy
+# machine may take a while.
+dialog_centred() {
+    read -r x y w h <<<"$(frame_of "$dialog")"
+    dx=$((2 * x + w - 640))
+    dy=$((2 * y + h - 480))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+for _ in $(seq 50); do
+    dialog_centred && break
+    sleep 0.1
+done
+dialog_centred || fail "stake dialog's frame $x,$y ${w}x$h is not centred on 640 x 480"
 offers_no_maximise "$dialog" "the stake dialog"
 
 # Three coins.
@@ -90,14 +95,18 @@ xdotool type 15
 xdotool key Return
 
 chis=$(timeout 20 xdotool search --sync --name 'Vokarin v1.1' | head -n1) || fail "no window"
-sleep 0.5
-read -r x y w h <<<"$(frame_of "$chis")"
 # The designed place, 369, 286, moved only as far as the screen needs.
-want_x=$((369 < 640 - w ? 369 : 640 - w))
-want_y=$((286 < 480 - h ? 286 : 480 - h))
-if [ "$x" -ne "$want_x" ] || [ "$y" -ne "$want_y" ]; then
-    fail "window's frame $x,$y ${w}x$h, wanted at $want_x,$want_y on 640 x 480"
-fi
+window_placed() {
+    read -r x y w h <<<"$(frame_of "$chis")"
+    want_x=$((369 < 640 - w ? 369 : 640 - w))
+    want_y=$((286 < 480 - h ? 286 : 480 - h))
+    [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ]
+}
+for _ in $(seq 50); do
+    window_placed && break
+    sleep 0.1
+done
+window_placed || fail "window's frame $x,$y ${w}x$h, wanted at $want_x,$want_y on 640 x 480"
 offers_no_maximise "$chis" "the window"
 icon_name=$(xprop -id "$chis" _NET_WM_ICON_NAME | sed -n 's/.* = //p')
 [ "$icon_name" = '"Vokarin"' ] || fail "icon name $icon_name"
