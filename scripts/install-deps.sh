@@ -11,6 +11,8 @@ play_packages=(
     fonts-liberation2 fonts-dejavu-core fonts-urw-base35 fonts-texgyre
     # The window asks fontconfig which of a family's files are OpenType.
     libfontconfig-dev
+    # The window reads the frame the X11 window manager reports.
+    libxcb1-dev
     # The odds tool, which the play command builds too, writes its JSON
     # report with it.
     nlohmann-json3-dev
@@ -30,6 +32,10 @@ test_packages=(
     # The status line read through AT-SPI in a virtual X server: private
     # session and accessibility buses and a Python client on libatspi.
     xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
+    # The window's frames under a headless Wayland compositor, and under a
+    # real X11 window manager in a virtual X server (read with xdotool, xprop
+    # and xwininfo).
+    weston qt6-wayland openbox xdotool x11-utils
     # scripts/lint.sh: the formatting and static-analysis checks.
     clang-format-14 clang-tidy-14
 )

@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
 #include "accessibility.h"
+#include "application_identity.h"
 #include "error_box.h"
+#include "fixed_frame.h"
 #include "game/open_and_save.h"
 #include "game/pay_table.h"
 #include "game/spin.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -143,7 +144,8 @@ void setEditText(QLineEdit* control, std::string_view text) {
 
 } // namespace
 
-Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
+Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files,
+             ExitKeyGuard::Clock keyClock)
     : random_(random), files_(std::move(files)) {
     setObjectName(QStringLiteral("chis"));
     setWindowTitle(QStringLiteral("Vokarin v1.1"));
@@ -156,10 +158,16 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
     createControls();
     chainTabOrder();
     describeForScreenReaders();
+    // Before the focus can first come to Exit, so that the guard sees it.
+    new ExitKeyGuard(Button1, Button2, std::move(keyClock), this);
     Button1->setFocus();
 
     setFixedSize(clientSize);
+    dropMaximise(this);
+    nameForTaskBars(this);
     move(windowPosition);
+    // Kept wholly on the screen once it shows and its frame is known.
+    placeWhenShown(this, designedPlace(windowPosition));
 
     // Creating the window runs the opening while it is still invisible.
     FormCreate();
@@ -171,14 +179,6 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files)
     applyFaces();
     opened_ = true;
     fitToTexts();
-}
-
-void Tchis::showEvent(QShowEvent* event) {
-    // Only now does the platform know the frame around the client area.
-    if (!event->spontaneous()) {
-        placeOnScreen(this, windowPosition);
-    }
-    QWidget::showEvent(event);
 }
 
 void Tchis::createControls() {
@@ -344,7 +344,8 @@ void Tchis::setLabel1(std::string_view text) {
 
 void Tchis::disableButton1() {
     // The focus goes to Exit first: left on a disabled Spin it would fall
-    // to the display, which selects its text. Enter or Space then leaves.
+    // to the display, which selects its text. Enter or Space then leaves,
+    // once pressed deliberately (ExitKeyGuard).
     Button2->setFocus();
     Button1->setEnabled(false);
 }

@@ -4,6 +4,7 @@
 #include "game/machine.h"
 #include "game/random_draw.h"
 #include "window/accessibility.h"
+#include "window/exit_key_guard.h"
 
 #include <QWidget>
 
@@ -23,12 +24,11 @@ class Tchis final : public QWidget, private vokarin::MachineFields {
 
 public:
     // random: the run's generator. files: where the counter files are, the
-    // working directory unless a test points elsewhere.
-    explicit Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files = {});
-
-protected:
-    // The window goes to its designed place, kept on the screen.
-    void showEvent(QShowEvent* event) override;
+    // working directory unless a test points elsewhere. keyClock: the time
+    // by which a spin key is told from a deliberate press of Exit (the
+    // steady clock unless a test drives it).
+    explicit Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files = {},
+                   vokarin::window::ExitKeyGuard::Clock keyClock = {});
 
 private:
     void createControls();

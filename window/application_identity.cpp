@@ -1,8 +1,11 @@
 #include "application_identity.h"
 
+#include "error_box.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QWidget>
 
 namespace vokarin::window {
 namespace {
@@ -64,6 +67,10 @@ QIcon gameIcon() {
 void identifyApplication() {
     QGuiApplication::setDesktopFileName(QLatin1String(desktopFileName));
     QApplication::setWindowIcon(gameIcon());
+}
+
+void nameForTaskBars(QWidget* window) {
+    window->setWindowIconText(applicationTitle());
 }
 
 } // namespace vokarin::window

@@ -2,6 +2,8 @@
 
 #include <QIcon>
 
+class QWidget;
+
 namespace vokarin::window {
 
 // The game's icon in the icon theme, as the desktop entry and the package
@@ -20,5 +22,10 @@ QIcon gameIcon();
 // it opens, the dialogs included, the game's icon. Needs the QApplication
 // and runs before the first window is created.
 void identifyApplication();
+
+// Names a top-level window for task bars and docks that show a window's icon
+// text (WM_ICON_NAME on X11) rather than its caption: the application title
+// (error_box.h), "Vokarin" for the installed game.
+void nameForTaskBars(QWidget* window);
 
 } // namespace vokarin::window

@@ -1,14 +1,16 @@
 #include "stake_dialog.h"
 
+#include "fixed_frame.h"
+#include "screen_placement.h"
+
 #include <QDialog>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vokarin::window {
 namespace {
@@ -61,25 +63,20 @@ public:
         layout->addWidget(answer_);
         layout->addLayout(buttons);
         layout->setSizeConstraint(QLayout::SetFixedSize);
+        dropMaximise(this);
+        // Wide enough for the title where the toolkit draws the title bar.
+        const QMargins margins = layout->contentsMargins();
+        const int titleRoom = clientWidthForTitle(*this) - margins.left() - margins.right();
+        prompt->setMinimumWidth(std::max(prompt->minimumWidth(), titleRoom));
 
         answer_->setFocus();
+        // Its frame, once known, centred on the screen.
+        placeWhenShown(this, centredOnScreen());
     }
 
     QString answer() const { return answer_->text(); }
 
 private:
-    // Centred once its final size is known, just before it appears.
-    void showEvent(QShowEvent* event) override {
-        QDialog::showEvent(event);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr) {
-            return;
-        }
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        move(frame.topLeft());
-    }
-
     QLineEdit* answer_;
 };
 

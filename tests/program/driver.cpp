@@ -101,7 +101,8 @@ private:
                     note(QStringLiteral("desktop entry ") + QGuiApplication::desktopFileName() +
                          QStringLiteral(", icon ") +
                          (window->windowIcon().isNull() ? QStringLiteral("none")
-                                                        : QStringLiteral("set")));
+                                                        : QStringLiteral("set")) +
+                         QStringLiteral(", icon text ") + window->windowIconText());
                 }
                 note(QStringLiteral("exit"));
                 window->findChild<QPushButton*>(QStringLiteral("Button2"))->click();

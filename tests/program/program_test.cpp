@@ -4,6 +4,7 @@
 // error box's title under another program name.
 #include "game/display_text.h"
 #include "game/integer_text.h"
+#include "game/version.h"
 #include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <regex>
@@ -190,7 +192,8 @@ TEST(Program, NamesItsDesktopEntryAndCarriesTheGamesIcon) {
     const ProgramRun run = runProgram(program, dirs.play, 0);
     ::unsetenv("VOKARIN_DRIVER_IDENTITY");
     EXPECT_EQ(run.ending, "exit 0");
-    EXPECT_EQ(run.transcript, "stake\ndesktop entry org.vokarin.Vokarin, icon set\nexit\n");
+    EXPECT_EQ(run.transcript,
+              "stake\ndesktop entry org.vokarin.Vokarin, icon set, icon text Vokarin\nexit\n");
 }
 
 TEST(Program, ErrorBoxTitleIsTheProgramNameCutAndLowered) {
@@ -205,6 +208,59 @@ TEST(Program, ErrorBoxTitleIsTheProgramNameCutAndLowered) {
     const ProgramRun run = runProgram(renamed, dirs.play, 0);
     EXPECT_EQ(run.ending, "exit 0");
     EXPECT_EQ(run.transcript, "box Vokarin: File not found.\nexit\n");
+}
+
+// How a run of the program with `argument` and no display of any kind went,
+// and what it wrote on standard output: into a pipe, or into `output` when
+// one is named.
+struct PlainRun {
+    std::string ending;
+    std::string output;
+};
+
+PlainRun runWithoutDisplay(const char* argument, const char* output = nullptr) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return {"no pipe", ""};
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return {"no fork", ""};
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LD_PRELOAD"}) {
+            ::unsetenv(name);
+        }
+        const int target = output == nullptr ? channel[1] : ::open(output, O_WRONLY);
+        if (target < 0 || ::dup2(target, STDOUT_FILENO) < 0) {
+            ::_exit(126);
+        }
+        ::alarm(60);
+        ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(channel[1]);
+    PlainRun run;
+    run.output = testing::readToEnd(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.ending = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                     : "exit " + std::to_string(WEXITSTATUS(status));
+    return run;
+}
+
+// Without any display to open a window on, so a window would end the run.
+TEST(Program, VersionIsPrintedWithoutOpeningAWindow) {
+    const PlainRun run = runWithoutDisplay("--version");
+    EXPECT_EQ(run.ending, "exit 0");
+    EXPECT_EQ(run.output, "Vokarin " + std::string(version) + "\n");
+
+    EXPECT_EQ(runWithoutDisplay("--version", "/dev/full").ending, "exit 1")
+        << "a version that cannot be written";
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The window at its designed place, kept on screens too small for it there.
-// The test runs on the default offscreen screen (where the place fits), on a
-// 1024 x 600 one and at twice the density of a 1280 x 1024 one (where it does
-// not), each with the frame margins the platform draws.
+// The test runs on the default offscreen screen (where the place fits), on
+// 1024 x 600 and 640 x 480 ones and at twice the density of a 1280 x 1024 one
+// (where it does not), each with the frame margins the platform draws.
 
 #include "window/screen_placement.h"
 #include "window_fixture.h"
 
 #include <QScreen>
+#include <QTest>
+#include <QWidget>
 
 namespace vokarin::testing {
 namespace {
@@ -32,10 +34,70 @@ TEST(ScreenPlacementRule, KeepsTheFrameInsideMovingItOnlyAsFarAsNeeded) {
         {"taller than the screen", {309, 349}, {0, 0, 800, 300}, {369, 0}},
         {"area below a top panel", {309, 349}, {0, 400, 1280, 624}, {369, 400}},
         {"second screen to the left", {309, 349}, {-1280, 0, 1280, 1024}, {-309, 286}},
+        // A window manager's frame: 4-pixel borders and a 24-pixel title bar.
+        {"640 x 480", {313, 373}, {0, 0, 640, 480}, {327, 107}},
+        {"640 x 480 above a panel", {313, 373}, {0, 0, 640, 456}, {327, 83}},
+        {"1024 x 600 above a panel", {313, 373}, {0, 0, 1024, 576}, {369, 203}},
+        {"1024 x 600 at scale 2: taller than the area", {313, 373}, {0, 0, 512, 276}, {199, 0}},
+        {"1280 x 1024 at scale 2", {313, 373}, {0, 0, 640, 512}, {327, 139}},
+        {"wider and taller than the area", {313, 373}, {0, 30, 300, 276}, {0, 30}},
     };
     for (const PlacementCase& row : table) {
         EXPECT_EQ(keptInside(designed, row.frame, row.available), row.expected) << row.what;
     }
+}
+
+TEST(ScreenPlacementRule, CentresAFrameAndTellsAFrameReframedFromOneMovedAway) {
+    EXPECT_EQ(window::centredOn({313, 150}, {0, 0, 1024, 600}), QPoint(355, 225));
+    EXPECT_EQ(window::centredOn({313, 150}, {-1280, 100, 1280, 1024}), QPoint(-797, 537));
+
+    using window::FrameChange;
+    const QRect placed{369, 286, 305, 345};
+    const struct {
+        const char* what;
+        QRect now;
+        FrameChange expected;
+    } table[] = {
+        {"as placed", placed, FrameChange::none},
+        {"framed in place", {369, 286, 313, 373}, FrameChange::resized},
+        {"framed around the client area", {365, 262, 313, 373}, FrameChange::resized},
+        {"moved", {100, 50, 305, 345}, FrameChange::moved},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(window::frameChange(placed, row.now), row.expected) << row.what;
+    }
+}
+
+// A window whose frame grows after it has been shown, as when the window
+// manager frames it a moment later: it is placed again for the frame it now
+// has, until the player moves it; then it stays where the player put it.
+TEST(ScreenPlacementFollower, PlacesAFrameThatGrowsAfterShowingUntilThePlayerMovesIt) {
+    QWidget window;
+    window.setFixedSize(100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    window.hide();
+
+    const QPoint designed = available.bottomRight() - QPoint(150, 150);
+    window::placeWhenShown(&window, window::designedPlace(designed));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.frameGeometry().topLeft(), designed) << "fits where designed";
+
+    window.setFixedSize(300, 250);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.frameGeometry().bottomRight() == available.bottomRight(); }, 2000))
+        << "placed again, flush with the corner; now at "
+        << ::testing::PrintToString(window.frameGeometry());
+
+    const QPoint playersPlace = available.topLeft() + QPoint(20, 30);
+    window.move(playersPlace);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == playersPlace; }, 2000));
+    window.setFixedSize(350, 300);
+    QTest::qWait(50);
+    EXPECT_EQ(window.frameGeometry().topLeft(), playersPlace) << "left where the player put it";
 }
 
 using ScreenPlacementTest = WindowTest;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string_view>
@@ -16,13 +17,18 @@
 namespace vokarin::testing {
 
 // A window opened on counter files in a fresh directory, with a scripted
-// generator and a driver for the dialogs of its opening.
+// generator, a driver for the dialogs of its opening and a clock for its
+// keys that moves only when the test moves it.
 class WindowTest : public ::testing::Test {
 protected:
     TempDir dir;
     ScriptedSource random;
     ModalDriver modals;
     std::unique_ptr<Tchis> window;
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+
+    // Lets the time pass after which a key press on Exit counts as meant.
+    void pause(std::chrono::milliseconds time = std::chrono::seconds(1)) { now += time; }
 
     void writeCounters(std::string_view bank, std::string_view spread) const {
         dir.write("data.dm", bank);
@@ -32,7 +38,8 @@ protected:
     // Creates the window, which runs the opening and its dialogs, shows it
     // and checks that the dialogs came as scripted.
     Tchis& open() {
-        window = std::make_unique<Tchis>(random, CounterFiles::in(dir.path()));
+        window =
+            std::make_unique<Tchis>(random, CounterFiles::in(dir.path()), [this] { return now; });
         expectDialogsDone();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

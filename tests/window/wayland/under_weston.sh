@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs a command as a client of a private, headless Weston compositor (its
+# own runtime directory and socket), on Qt's Wayland platform, where the
+# toolkit draws the windows' title bars itself. Anything missing (Weston, the
+# platform plugin) fails the test.
+# Usage: under_weston.sh COMMAND [ARGUMENT...]
+set -euo pipefail
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'kill "${weston_pid:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$runtime"' EXIT
+
+socket=vokarin-test
+XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket" \
+    --width=1024 --height=600 --idle-time=0 >"$runtime/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do
+    [ -S "$runtime/$socket" ] && break
+    sleep 0.1
+done
+if [ ! -S "$runtime/$socket" ]; then
+    echo "weston did not start:" >&2
+    cat "$runtime/weston.log" >&2
+    exit 1
+fi
+
+# Under the sanitizers, leaks are not looked for here: the platform's own
+# libraries (libwayland-client, D-Bus) keep allocations to the end, and the
+# offscreen runs check the program's own memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+status=0
+XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$@" || status=$?
+exit "$status"
