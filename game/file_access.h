@@ -27,7 +27,9 @@ namespace vokarin::file_access {
 struct FileIdentity {
     enum class Kind : std::uint8_t {
         // The name stood for nothing: a save may create a new regular file
-        // there, and only while the name still stands for nothing.
+        // there, and only while the name still stands for nothing. Where the
+        // name was a link to nothing, device and index are the link's own,
+        // and a save creates what it names, through that link only.
         none,
         // The name stood for this regular file, read or written in full:
         // a save writes it while the name still stands for it.
@@ -40,8 +42,8 @@ struct FileIdentity {
     };
 
     Kind kind = Kind::none;
-    std::uint64_t device = 0; // only for Kind::file
-    std::uint64_t index = 0;  // only for Kind::file
+    std::uint64_t device = 0; // 0 for Kind::unreadable, and Kind::none with no link
+    std::uint64_t index = 0;  // likewise
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
@@ -53,11 +55,13 @@ inline constexpr std::size_t maxFirstLine = std::size_t{64} * 1024 * 1024;
 // The bytes before the first line feed of the regular file the name stands
 // for, or the whole file when it has none. Never waits on the file: anything
 // but a regular file (a directory, a pipe, a device) is refused as access
-// denied. A first line longer than maxFirstLine is refused as EFBIG, and
-// one beyond the memory there is as ENOMEM; the file is left as it is.
+// denied. A first line longer than maxFirstLine is refused as EFBIG, shown
+// by its number ("I/O error 27", FileError::byNumber), and one beyond the
+// memory there is as ENOMEM; the file is left as it is.
 // On every path, `seen` is set to what the name stood for: Kind::none when
-// the read fails because there is no file (ENOENT), Kind::file after a read
-// in full, Kind::unreadable for any other failure.
+// the read fails because there is no file (ENOENT, or ENOTDIR for a folder
+// on the way that is none), Kind::file after a read in full,
+// Kind::unreadable for any other failure.
 std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen);
 
 // Makes the bytes, with nothing added, the whole content of the file that
@@ -69,7 +73,7 @@ std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen)
 // made since, a file swapped in, a file that appeared where there was none);
 // a link refused by the rule above. Where the name stands for nothing (as
 // `seen` says, or because the file was removed since), a new regular file is
-// created there, following no link.
+// created there, following no link but the one `seen` names.
 //
 // A regular file is replaced at once where its folder allows (a new file of
 // the save's own unique name, complete and flushed, renamed over it, the
@@ -94,9 +98,5 @@ void writeAll(const std::filesystem::path& path, std::string_view bytes, FileIde
 // so that a window can repaint meanwhile; none by default. Not reentrant:
 // the hook must not start another save.
 void setLockWaitHook(std::function<void()> hook);
-
-// The earlier forms, kept until every caller has moved to the ones above.
-std::string readFirstLine(const std::filesystem::path& path);
-void writeAll(const std::filesystem::path& path, std::string_view bytes, bool mayShorten = true);
 
 } // namespace vokarin::file_access

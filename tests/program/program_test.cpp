@@ -124,10 +124,8 @@ TEST_P(ProgramMeetsAFault, ShowsItsMessageEndsNormallyAndKeepsTheFilesWhole) {
         << (state.size() < 4096 ? state : std::to_string(state.size()) + " bytes of state");
 }
 
-void savedFreshCounter(Snapshot& s) {
-    s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "20");
-}
-
+// Where the takings file fails, the counter file is read all the same and
+// saved as it was; a takings file the opening could not read stays as it is.
 INSTANTIATE_TEST_SUITE_P(
     CounterFiles, ProgramMeetsAFault,
     ::testing::Values(
@@ -142,15 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
                          d.fifo("play/data.dm");
                          d.put("play/via.pb", "87");
                      },
-                     0, false,
-                     "box Vokarin: File access denied.\nexit\nbox Vokarin: I/O error " +
-                         std::to_string(ENXIO) + ".\nleft open\n"},
+                     0, false, "box Vokarin: File access denied.\nexit\n"},
         ProgramFault{"EndlessDeviceForTakings",
                      [](const CounterDirs& d) {
                          d.link("play/data.dm", "/dev/zero");
                          d.put("play/via.pb", "87");
                      },
-                     0, false, "box Vokarin: File access denied.\nexit\n", savedFreshCounter},
+                     0, false, "box Vokarin: File access denied.\nexit\n"},
         ProgramFault{"HugeTakingsLine",
                      [](const CounterDirs& d) {
                          d.put("play/data.dm", hugeLine);
@@ -158,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      0, false,
                      "box Vokarin: " + displayMessage(invalidIntegerMessage(hugeLine)) +
-                         ".\nexit\n",
-                     savedFreshCounter}),
+                         ".\nexit\n"}),
     [](const ::testing::TestParamInfo<ProgramFault>& info) {
         return std::string(info.param.name);
     });
