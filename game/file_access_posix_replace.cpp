@@ -66,7 +66,7 @@ template <typename Take>
 std::filesystem::path takeTemporaryName(const std::filesystem::path& target, Take take) {
     bool leftoverTried = false;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::filesystem::path name = temporaryName(target, attempt);
+        std::filesystem::path name = temporaryName(target, attempt);
         if (take(name)) {
             return name;
         }
