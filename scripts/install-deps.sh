@@ -32,6 +32,9 @@ test_packages=(
     xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     # scripts/lint.sh: the formatting and static-analysis checks.
     clang-format-14 clang-tidy-14
+    # Counter file faults: a FUSE mount that refuses chmod, and an
+    # access-control list set and read back.
+    bindfs fuse3 acl
 )
 package_packages=(
     "${play_packages[@]}"
