@@ -318,7 +318,8 @@ TEST(ProgramUnderALimit, HugeOrSparseTakingsFileIsRefusedWithinTheMemoryThereIs)
         if (sparse) {
             sparseFile(dirs.play / "data.dm", off_t{2} << 30);
         } else {
-            dirs.put("play/data.dm", std::string(200'000'000, '7'));
+            constexpr std::size_t lineLength = 200'000'000;
+            dirs.put("play/data.dm", std::string(lineLength, '7'));
         }
         dirs.put("play/via.pb", "87");
         const std::string before = stateOf(dirs);
