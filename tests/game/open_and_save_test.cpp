@@ -215,6 +215,23 @@ TEST_F(Opening, AfterAFailedTakingsFileExitSavesTheCounterAndNeverWritesOverWhat
     }
 }
 
+TEST_F(Opening, ExitPressedAgainAfterAFailureSavesIntoTheFileTheFirstExitMade) {
+    // A fresh folder; during play something takes the counter file's name.
+    ASSERT_EQ(open(), "File not found");
+    std::filesystem::create_directory(dir.path() / "via.pb");
+    const CounterFiles files = CounterFiles::in(dir.path());
+    fields.bank = "5";
+    EXPECT_THROW(savePlay(fields, machine.opened, files), FileError);
+    EXPECT_EQ(dir.read("data.dm"), "5");
+
+    // Cleared again: the takings file is the one the first Exit made.
+    std::filesystem::remove(dir.path() / "via.pb");
+    fields.bank = "6";
+    savePlay(fields, machine.opened, files);
+    EXPECT_EQ(dir.read("data.dm"), "6");
+    EXPECT_EQ(dir.read("via.pb"), "20");
+}
+
 TEST(Saving, FailureOnTheTakingsLeavesTheCounterFileAlone) {
     TempDir dir;
     dir.write("data.dm", "42");
