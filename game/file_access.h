@@ -75,9 +75,11 @@ std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen)
 // `seen` says, or because the file was removed since), a new regular file is
 // created there, following no link but the one `seen` names.
 //
-// A regular file is replaced at once where its folder allows (a new file of
-// the save's own unique name, complete and flushed, renamed over it, the
-// folder flushed), so that a failure or a crash leaves the old content or
+// A regular file is replaced at once where its folder allows (a new file,
+// complete and flushed, renamed over it from a temporary name, the folder
+// flushed; the temporary name is ".<name>.tmp", whose leftover from a save
+// cut short is removed, or one of the save's own making where anything else
+// holds that name), so that a failure or a crash leaves the old content or
 // the new, whole; the replacement gets the old file's owner, group and
 // permission bits, and is used only where it can have them and the old file
 // has no access-control list or other security attributes that it would

@@ -153,18 +153,6 @@ bool refusedHere(int errorNumber) {
     }
 }
 
-// Flushes the folder so that a rename or a new name in it lasts; a folder
-// that cannot be opened to flush it is left as it is.
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd = openRetrying(folder, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        return;
-    }
-    Descriptor dir(fd);
-    syncOrThrow(dir.get());
-    dir.closeOrThrow();
-}
-
 // The complete new file under a temporary name of its own; removed again
 // unless the rename took it.
 class TemporaryFile {
@@ -226,6 +214,16 @@ private:
 
 } // namespace
 
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = openRetrying(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return;
+    }
+    Descriptor dir(fd);
+    syncOrThrow(dir.get());
+    dir.closeOrThrow();
+}
+
 std::optional<struct stat> replaceFile(const std::filesystem::path& target, const Descriptor& old,
                                        const struct stat& oldStatus, std::string_view bytes) {
     TemporaryFile replacement(target);
@@ -249,7 +247,6 @@ std::optional<struct stat> replaceFile(const std::filesystem::path& target, cons
         }
         throw FileError(errno);
     }
-    syncFolder(directoryOf(target));
     return status;
 }
 
@@ -268,7 +265,6 @@ struct stat createFile(const std::filesystem::path& target, std::string_view byt
         }
         const struct stat status = statusOf(unnamed);
         unnamed.closeOrThrow();
-        syncFolder(directoryOf(target));
         return status;
     }
     // O_EXCL follows no link and takes no name that is already there.
@@ -291,7 +287,6 @@ struct stat createFile(const std::filesystem::path& target, std::string_view byt
         throw;
     }
     made.closeOrThrow();
-    syncFolder(directoryOf(target));
     return status;
 }
 

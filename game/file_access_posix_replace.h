@@ -13,7 +13,8 @@ namespace vokarin::file_access::posix {
 
 // Replaces the regular file open as `old` (status `oldStatus`, under the
 // name `target`, links already followed) by a new file holding the bytes:
-// the new file, flushed, is renamed over it and the folder flushed. The new
+// the new file, flushed, is renamed over it; the caller then flushes the
+// folder (syncFolder) for the rename to last. The new
 // file has the old one's owner, group and permission bits, set only where
 // they differ, and the same security attributes (access-control lists and
 // the like). Returns nothing, with the old file and its folder as they were,
@@ -21,7 +22,12 @@ namespace vokarin::file_access::posix {
 // name of the save's own is free, the file system refuses the owner or the
 // mode, the attributes would differ. Otherwise returns the new file's
 // status. Throws FileError for any other failure (no descriptor, no room),
-// the old file then as it was unless only the folder's flush failed.
+// the old file then as it was.
+// Flushes the folder so that a rename or a new name in it lasts; a folder
+// that cannot be opened to flush it is left as it is. Throws FileError when
+// the flush fails.
+void syncFolder(const std::filesystem::path& folder);
+
 std::optional<struct stat> replaceFile(const std::filesystem::path& target, const Descriptor& old,
                                        const struct stat& oldStatus, std::string_view bytes);
 
@@ -29,7 +35,8 @@ std::optional<struct stat> replaceFile(const std::filesystem::path& target, cons
 // is: no link is followed, and a name that something took meanwhile (a link,
 // a file) is refused as access denied, left as it is. Where the file system
 // allows, the file gets its name only once it is complete and flushed.
-// Returns its status; throws FileError.
+// Returns its status; the caller then flushes the folder (syncFolder).
+// Throws FileError, the name then standing for nothing still.
 struct stat createFile(const std::filesystem::path& target, std::string_view bytes);
 
 } // namespace vokarin::file_access::posix

@@ -105,9 +105,10 @@ void writeSeenFile(const std::filesystem::path& path, std::string_view bytes, Fi
                 throw FileError(EACCES);
             }
             seen = posix::identityOf(posix::createFile(target, bytes));
-            return;
+        } else {
+            seen = posix::identityOf(posix::createFile(path, bytes));
         }
-        seen = posix::identityOf(posix::createFile(path, bytes));
+        posix::syncFolder(posix::directoryOf(target));
         return;
     }
     if (!posix::isFile(seen, named)) {
@@ -135,10 +136,12 @@ void writeSeenFile(const std::filesystem::path& path, std::string_view bytes, Fi
     if (!replaced) {
         posix::overwrite(opened.file, bytes, opened.status.st_size);
     }
-    opened.file.closeOrThrow();
     if (replaced) {
+        // Noted first: whatever fails now, the name stands for the new file.
         seen = posix::identityOf(*replaced);
+        posix::syncFolder(posix::directoryOf(opened.target));
     }
+    opened.file.closeOrThrow();
 }
 
 } // namespace
