@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace vokarin {
@@ -35,37 +34,34 @@ std::string playWithAChangeBetween(const CounterDirs& dirs, const CounterFiles& 
     if (::pipe(opened) != 0 || ::pipe(resume) != 0) {
         return "no pipes";
     }
-    std::string outcome;
-    std::thread player([&] {
-        outcome = testing::inChild([&]() -> std::string {
-            const char mark = 0;
-            std::string problem = testing::becomeUnprivileged(dirs.base.path());
-            std::string result = "opened";
-            MachineState machine;
-            testing::FakeFields fields;
-            if (problem.empty()) {
-                try {
-                    openPlay(
-                        machine, fields, [] { return std::string("100"); }, files);
-                } catch (const GameError& error) {
-                    result = error.message();
-                }
-            }
-            char answer = 0;
-            if (::write(opened[1], &mark, 1) != 1 || ::read(resume[0], &answer, 1) != 1) {
-                return std::string("child: lost the test");
-            }
-            if (!problem.empty()) {
-                return problem;
-            }
-            fields.bank += "0";
+    testing::ChildRun player([&]() -> std::string {
+        const char mark = 0;
+        std::string problem = testing::becomeUnprivileged(dirs.base.path());
+        std::string result = "opened";
+        MachineState machine;
+        testing::FakeFields fields;
+        if (problem.empty()) {
             try {
-                savePlay(fields, machine.opened, files);
-                return result + " / saved";
+                openPlay(
+                    machine, fields, [] { return std::string("100"); }, files);
             } catch (const GameError& error) {
-                return result + " / " + error.message();
+                result = error.message();
             }
-        });
+        }
+        char answer = 0;
+        if (::write(opened[1], &mark, 1) != 1 || ::read(resume[0], &answer, 1) != 1) {
+            return std::string("child: lost the test");
+        }
+        if (!problem.empty()) {
+            return problem;
+        }
+        fields.bank += "0";
+        try {
+            savePlay(fields, machine.opened, files);
+            return result + " / saved";
+        } catch (const GameError& error) {
+            return result + " / " + error.message();
+        }
     });
     pollfd ready{opened[0], POLLIN, 0};
     char mark = 0;
@@ -74,7 +70,7 @@ std::string playWithAChangeBetween(const CounterDirs& dirs, const CounterFiles& 
         between();
     }
     [[maybe_unused]] const ssize_t sent = ::write(resume[1], &mark, 1);
-    player.join();
+    const std::string outcome = player.result();
     for (const int fd : {opened[0], opened[1], resume[0], resume[1]}) {
         ::close(fd);
     }

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace vokarin {
@@ -113,11 +112,10 @@ TEST(SavedFile, SavesOfTwoProcessesAtOnceNeverTearTheFile) {
             return std::string(saved > 0 ? "done" : "never saved");
         };
     };
-    std::string outcomes[2];
     std::string seen;
     // Each saver in a child of its own; this process reads meanwhile.
-    std::thread first([&] { outcomes[0] = testing::inChild(saver("1111")); });
-    std::thread second([&] { outcomes[1] = testing::inChild(saver("22222222")); });
+    testing::ChildRun first(saver("1111"));
+    testing::ChildRun second(saver("22222222"));
     for (int i = 0; i < 2000; ++i) {
         const std::string line = readCounterFile(file);
         if (line != "1111" && line != "22222222") {
@@ -125,10 +123,8 @@ TEST(SavedFile, SavesOfTwoProcessesAtOnceNeverTearTheFile) {
             break;
         }
     }
-    first.join();
-    second.join();
-    EXPECT_EQ(outcomes[0], "done");
-    EXPECT_EQ(outcomes[1], "done");
+    EXPECT_EQ(first.result(), "done");
+    EXPECT_EQ(second.result(), "done");
     EXPECT_EQ(seen, "") << "a torn or empty file was read";
     const std::string last = readCounterFile(file);
     EXPECT_TRUE(last == "1111" || last == "22222222") << last;
