@@ -20,9 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string lineBytes = vokarin::fuzz::referenceFirstLine(input);
 
-    const std::string line = vokarin::readCounterFile(file.path());
+    vokarin::file_access::FileIdentity seen;
+    const std::string line = vokarin::readCounterFile(file.path(), seen);
     if (line != vokarin::fuzz::referenceDecodeCp1251(lineBytes)) {
         vokarin::fuzz::failInput("readCounterFile disagrees with the reading rules", size);
+    }
+    // A file read well is one Exit may write.
+    if (seen.kind != vokarin::file_access::FileIdentity::Kind::file) {
+        vokarin::fuzz::failInput("a file read in full is not named as read", size);
     }
     if (vokarin::encodeCp1251(line) != lineBytes) {
         vokarin::fuzz::failInput("encoding the line again does not give back its bytes", size);

@@ -37,8 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::failInput("cannot clear the folder", size);
     }
 
+    // What the opening saw, as Exit is given it.
+    vokarin::file_access::FileIdentity seen;
     try {
-        vokarin::writeCounterFile(file, fuzz::referenceDecodeCp1251(bytes));
+        vokarin::readCounterFile(file, seen);
+    } catch (const vokarin::GameError&) {
+        // a missing file: seen says so
+    }
+    try {
+        vokarin::writeCounterFile(file, fuzz::referenceDecodeCp1251(bytes), seen);
     } catch (const vokarin::GameError& error) {
         std::fprintf(stderr, "writeCounterFile: %s\n", error.what());
         fuzz::failInput("a save in a plain folder failed", size);
@@ -51,9 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::failInput("the save left something else in the folder", size);
     }
 
-    if (vokarin::readCounterFile(file) !=
+    vokarin::file_access::FileIdentity reread;
+    if (vokarin::readCounterFile(file, reread) !=
         fuzz::referenceDecodeCp1251(fuzz::referenceFirstLine(bytes))) {
         fuzz::failInput("reading the saved file does not give its first line", size);
+    }
+    if (reread != seen) {
+        fuzz::failInput("the save's identity is not the saved file's", size);
     }
     return 0;
 }

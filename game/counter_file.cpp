@@ -10,19 +10,26 @@
 
 namespace vokarin {
 
-std::string readCounterFile(const std::filesystem::path& path) {
-    std::string line = file_access::readFirstLine(path);
+std::string readCounterFile(const std::filesystem::path& path, file_access::FileIdentity& seen) {
+    std::string line = file_access::readFirstLine(path, seen);
     std::erase(line, '\r');
     try {
         return decodeCp1251(line);
     } catch (const std::bad_alloc&) {
         // A line that fitted in memory as it was read, but not decoded.
+        seen.kind = file_access::FileIdentity::Kind::unreadable;
         throw FileError(ENOMEM);
     }
 }
 
-void writeCounterFile(const std::filesystem::path& path, std::string_view text, bool mayShorten) {
-    file_access::writeAll(path, encodeCp1251(text), mayShorten);
+std::string readCounterFile(const std::filesystem::path& path) {
+    file_access::FileIdentity ignored;
+    return readCounterFile(path, ignored);
+}
+
+void writeCounterFile(const std::filesystem::path& path, std::string_view text,
+                      file_access::FileIdentity& seen) {
+    file_access::writeAll(path, encodeCp1251(text), seen);
 }
 
 } // namespace vokarin

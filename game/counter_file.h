@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_access.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,16 +14,20 @@ inline constexpr std::string_view spreadFileName = "via.pb";
 
 // The first line of a counter file as UTF-8 text: the bytes before the first
 // line feed (or the whole file), carriage returns dropped, read as Windows
-// Cyrillic. Throws FileError when the file cannot be opened or read.
+// Cyrillic. Throws FileError when the file cannot be opened or read. On
+// every path `seen` says what the name stood for (file_access::readFirstLine).
+std::string readCounterFile(const std::filesystem::path& path, file_access::FileIdentity& seen);
+
+// The same for a reader that writes nothing back.
 std::string readCounterFile(const std::filesystem::path& path);
 
-// Replaces the file's content with the text, encoded back to Windows Cyrillic,
-// with no line break; a failure leaves the old first line or the new, never
-// a mixture (file_access::writeAll says how). Throws FileError when it
-// cannot be written, and (access denied) when the file is longer than the
-// text and !mayShorten.
+// Replaces the content of the file `seen` names with the text, encoded back
+// to Windows Cyrillic, with no line break; a failure leaves the old first
+// line or the new, never a mixture, and any other file as it was
+// (file_access::writeAll says how, and how `seen` follows). Throws FileError
+// when it cannot be written.
 void writeCounterFile(const std::filesystem::path& path, std::string_view text,
-                      bool mayShorten = true);
+                      file_access::FileIdentity& seen);
 
 } // namespace vokarin
 

@@ -1,35 +1,104 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
-// The only code that talks to the operating system's files. Both functions
-// close the file on every path and throw FileError on failure.
+// The only code that talks to the operating system's files. Every function
+// closes what it opened on every path and throws FileError on failure.
+//
+// A counter file's name is followed only where the system itself would
+// follow it for the player, and never through a link that another user put
+// into a shared folder that anyone may write in and only owners may clean
+// up (a sticky, world-writable directory such as /tmp): such a link is
+// refused as access denied unless it belongs to the player or to the
+// folder's owner, at the opening and at Exit alike. The player's own links
+// are followed, and what they lead to gets the text.
 namespace vokarin::file_access {
 
-// The bytes before the first line feed, or the whole file when it has none,
-// in memory proportional to them. Anything but a regular file (a directory,
-// a pipe, a device) is refused as access denied at once, without waiting on
-// it; a first line larger than the memory there is fails as ENOMEM.
-std::string readFirstLine(const std::filesystem::path& path);
+// What a counter file's name stood for when the game last read or wrote it,
+// so that Exit writes only the file the opening saw. Platform-neutral: the
+// two numbers are whatever identifies a file on its system for as long as
+// it exists (device and inode on POSIX, volume serial and file index on
+// Windows), compared only for equality.
+struct FileIdentity {
+    enum class Kind : std::uint8_t {
+        // The name stood for nothing: a save may create a new regular file
+        // there, and only while the name still stands for nothing. Where the
+        // name was a link to nothing, device and index are the link's own,
+        // and a save creates what it names, through that link only.
+        none,
+        // The name stood for this regular file, read or written in full:
+        // a save writes it while the name still stands for it.
+        file,
+        // The name stood for something that could not be read (a read
+        // error, a refused link, anything but a regular file, a first line
+        // beyond maxFirstLine). Its content is unknown, so it is never
+        // written over.
+        unreadable,
+    };
 
-// Makes the bytes, with nothing added, the whole content of the file: a
-// regular file is replaced at once (a new file beside it, named
-// ".<name>.tmp" only once it is complete, flushed, renamed over it, the
-// directory flushed), so that a failure or a crash leaves the old content or
-// the new, whole. A leftover under that temporary name is the save's own and
-// is replaced; saves of one existing file take turns through its lock. The file
-// is written through a symbolic link and keeps its owner and permission
-// bits. Where the directory takes no new files (or the file has several
-// names) it is written in place instead: then at every moment its first line
-// is the old text or the new, and a failure after the write may leave the
-// new text followed by a line feed and the rest of the old. Devices and
-// pipes are written in place, a pipe without waiting for a reader, except a
-// disk (block device), which is refused as access denied. A file that may not be written fails even
-// when its directory would allow the rename. A write that comes up short, or one past the process's
-// file size limit, is a full disk. Unless mayShorten, a regular file longer than the bytes is
-// refused as access denied and left as it is.
-void writeAll(const std::filesystem::path& path, std::string_view bytes, bool mayShorten = true);
+    Kind kind = Kind::none;
+    std::uint64_t device = 0; // 0 for Kind::unreadable, and Kind::none with no link
+    std::uint64_t index = 0;  // likewise
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The longest first line the game takes in. A counter holds a few digits;
+// the bound keeps a huge or sparse file from costing more memory or time.
+inline constexpr std::size_t maxFirstLine = std::size_t{64} * 1024 * 1024;
+
+// The bytes before the first line feed of the regular file the name stands
+// for, or the whole file when it has none. Never waits on the file: anything
+// but a regular file (a directory, a pipe, a device) is refused as access
+// denied. A first line longer than maxFirstLine is refused as EFBIG, shown
+// by its number ("I/O error 27", FileError::byNumber), and one beyond the
+// memory there is as ENOMEM; the file is left as it is.
+// On every path, `seen` is set to what the name stood for: Kind::none when
+// the read fails because there is no file (ENOENT, or ENOTDIR for a folder
+// on the way that is none), Kind::file after a read in full,
+// Kind::unreadable for any other failure.
+std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen);
+
+// Makes the bytes, with nothing added, the whole content of the file that
+// `seen` says the name stood for, and sets `seen` to what the name stands
+// for afterwards (a replaced file is a new file).
+//
+// Refused as access denied, with nothing written anywhere: Kind::unreadable;
+// a name that now stands for another file than `seen` (a link or hard link
+// made since, a file swapped in, a file that appeared where there was none);
+// a link refused by the rule above. Where the name stands for nothing (as
+// `seen` says, or because the file was removed since), a new regular file is
+// created there, following no link but the one `seen` names.
+//
+// A regular file is replaced at once where its folder allows (a new file,
+// complete and flushed, renamed over it from a temporary name, the folder
+// flushed; the temporary name is ".<name>.tmp", whose leftover from a save
+// cut short is removed, or one of the save's own making where anything else
+// holds that name), so that a failure or a crash leaves the old content or
+// the new, whole; the replacement gets the old file's owner, group and
+// permission bits, and is used only where it can have them and the old file
+// has no access-control list or other security attributes that it would
+// lose. Everywhere else, and for a file with several names (all of them keep
+// seeing one file), it is written in place: then at every moment its first
+// line is the old text or the new, and a failure after the write may leave
+// the new text followed by a line feed and the rest of the old.
+//
+// Saves of one file take turns through a lock on it; a lock another program
+// still holds after about two seconds of trying fails with the error it
+// reports (EAGAIN, "I/O error 11"), the file untouched. A write that comes up
+// short, or one past the process's file size limit, is a full disk. On
+// failure `seen` is left as it was, unless the new file already took the
+// name, then it is that file.
+void writeAll(const std::filesystem::path& path, std::string_view bytes, FileIdentity& seen);
+
+// Called about every 50 ms while a save waits for another program's lock,
+// so that a window can repaint meanwhile; none by default. Not reentrant:
+// the hook must not start another save.
+void setLockWaitHook(std::function<void()> hook);
 
 } // namespace vokarin::file_access

@@ -3,6 +3,7 @@
 #include "game_error.h"
 
 #include <string>
+#include <utility>
 
 namespace vokarin {
 
@@ -18,9 +19,18 @@ public:
     explicit FileError(int errorNumber)
         : GameError(fileErrorMessage(errorNumber)), errorNumber_(errorNumber) {}
 
+    // The error shown by its number ("I/O error <n>") where the usual message
+    // would mislead: a first line too long to read is no full disk.
+    static FileError byNumber(int errorNumber) {
+        return FileError(errorNumber, "I/O error " + std::to_string(errorNumber));
+    }
+
     int errorNumber() const { return errorNumber_; }
 
 private:
+    FileError(int errorNumber, std::string message)
+        : GameError(std::move(message)), errorNumber_(errorNumber) {}
+
     int errorNumber_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_access.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,13 +16,13 @@ struct MachineState {
     std::int32_t face = 0;   // face value of the latest spin
     std::int32_t shown = 0;  // number shown by the latest spin
 
-    // Counter files the opening found but could not take in (unreadable,
-    // or a first line beyond the memory there is). Nothing of what they
-    // hold is known, so Exit must not put a shorter text in their place.
-    struct Unread {
-        bool bank = false;
-        bool spread = false;
-    } unread{};
+    // What each counter file's name stood for when the opening read it (or
+    // a save last wrote it): Exit writes only that file, or a new one where
+    // there was none, and never one the opening could not read.
+    struct Opened {
+        file_access::FileIdentity bank;
+        file_access::FileIdentity spread;
+    } opened{};
 };
 
 // What the game needs of the window, named after the controls that hold the

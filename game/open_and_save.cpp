@@ -5,7 +5,10 @@
 #include "spin.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <exception>
 #include <filesystem>
+#include <new>
 
 namespace vokarin {
 
@@ -19,18 +22,6 @@ std::int32_t coinsForRoubles(std::int32_t roubles) {
 
 namespace {
 
-// Reads a counter file; when that fails on a regular file that is there,
-// the file is marked unread before the failure goes on.
-std::string readOrMarkUnread(const std::filesystem::path& path, bool& unread) {
-    try {
-        return readCounterFile(path);
-    } catch (const FileError&) {
-        std::error_code ignored;
-        unread = std::filesystem::is_regular_file(path, ignored);
-        throw;
-    }
-}
-
 void setSpread(MachineState& machine, MachineFields& fields, std::int32_t spread) {
     machine.spread = spread;
     fields.setEdit4(formatInteger(spread));
@@ -41,16 +32,41 @@ void setSpread(MachineState& machine, MachineFields& fields, std::int32_t spread
 void restoreCounters(MachineState& machine, MachineFields& fields, const CounterFiles& files) {
     // Whatever fails below, the machine plays with a counter that pays.
     setSpread(machine, fields, spreadAtOpening(std::nullopt));
-    machine.unread = {};
+    machine.opened = {};
+    std::exception_ptr firstFailure;
 
     // The takings field keeps the file's text as it is; every spin parses it
     // afresh, so here it is only checked.
-    const std::string bankLine = readOrMarkUnread(files.bank, machine.unread.bank);
-    fields.setEdit2(bankLine);
-    parseInteger(bankLine);
+    try {
+        const std::string bankLine = readCounterFile(files.bank, machine.opened.bank);
+        fields.setEdit2(bankLine);
+        parseInteger(bankLine);
+    } catch (const GameError&) {
+        firstFailure = std::current_exception();
+    } catch (const std::bad_alloc&) {
+        // The line never reached Edit2 whole: Exit must not save what is
+        // there in its place.
+        machine.opened.bank.kind = file_access::FileIdentity::Kind::unreadable;
+        firstFailure = std::make_exception_ptr(FileError(ENOMEM));
+    }
 
-    setSpread(machine, fields,
-              spreadAtOpening(parseInteger(readOrMarkUnread(files.spread, machine.unread.spread))));
+    try {
+        setSpread(
+            machine, fields,
+            spreadAtOpening(parseInteger(readCounterFile(files.spread, machine.opened.spread))));
+    } catch (const GameError&) {
+        if (!firstFailure) {
+            firstFailure = std::current_exception();
+        }
+    } catch (const std::bad_alloc&) {
+        if (!firstFailure) {
+            firstFailure = std::make_exception_ptr(FileError(ENOMEM));
+        }
+    }
+
+    if (firstFailure) {
+        std::rethrow_exception(firstFailure);
+    }
 }
 
 void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion& askStake,
@@ -65,9 +81,15 @@ void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion&
     }
 }
 
-void savePlay(const MachineFields& fields, const CounterFiles& files, MachineState::Unread unread) {
-    writeCounterFile(files.bank, fields.edit2(), !unread.bank);
-    writeCounterFile(files.spread, fields.edit4(), !unread.spread);
+void savePlay(const MachineFields& fields, MachineState::Opened& opened,
+              const CounterFiles& files) {
+    using Kind = file_access::FileIdentity::Kind;
+    if (opened.bank.kind != Kind::unreadable) {
+        writeCounterFile(files.bank, fields.edit2(), opened.bank);
+    }
+    if (opened.spread.kind != Kind::unreadable) {
+        writeCounterFile(files.spread, fields.edit4(), opened.spread);
+    }
 }
 
 } // namespace vokarin

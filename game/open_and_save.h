@@ -36,10 +36,12 @@ using StakeQuestion = std::function<std::string()>;
 
 // The counters' part of the opening: the first line of the takings file goes
 // unchanged into Edit2 and is checked; then the odds counter is read, set by
-// spreadAtOpening and mirrored into Edit4. Throws GameError at the first file
-// that cannot be read or holds no integer; the machine then has the fresh
-// counter, mirrored in Edit4, and Edit2 what was read (if anything). A
-// regular file that was there but could not be read is marked unread.
+// spreadAtOpening and mirrored into Edit4. The odds counter is read even
+// when the takings failed. Afterwards machine.opened says what each name
+// stood for. Throws GameError for the first file that cannot be read or
+// holds no integer (a first line beyond the memory there is: ENOMEM, and
+// the takings file then counts as unreadable); a counter that failed is the
+// fresh one, and Edit2 holds what was read (if anything).
 void restoreCounters(MachineState& machine, MachineFields& fields, const CounterFiles& files = {});
 
 // The opening of play: writes the display, restores the counters, asks the
@@ -50,11 +52,12 @@ void restoreCounters(MachineState& machine, MachineFields& fields, const Counter
 void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion& askStake,
               const CounterFiles& files = {});
 
-// The end of play: saves the takings field, then the odds mirror. A file
-// the opening could not take in (unread) is not cut short: a shorter text
-// is refused as access denied. Throws on the first file that cannot be
-// written; the second is then not touched.
-void savePlay(const MachineFields& fields, const CounterFiles& files = {},
-              MachineState::Unread unread = {});
+// The end of play: saves the takings field, then the odds mirror, each only
+// into the file `opened` names (file_access::writeAll), and updates it. A
+// file the opening found but could not read is left as it is and the other
+// is still saved. Throws on the first file that cannot be written; the
+// second is then not touched.
+void savePlay(const MachineFields& fields, MachineState::Opened& opened,
+              const CounterFiles& files = {});
 
 } // namespace vokarin

@@ -38,6 +38,9 @@ test_packages=(
     weston qt6-wayland openbox xdotool x11-utils
     # scripts/lint.sh: the formatting and static-analysis checks.
     clang-format-14 clang-tidy-14
+    # Counter file faults: a FUSE mount that refuses chmod, and an
+    # access-control list set and read back.
+    bindfs fuse3 acl
 )
 package_packages=(
     "${play_packages[@]}"

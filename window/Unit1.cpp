@@ -307,7 +307,7 @@ void Tchis::Button1Click() {
 
 void Tchis::Button2Click() {
     runHandler([this] {
-        vokarin::savePlay(*this, files_, machine_.unread);
+        vokarin::savePlay(*this, machine_.opened, files_);
         close();
     });
 }

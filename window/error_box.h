@@ -1,8 +1,11 @@
 #pragma once
 
+#include "game/file_error.h"
 #include "game/game_error.h"
 
 #include <QString>
+#include <cerrno>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -27,12 +30,16 @@ QString errorBoxText(const QString& message);
 void showErrorBox(std::string_view message);
 
 // Runs one event handler. A game failure ends the handler where it happened
-// and is shown in the error box; the program then goes on.
+// and is shown in the error box; the program then goes on. Running out of
+// memory is shown as the system's own error for it (ENOMEM, "I/O error 12"),
+// once what the handler held is freed.
 template <typename Handler> void runHandler(Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
     } catch (const GameError& failure) {
         showErrorBox(failure.message());
+    } catch (const std::bad_alloc&) {
+        showErrorBox(fileErrorMessage(ENOMEM));
     }
 }
 

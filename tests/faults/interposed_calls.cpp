@@ -22,6 +22,7 @@ struct Plan {
     int killAt = -1;
     int counted = 0;
     bool refuseUnnamed = false;
+    int modeChangeError = 0;
 };
 
 Plan& plan() {
@@ -85,6 +86,10 @@ void killBeforeCall(int step) {
 
 void refuseUnnamedFiles(bool refuse) {
     plan().refuseUnnamed = refuse;
+}
+
+void refuseModeChanges(int errorNumber) {
+    plan().modeChangeError = errorNumber;
 }
 
 } // namespace vokarin::testing::calls
@@ -157,6 +162,10 @@ int close(int fd) {
 int fchmod(int fd, mode_t mode) {
     static const auto real = next<int (*)(int, mode_t)>("fchmod");
     before("fchmod", fd);
+    if (plan().modeChangeError != 0) {
+        errno = plan().modeChangeError;
+        return -1;
+    }
     return real(fd, mode);
 }
 

@@ -46,4 +46,8 @@ void killBeforeCall(int step);
 // that has none.
 void refuseUnnamedFiles(bool refuse);
 
+// Makes every fchmod fail with errorNumber, as on a file system that refuses
+// permission changes (0: they go through again).
+void refuseModeChanges(int errorNumber);
+
 } // namespace vokarin::testing::calls

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       d.putBoth();
                       d.chmod("play/data.dm", 0200);
                   },
-                  "File access denied | takings '0' | odds 20"},
+                  "File access denied | takings '0' | odds 87"},
         FaultCase{"UnreadableOdds",
                   [](CounterDirs& d) {
                       d.putBoth();
@@ -169,18 +169,23 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"MissingDirectory",
                   [](CounterDirs& d) { d.files = CounterFiles::in(d.play / "gone"); },
                   "File not found"},
-        FaultCase{"DirectoryForTakings",
+        // What the opening could not read stays as it is; the other file
+        // is still saved.
+        FaultCase{"DirectoryForTakingsStays",
                   [](CounterDirs& d) {
                       fs::create_directory(d.play / "data.dm");
                       d.put("play/via.pb", "-5");
                   },
-                  "File access denied"},
-        FaultCase{"DirectoryForOddsAfterTakingsSaved",
+                  "saved",
+                  [](const CounterDirs&, Snapshot& s) {
+                      s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
+                  }},
+        FaultCase{"DirectoryForOddsStays",
                   [](CounterDirs& d) {
                       d.put("play/data.dm", "42");
                       fs::create_directory(d.play / "via.pb");
                   },
-                  "File access denied",
+                  "saved",
                   [](const CounterDirs&, Snapshot& s) {
                       s["play/data.dm"] = CounterDirs::withBytes(s["play/data.dm"], "43");
                   }},
@@ -213,12 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
                       d.chmod("play", 0555);
                   },
                   "File access denied"},
-        FaultCase{"UnsearchableDirectory",
+        // Neither file could be read at the opening: neither is written.
+        FaultCase{"UnsearchableDirectoryIsLeftAsItIs",
                   [](CounterDirs& d) {
                       d.putBoth();
                       d.chmod("play", 0666);
                   },
-                  "File access denied"},
+                  "saved"},
         FaultCase{"LinksAreWrittenThrough",
                   [](CounterDirs& d) {
                       d.put("elsewhere/bank", "42", 0600);
@@ -241,12 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
                       s["elsewhere/bank"] = d.newFile("43");
                       s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
                   }},
-        FaultCase{"LinkLoop",
+        FaultCase{"LinkLoopIsLeftAsItIs",
                   [](CounterDirs& d) {
                       d.link("play/data.dm", "data.dm");
                       d.put("play/via.pb", "-5");
                   },
-                  "Invalid filename"},
+                  "saved",
+                  [](const CounterDirs&, Snapshot& s) {
+                      s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
+                  }},
         FaultCase{"LinkToAReadOnlyFile",
                   [](CounterDirs& d) {
                       d.put("elsewhere/bank", "42", 0444);
@@ -266,13 +275,16 @@ INSTANTIATE_TEST_SUITE_P(
                       s["locked/bank"] = CounterDirs::withBytes(s["locked/bank"], "43");
                       s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
                   }},
-        FaultCase{"PipeNobodyReads",
+        FaultCase{"PipeStays",
                   [](CounterDirs& d) {
                       d.fifo("play/data.dm");
                       d.put("play/via.pb", "-5");
                   },
-                  "I/O error " + std::to_string(ENXIO)},
-        FaultCase{"LinkToADeviceIsWrittenToIt",
+                  "saved",
+                  [](const CounterDirs&, Snapshot& s) {
+                      s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "0");
+                  }},
+        FaultCase{"LinkToADeviceIsNotWrittenToIt",
                   [](CounterDirs& d) {
                       d.link("play/data.dm", "/dev/null");
                       d.put("play/via.pb", "-5");
@@ -297,31 +309,26 @@ std::string openingThenExit(const CounterDirs& dirs, const std::string& takingsA
     }
     fields.bank = takingsAtExit;
     try {
-        savePlay(fields, dirs.files, machine.unread);
+        savePlay(fields, machine.opened, dirs.files);
         return outcome + " / saved";
     } catch (const GameError& error) {
         return outcome + " / " + error.message();
     }
 }
 
-TEST(UnreadCounterFile, IsNotCutShortByTheExitThatFollows) {
+TEST(UnreadCounterFile, IsNeverWrittenOverAndTheOtherFileIsStillSaved) {
     // Writable but unreadable for nobody: the opening learns nothing of its
-    // five characters, so Exit may not put fewer in their place.
-    for (const auto& [takings, outcome] :
-         {std::pair{"0", "File access denied / File access denied"},
-          {"54321", "File access denied / saved"}}) {
+    // five characters, so Exit writes no text over them, longer or shorter.
+    for (const char* takings : {"0", "54321", "1234567"}) {
         SCOPED_TRACE(takings);
         CounterDirs dirs;
         dirs.put("play/data.dm", "12345", 0200);
         dirs.put("play/via.pb", "87");
         Snapshot expected = dirs.state();
-        if (std::string(outcome).ends_with("saved")) {
-            expected["play/data.dm"] = CounterDirs::withBytes(expected["play/data.dm"], takings);
-            expected["play/via.pb"] = CounterDirs::withBytes(expected["play/via.pb"], "20");
-        }
+        expected["play/via.pb"] = CounterDirs::withBytes(expected["play/via.pb"], "87");
         EXPECT_EQ(asNobody(dirs.base.path(),
                            [&dirs, text = takings] { return openingThenExit(dirs, text); }),
-                  outcome);
+                  "File access denied / saved");
         EXPECT_EQ(toText(dirs.state()), toText(expected));
     }
 }
@@ -337,20 +344,18 @@ bool underAddressSanitizer() {
     return false;
 }
 
-TEST(UnreadCounterFile, BeyondTheMemoryThereIsFailsTheOpeningAndIsNotCutShort) {
-    if (underAddressSanitizer()) {
-        GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
-    }
-    // A first line of 8 GiB (a sparse file, so it takes no disk), read by a
-    // child whose address space may grow by only 256 MiB more.
+// A takings file of `size` bytes with no line feed (sparse, so it takes no
+// disk), opened and then left by Exit in a child whose address space may
+// grow by only `room` more; its outcome, and whether the file kept its size.
+std::string longLineUnderAMemoryLimit(off_t size, rlim_t room) {
     CounterDirs dirs;
     const fs::path takings = dirs.play / "data.dm";
-    constexpr off_t size = off_t{8} << 30;
     dirs.put("play/via.pb", "87");
     {
         const int fd = ::open(takings.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, size), 0);
+        if (fd < 0 || ::ftruncate(fd, size) != 0) {
+            return "cannot make the sparse file";
+        }
         ::close(fd);
     }
     const std::string outcome = inChild([&]() -> std::string {
@@ -359,15 +364,27 @@ TEST(UnreadCounterFile, BeyondTheMemoryThereIsFailsTheOpeningAndIsNotCutShort) {
         statm >> pages;
         const auto mapped =
             static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-        const rlimit limit{mapped + (rlim_t{256} << 20), RLIM_INFINITY};
+        const rlimit limit{mapped + room, RLIM_INFINITY};
         if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
             return "child: cannot limit the address space";
         }
         return openingThenExit(dirs, "0");
     });
-    EXPECT_EQ(outcome, "I/O error " + std::to_string(ENOMEM) + " / File access denied");
-    EXPECT_EQ(fs::file_size(takings), static_cast<std::uintmax_t>(size));
-    EXPECT_EQ(dirs.base.read("play/via.pb"), "87");
+    const bool kept = fs::file_size(takings) == static_cast<std::uintmax_t>(size);
+    return outcome + (kept ? " | kept" : " | changed") + " | odds file '" +
+           dirs.base.read("play/via.pb") + "'";
+}
+
+TEST(UnreadCounterFile, PastTheLineBoundOrTheMemoryThereIsFailsTheOpeningAndIsNeverWrittenOver) {
+    if (underAddressSanitizer()) {
+        GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+    }
+    // 8 GiB: refused at the bound, well within 256 MiB of room. Just within
+    // the bound but with less room than it takes: out of memory.
+    EXPECT_EQ(longLineUnderAMemoryLimit(off_t{8} << 30, rlim_t{256} << 20),
+              "I/O error " + std::to_string(EFBIG) + " / saved | kept | odds file '87'");
+    EXPECT_EQ(longLineUnderAMemoryLimit(off_t{60} << 20, rlim_t{24} << 20),
+              "I/O error " + std::to_string(ENOMEM) + " / saved | kept | odds file '87'");
 }
 
 // The outcome of body run beside a full disk in play, as "<method>\n<what
@@ -525,7 +542,8 @@ TEST(TooManyOpenFiles, OpeningReportsIt) {
 TEST(TooManyOpenFiles, SavingReportsItWithNoFileOpen) {
     CounterDirs dirs;
     dirs.putBoth();
-    EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return saving(dirs.files); }),
+    const MachineState::Opened opened = testing::openedNow(dirs.files);
+    EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return saving(dirs.files, opened); }),
               "Too many open files\nunchanged");
 }
 
@@ -534,14 +552,17 @@ TEST(TooManyOpenFiles, SavingReportsItWhenOnlyTheFileItselfCouldBeOpened) {
     // rather than fall back to writing in place.
     CounterDirs dirs;
     dirs.putBoth();
-    EXPECT_EQ(withFreeDescriptors(dirs, 1, [&] { return saving(dirs.files); }),
+    const MachineState::Opened opened = testing::openedNow(dirs.files);
+    EXPECT_EQ(withFreeDescriptors(dirs, 1, [&] { return saving(dirs.files, opened); }),
               "Too many open files\nunchanged");
 }
 
 TEST(TooManyOpenFiles, SavingNeedsNoMoreThanTwo) {
     CounterDirs dirs;
     dirs.putBoth();
-    EXPECT_EQ(withFreeDescriptors(dirs, 2, [&] { return saving(dirs.files); }), "saved\nchanged");
+    const MachineState::Opened opened = testing::openedNow(dirs.files);
+    EXPECT_EQ(withFreeDescriptors(dirs, 2, [&] { return saving(dirs.files, opened); }),
+              "saved\nchanged");
 }
 
 } // namespace

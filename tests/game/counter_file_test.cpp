@@ -2,6 +2,7 @@
 #include "game/file_error.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
+#include "support/seen_file.h"
 #include "support/temp_dir.h"
 
 #include <cerrno>
@@ -54,10 +55,10 @@ TEST(CounterFile, ReadsPastTheReadBuffer) {
 TEST(CounterFile, WritesTheTextAloneAndReplacesWhatWasThere) {
     TempDir dir;
     dir.write("data.dm", "1234567890\nsecond line\n");
-    writeCounterFile(dir.path() / "data.dm", "-43");
+    testing::writeAfterOpening(dir.path() / "data.dm", "-43");
     EXPECT_EQ(dir.read("data.dm"), "-43");
 
-    writeCounterFile(dir.path() / "via.pb", "0");
+    testing::writeAfterOpening(dir.path() / "via.pb", "0");
     EXPECT_EQ(dir.read("via.pb"), "0");
 }
 
@@ -71,7 +72,7 @@ TEST(CounterFile, EightBitTextSurvivesAReadAndWrite) {
     }
     dir.write("data.dm", bytes);
     const std::string text = readCounterFile(dir.path() / "data.dm");
-    writeCounterFile(dir.path() / "copy.dm", text);
+    testing::writeAfterOpening(dir.path() / "copy.dm", text);
     EXPECT_EQ(dir.read("copy.dm"), bytes);
 }
 
@@ -88,15 +89,16 @@ template <typename Body> std::string fileFailure(Body body) {
 TEST(CounterFileFaults, MissingFileIsNotFound) {
     TempDir dir;
     EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }), "File not found");
-    EXPECT_EQ(fileFailure([&] { writeCounterFile(dir.path() / "gone" / "data.dm", "1"); }),
-              "File not found");
+    EXPECT_EQ(
+        fileFailure([&] { testing::writeAfterOpening(dir.path() / "gone" / "data.dm", "1"); }),
+        "File not found");
 }
 
 TEST(CounterFileFaults, DirectoryInTheFilesPlaceIsAccessDenied) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "data.dm");
     EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }), "File access denied");
-    EXPECT_EQ(fileFailure([&] { writeCounterFile(dir.path() / "data.dm", "1"); }),
+    EXPECT_EQ(fileFailure([&] { testing::writeAfterOpening(dir.path() / "data.dm", "1"); }),
               "File access denied");
 }
 
@@ -105,14 +107,17 @@ TEST(CounterFileFaults, PathThroughAPlainFileIsAnInvalidFilename) {
     dir.write("plain", "x");
     EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "plain" / "data.dm"); }),
               "Invalid filename");
-    EXPECT_EQ(fileFailure([&] { writeCounterFile(dir.path() / "plain" / "data.dm", "1"); }),
-              "Invalid filename");
+    EXPECT_EQ(
+        fileFailure([&] { testing::writeAfterOpening(dir.path() / "plain" / "data.dm", "1"); }),
+        "Invalid filename");
 }
 
-TEST(CounterFileFaults, FullDeviceIsDiskFull) {
-    // /dev/full refuses every write with ENOSPC, like a disk with no room.
+TEST(CounterFileFaults, DeviceTheOpeningRefusedIsNeverWritten) {
+    // /dev/full would take the write and fail it; the save never gets there.
     ASSERT_TRUE(std::filesystem::exists("/dev/full"));
-    EXPECT_EQ(fileFailure([] { writeCounterFile("/dev/full", "123"); }), "Disk full");
+    EXPECT_EQ(fileFailure([] { readCounterFile("/dev/full"); }), "File access denied");
+    EXPECT_EQ(fileFailure([] { testing::writeAfterOpening("/dev/full", "123"); }),
+              "File access denied");
 }
 
 TEST(CounterFileFaults, OtherSystemErrorsCarryTheirNumber) {
@@ -127,9 +132,11 @@ TEST(CounterFileFaults, OtherSystemErrorsCarryTheirNumber) {
     socketPath.native().copy(address.sun_path, sizeof(address.sun_path) - 1);
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
 
-    const std::string expected = "I/O error " + std::to_string(ENXIO);
-    EXPECT_EQ(fileFailure([&] { readCounterFile(socketPath); }), expected);
-    EXPECT_EQ(fileFailure([&] { writeCounterFile(socketPath, "1"); }), expected);
+    EXPECT_EQ(fileFailure([&] { readCounterFile(socketPath); }),
+              "I/O error " + std::to_string(ENXIO));
+    // What the opening could not read is never written over.
+    EXPECT_EQ(fileFailure([&] { testing::writeAfterOpening(socketPath, "1"); }),
+              "File access denied");
     ::close(sock);
 }
 
@@ -142,6 +149,7 @@ TEST(CounterFileFaults, NoFreeDescriptorsIsTooManyOpenFiles) {
         // sanitizer has checked the error type while it can still open the
         // pipe it checks with.
         fileFailure([&] { readCounterFile(dir.path() / "missing"); });
+        file_access::FileIdentity nothingSeen;
         rlimit limit{};
         ::getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = 0;
@@ -149,7 +157,7 @@ TEST(CounterFileFaults, NoFreeDescriptorsIsTooManyOpenFiles) {
             return "child: cannot lower the descriptor limit";
         }
         return fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }) + " / " +
-               fileFailure([&] { writeCounterFile(dir.path() / "via.pb", "1"); });
+               fileFailure([&] { writeCounterFile(dir.path() / "via.pb", "1", nothingSeen); });
     });
     EXPECT_EQ(outcome, "Too many open files / Too many open files");
 }

@@ -1,4 +1,4 @@
-// Counter files far from what the game writes: a 100 MB line, binary bytes,
+// Counter files far from what the game writes: a 64 MiB line, binary bytes,
 // carriage returns by the million. The opening must load them, or fail with
 // the parse message, as the reading rules say; Exit must write the text back
 // byte for byte; nothing may crash or hang.
@@ -17,7 +17,9 @@ namespace {
 using testing::CounterDirs;
 using testing::FakeFields;
 
-constexpr std::size_t hugeSize = 100'000'000;
+// Just within the longest first line taken in, with room for a few bytes
+// before and after.
+constexpr std::size_t hugeSize = file_access::maxFirstLine - 16;
 
 // Writes head, then `count` copies of `fill`, then tail, without holding the
 // whole file in memory.
@@ -86,11 +88,11 @@ TEST(HugeCounterFile, WithNoNumberFailsTheParseAndIsSavedBackWhole) {
     EXPECT_LE(shown.size(), 3 * maxDisplayLength);
     EXPECT_TRUE(shown.ends_with("7' is not a valid integer value"));
     EXPECT_EQ(fields.bank.size(), hugeSize);
-    EXPECT_EQ(machine.spread, freshSpread);
+    EXPECT_EQ(machine.spread, 3) << "the counter is read all the same";
 
-    savePlay(fields, dirs.files);
+    savePlay(fields, machine.opened, dirs.files);
     EXPECT_TRUE(holdsLong(dirs.play / "data.dm", "", '7', hugeSize, ""));
-    EXPECT_EQ(dirs.base.read("play/via.pb"), "20");
+    EXPECT_EQ(dirs.base.read("play/via.pb"), "3");
 }
 
 TEST(HugeCounterFile, OfLeadingZerosOrSpacesIsStillANumber) {
@@ -115,7 +117,7 @@ TEST(CarriageReturnFilledCounterFile, ReadsAsTheCharactersBetweenThem) {
     EXPECT_EQ(open(dirs, machine, fields), "'' is not a valid integer value");
     EXPECT_EQ(fields.bank, "42");
 
-    savePlay(fields, dirs.files);
+    savePlay(fields, machine.opened, dirs.files);
     EXPECT_EQ(dirs.base.read("play/data.dm"), "42");
     EXPECT_EQ(dirs.base.read("play/via.pb"), "20");
 }
@@ -139,7 +141,7 @@ TEST(BinaryCounterFile, FailsTheParseWithItsExactTextAndIsSavedBackByteForByte) 
     EXPECT_NE(message.find(std::string(1, '\0')), std::string::npos) << "NULs kept";
     EXPECT_TRUE(testing::holdsNoControlCharacter(displayMessage(message)));
 
-    savePlay(fields, dirs.files);
+    savePlay(fields, machine.opened, dirs.files);
     EXPECT_TRUE(dirs.base.read("play/data.dm") == line);
 }
 

@@ -2,16 +2,17 @@
 // cannot be replaced: several names for one file, a file the saver cannot
 // give away, devices and pipes.
 #include "game/counter_file.h"
+#include "game/file_error.h"
 #include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
+#include "support/seen_file.h"
 #include "support/temp_dir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace vokarin {
@@ -86,27 +87,35 @@ TEST(SavedFile, ReplacesAFileWholeInsteadOfOverwritingIt) {
     EXPECT_EQ(dirs.base.read("play/data.dm"), "43");
 }
 
-// Two copies of the game saving one file at the same moment share its one
-// temporary name only by turns: every save ends well, and the file always
-// holds one of the two texts whole.
-TEST(SavedFile, SavesOfTwoProcessesAtOnceTakeTurns) {
+// Two copies of the game saving one file at the same moment, each after
+// reading it afresh: a save whose file the other replaced meanwhile is
+// refused, never written over the other's; the file always holds one of the
+// two texts whole, and no temporary file is left behind.
+TEST(SavedFile, SavesOfTwoProcessesAtOnceNeverTearTheFile) {
     TempDir dir;
     const fs::path file = dir.path() / "data.dm";
-    writeCounterFile(file, "1111");
+    testing::writeAfterOpening(file, "1111");
     constexpr int saves = 400;
     auto saver = [&file](const char* text) {
         return [&file, text] {
+            int saved = 0;
             for (int i = 0; i < saves; ++i) {
-                writeCounterFile(file, text);
+                try {
+                    testing::writeAfterOpening(file, text);
+                    ++saved;
+                } catch (const FileError& error) {
+                    if (error.errorNumber() != EACCES) {
+                        return std::string(error.what());
+                    }
+                }
             }
-            return std::string("done");
+            return std::string(saved > 0 ? "done" : "never saved");
         };
     };
-    std::string outcomes[2];
     std::string seen;
     // Each saver in a child of its own; this process reads meanwhile.
-    std::thread first([&] { outcomes[0] = testing::inChild(saver("1111")); });
-    std::thread second([&] { outcomes[1] = testing::inChild(saver("22222222")); });
+    testing::ChildRun first(saver("1111"));
+    testing::ChildRun second(saver("22222222"));
     for (int i = 0; i < 2000; ++i) {
         const std::string line = readCounterFile(file);
         if (line != "1111" && line != "22222222") {
@@ -114,43 +123,37 @@ TEST(SavedFile, SavesOfTwoProcessesAtOnceTakeTurns) {
             break;
         }
     }
-    first.join();
-    second.join();
-    EXPECT_EQ(outcomes[0], "done");
-    EXPECT_EQ(outcomes[1], "done");
+    EXPECT_EQ(first.result(), "done");
+    EXPECT_EQ(second.result(), "done");
     EXPECT_EQ(seen, "") << "a torn or empty file was read";
     const std::string last = readCounterFile(file);
     EXPECT_TRUE(last == "1111" || last == "22222222") << last;
-    EXPECT_EQ(fs::exists(dir.path() / ".data.dm.tmp"), false);
+    EXPECT_EQ(toText(testing::snapshot(dir.path())).find(".tmp"), std::string::npos)
+        << toText(testing::snapshot(dir.path()));
 }
 
-TEST(SpecialFile, FullDeviceIsDiskFullAtExit) {
-    EXPECT_EQ(saving(CounterFiles{"/dev/full", "/dev/null"}), "Disk full");
-    EXPECT_EQ(saving(CounterFiles{"/dev/null", "/dev/full"}), "Disk full");
+TEST(SpecialFile, DevicesTheOpeningRefusedAreNeverWritten) {
+    // /dev/full would fail the write; the save never opens it.
+    EXPECT_EQ(saving(CounterFiles{"/dev/full", "/dev/null"}), "saved");
 }
 
-TEST(SpecialFile, PipeThatNobodyReadsFailsAtOnceInsteadOfHanging) {
+TEST(SpecialFile, PipeIsNeverWrittenNorWaitedOn) {
     CounterDirs dirs;
-    ASSERT_EQ(::mkfifo((dirs.play / "data.dm").c_str(), 0644), 0);
-    // In a child with an alarm, so that a save that blocks ends as a failure.
-    EXPECT_EQ(testing::inChild([&] {
-                  ::alarm(30);
-                  return saving(dirs.files);
-              }),
-              "I/O error " + std::to_string(ENXIO));
-    EXPECT_EQ(fs::status(dirs.play / "data.dm").type(), fs::file_type::fifo);
-}
-
-TEST(SpecialFile, PipeWithAReaderGetsTheText) {
-    CounterDirs dirs;
+    dirs.put("play/via.pb", "-5");
     ASSERT_EQ(::mkfifo((dirs.play / "data.dm").c_str(), 0644), 0);
     const int reader = ::open((dirs.play / "data.dm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(saving(dirs.files, "-17"), "saved");
+    // In a child with an alarm, so that a save that blocks ends as a failure.
+    EXPECT_EQ(testing::inChild([&] {
+                  ::alarm(30);
+                  return saving(dirs.files, "-17");
+              }),
+              "saved");
     char text[8] = {};
-    EXPECT_EQ(::read(reader, text, sizeof text), 3);
-    EXPECT_STREQ(text, "-17");
+    EXPECT_EQ(::read(reader, text, sizeof text), 0) << "the pipe got " << text;
     ::close(reader);
+    EXPECT_EQ(fs::status(dirs.play / "data.dm").type(), fs::file_type::fifo);
+    EXPECT_EQ(dirs.base.read("play/via.pb"), "0");
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "game/random_draw.h"
 #include "game/spin.h"
 #include "support/fake_fields.h"
+#include "support/seen_file.h"
 #include "support/temp_dir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -55,7 +57,7 @@ struct Opening : ::testing::Test {
 // to the stake, and what the player then meets.
 struct OpeningCase {
     const char* name;
-    const char* bankFile;
+    const char* bankFile; // unreadableFile: a directory in its place
     const char* spreadFile;
     const char* answer;
     const char* message; // nullptr: the opening went through
@@ -67,12 +69,15 @@ struct OpeningCase {
 };
 
 constexpr const char* designedStatus = "Кидайте монету";
+constexpr const char* unreadableFile = "(a directory)";
 
 class OpeningCases : public Opening, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(OpeningCases, SetsTheCounterCoinsAndSpin) {
     const OpeningCase& c = GetParam();
-    if (c.bankFile != nullptr) {
+    if (c.bankFile == unreadableFile) {
+        std::filesystem::create_directory(dir.path() / "data.dm");
+    } else if (c.bankFile != nullptr) {
         dir.write("data.dm", c.bankFile);
     }
     if (c.spreadFile != nullptr) {
@@ -103,7 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         OpeningCase{"NoCounterFile", "42", nullptr, "100", "File not found", "42", 20, "20", true,
                     false},
-        OpeningCase{"BadTakingsLineLeavesTheCounterUnread", "12abc", "87", "100",
+        // A takings file that fails leaves the counter to its own file.
+        OpeningCase{"BadTakingsLineKeepsAValidCounter", "12abc", "87", "100",
+                    "'12abc' is not a valid integer value", "12abc", 87, "20", true, false},
+        OpeningCase{"MissingTakingsKeepAValidCounter", nullptr, "87", "100", "File not found", "0",
+                    87, "20", true, false},
+        OpeningCase{"UnreadableTakingsKeepAValidCounter", unreadableFile, "87", "100",
+                    "File access denied", "0", 87, "20", true, false},
+        OpeningCase{"TakingsAndCounterBothFailingShowTheFirstFailure", "12abc", "1.5", "100",
                     "'12abc' is not a valid integer value", "12abc", 20, "20", true, false},
         OpeningCase{"BadCounterLine", "42", "1.5", "100", "'1.5' is not a valid integer value",
                     "42", 20, "20", true, false},
@@ -141,7 +153,8 @@ TEST(Saving, WritesBothFieldsUnchangedTakingsFirst) {
     FakeFields fields;
     fields.bank = "  42";
     fields.spreadMirror = "-7";
-    savePlay(fields, CounterFiles::in(dir.path()));
+    MachineState::Opened opened = testing::openedNow(CounterFiles::in(dir.path()));
+    savePlay(fields, opened, CounterFiles::in(dir.path()));
     EXPECT_EQ(dir.read("data.dm"), "  42");
     EXPECT_EQ(dir.read("via.pb"), "-7");
 }
@@ -152,7 +165,7 @@ TEST_F(Opening, ExitWithoutASpinSavesTheCounterAsLoadedOrHealed) {
         dir.write("data.dm", "42");
         dir.write("via.pb", before);
         ASSERT_EQ(open(), std::nullopt);
-        savePlay(fields, CounterFiles::in(dir.path()));
+        savePlay(fields, machine.opened, CounterFiles::in(dir.path()));
         EXPECT_EQ(dir.read("via.pb"), after) << "from " << before;
         EXPECT_EQ(dir.read("data.dm"), "42");
     }
@@ -175,21 +188,72 @@ TEST_F(Opening, FreshMachinePaysWithinItsFirst19Spins) {
     }
 }
 
+TEST_F(Opening, AfterAFailedTakingsFileExitSavesTheCounterAndNeverWritesOverWhatWasUnread) {
+    // Missing: both files are written. A directory in the file's place (found
+    // but not read): it stays, and the counter is still saved.
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "unreadable takings" : "missing takings");
+        TempDir folder;
+        if (unreadable) {
+            std::filesystem::create_directory(folder.path() / "data.dm");
+        }
+        folder.write("via.pb", "87");
+        machine = {};
+        fields = {};
+        const CounterFiles files = CounterFiles::in(folder.path());
+        EXPECT_THROW(openPlay(
+                         machine, fields, [] { return std::string("100"); }, files),
+                     FileError);
+        savePlay(fields, machine.opened, files);
+        EXPECT_EQ(folder.read("via.pb"), "87");
+        if (unreadable) {
+            EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "data.dm"));
+            EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "data.dm"));
+        } else {
+            EXPECT_EQ(folder.read("data.dm"), "0");
+        }
+    }
+}
+
+TEST_F(Opening, ExitPressedAgainAfterAFailureSavesIntoTheFileTheFirstExitMade) {
+    // A fresh folder; during play something takes the counter file's name.
+    ASSERT_EQ(open(), "File not found");
+    std::filesystem::create_directory(dir.path() / "via.pb");
+    const CounterFiles files = CounterFiles::in(dir.path());
+    fields.bank = "5";
+    EXPECT_THROW(savePlay(fields, machine.opened, files), FileError);
+    EXPECT_EQ(dir.read("data.dm"), "5");
+
+    // Cleared again: the takings file is the one the first Exit made.
+    std::filesystem::remove(dir.path() / "via.pb");
+    fields.bank = "6";
+    savePlay(fields, machine.opened, files);
+    EXPECT_EQ(dir.read("data.dm"), "6");
+    EXPECT_EQ(dir.read("via.pb"), "20");
+}
+
 TEST(Saving, FailureOnTheTakingsLeavesTheCounterFileAlone) {
     TempDir dir;
-    std::filesystem::create_directory(dir.path() / "data.dm");
+    dir.write("data.dm", "42");
     dir.write("via.pb", "99");
+    MachineState::Opened opened = testing::openedNow(CounterFiles::in(dir.path()));
+    // The takings file turns into a directory during play.
+    std::filesystem::remove(dir.path() / "data.dm");
+    std::filesystem::create_directory(dir.path() / "data.dm");
     FakeFields fields;
-    EXPECT_THROW(savePlay(fields, CounterFiles::in(dir.path())), FileError);
+    EXPECT_THROW(savePlay(fields, opened, CounterFiles::in(dir.path())), FileError);
     EXPECT_EQ(dir.read("via.pb"), "99");
 }
 
 TEST(Saving, FailureOnTheCounterFileKeepsTheTakingsWritten) {
     TempDir dir;
+    dir.write("via.pb", "99");
+    MachineState::Opened opened = testing::openedNow(CounterFiles::in(dir.path()));
+    std::filesystem::remove(dir.path() / "via.pb");
     std::filesystem::create_directory(dir.path() / "via.pb");
     FakeFields fields;
     fields.bank = "5";
-    EXPECT_THROW(savePlay(fields, CounterFiles::in(dir.path())), FileError);
+    EXPECT_THROW(savePlay(fields, opened, CounterFiles::in(dir.path())), FileError);
     EXPECT_EQ(dir.read("data.dm"), "5");
 }
 

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "'1x' is not a valid integer value", 7, std::nullopt, 20,
                     "starts the counter at 20"},
         MachineCase{"TakingsNotAnInteger", "12abc", "87", "bankNotAnInteger",
-                    "'12abc' is not a valid integer value", std::nullopt, std::nullopt, 20,
+                    "'12abc' is not a valid integer value", std::nullopt, std::nullopt, 87,
                     "every spin then fails"},
         MachineCase{"CounterZero", "5", "0", "none", "", 5, 0, 20,
                     "\"via.pb\" holds 0: the game takes an odds counter of 0 or below as 20"},

@@ -19,6 +19,7 @@
 #include <regex>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +41,9 @@ struct ProgramRun {
 // Starts the program in `dir` with the driver, `spins` clicks on Spin, and
 // waits for it. limitFileSize: run it with a file size limit of one byte,
 // SIGXFSZ at its default, as `prlimit --fsize=1` would.
-ProgramRun runProgram(const fs::path& program, const fs::path& dir, int spins,
-                      bool limitFileSize = false) {
+ProgramRun runProgram(
+    const fs::path& program, const fs::path& dir, int spins, bool limitFileSize = false,
+    const std::function<void()>& beforeStart = [] {}) {
     // The transcript comes through a pipe, which no file size limit cuts.
     int channel[2];
     if (::pipe(channel) != 0) {
@@ -67,6 +69,7 @@ ProgramRun runProgram(const fs::path& program, const fs::path& dir, int spins,
             const rlimit limit{1, 1};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        beforeStart();
         // A program that hangs ends with SIGALRM, which fails the test.
         ::alarm(120);
         if (::chdir(dir.c_str()) == 0) {
@@ -126,10 +129,8 @@ TEST_P(ProgramMeetsAFault, ShowsItsMessageEndsNormallyAndKeepsTheFilesWhole) {
         << (state.size() < 4096 ? state : std::to_string(state.size()) + " bytes of state");
 }
 
-void savedFreshCounter(Snapshot& s) {
-    s["play/via.pb"] = CounterDirs::withBytes(s["play/via.pb"], "20");
-}
-
+// Where the takings file fails, the counter file is read all the same and
+// saved as it was; a takings file the opening could not read stays as it is.
 INSTANTIATE_TEST_SUITE_P(
     CounterFiles, ProgramMeetsAFault,
     ::testing::Values(
@@ -144,15 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
                          d.fifo("play/data.dm");
                          d.put("play/via.pb", "87");
                      },
-                     0, false,
-                     "box Vokarin: File access denied.\nexit\nbox Vokarin: I/O error " +
-                         std::to_string(ENXIO) + ".\nleft open\n"},
+                     0, false, "box Vokarin: File access denied.\nexit\n"},
         ProgramFault{"EndlessDeviceForTakings",
                      [](const CounterDirs& d) {
                          d.link("play/data.dm", "/dev/zero");
                          d.put("play/via.pb", "87");
                      },
-                     0, false, "box Vokarin: File access denied.\nexit\n", savedFreshCounter},
+                     0, false, "box Vokarin: File access denied.\nexit\n"},
         ProgramFault{"HugeTakingsLine",
                      [](const CounterDirs& d) {
                          d.put("play/data.dm", hugeLine);
@@ -160,11 +159,178 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      0, false,
                      "box Vokarin: " + displayMessage(invalidIntegerMessage(hugeLine)) +
-                         ".\nexit\n",
-                     savedFreshCounter}),
+                         ".\nexit\n"}),
     [](const ::testing::TestParamInfo<ProgramFault>& info) {
         return std::string(info.param.name);
     });
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// What the tree holds, with each file of more than a megabyte described by
+// its size and inode instead of its bytes, so a 2 GB file can be compared.
+std::string stateOf(const CounterDirs& dirs) {
+    std::string text;
+    for (const auto& entry : fs::recursive_directory_iterator(dirs.base.path())) {
+        const fs::path relative = entry.path().lexically_relative(dirs.base.path());
+        if (testing::isProbe(entry.path())) {
+            continue;
+        }
+        struct stat status {};
+        ::lstat(entry.path().c_str(), &status);
+        text += relative.string() + ": " +
+                (S_ISREG(status.st_mode) && status.st_size > (1 << 20)
+                     ? "large file " + std::to_string(status.st_size) + " bytes, inode " +
+                           std::to_string(status.st_ino)
+                     : testing::describeEntry(entry.path())) +
+                "\n";
+    }
+    return text;
+}
+
+void sparseFile(const fs::path& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+void limit(int resource, rlim_t soft) {
+    rlimit current{};
+    ::getrlimit(resource, &current);
+    current.rlim_cur = soft;
+    if (current.rlim_max != RLIM_INFINITY && current.rlim_max < soft) {
+        current.rlim_max = soft;
+    }
+    if (::setrlimit(resource, &current) != 0) {
+        ::_exit(126);
+    }
+}
+
+TEST(ProgramUnderALimit, StandardErrorIntoAFileUnderAOneByteSizeLimitNeitherKillsNorStopsIt) {
+    CounterDirs dirs;
+    dirs.putBoth();
+    const std::string before = stateOf(dirs);
+    const TempDir logs;
+    const fs::path log = logs.path() / "log";
+    const ProgramRun run = runProgram(program, dirs.play, 1, true, [&log] {
+        // The toolkit then writes to standard error from its first moment.
+        ::setenv("QT_DEBUG_PLUGINS", "1", 1);
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::dup2(fd, 2) != 2) {
+            ::_exit(125);
+        }
+    });
+    EXPECT_EQ(run.ending, "exit 0");
+    EXPECT_EQ(withoutNumbers(run.transcript),
+              "stake\nshown\nexit\nbox Vokarin: Disk full.\nleft open\n");
+    EXPECT_EQ(fs::file_size(log), 1u) << "standard error was written to, up to the limit";
+    EXPECT_EQ(stateOf(dirs), before);
+}
+
+// A private X server (Xvfb) for as long as it lives, for what the offscreen
+// platform does not show: the X connection and its descriptors.
+class XServer {
+public:
+    XServer() {
+        int channel[2];
+        if (::pipe(channel) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(channel[0]);
+            const std::string fd = std::to_string(channel[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     "1280x1024x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(channel[1]);
+        char number[16] = {};
+        ssize_t got = 0;
+        while (got < static_cast<ssize_t>(sizeof number) - 1) {
+            const ssize_t count = ::read(channel[0], number + got, 1);
+            if (count <= 0 || number[got] == '\n') {
+                break;
+            }
+            got += count;
+        }
+        ::close(channel[0]);
+        number[got] = '\0';
+        if (got > 0) {
+            display_ = std::string(":") + number;
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // ":<n>", or empty when the server did not start.
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST(ProgramUnderALimit, FewOpenFilesStillShowTheOpeningsBoxAndSave) {
+    const XServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    // Eight, as a shell's ulimit -n 8 leaves; five, where the toolkit alone
+    // would run out before the window exists.
+    for (const rlim_t openFiles : {8, 5}) {
+        SCOPED_TRACE(std::to_string(openFiles) + " open files");
+        CounterDirs dirs;
+        const ProgramRun run = runProgram(program, dirs.play, 0, false, [&x, openFiles] {
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+            ::setenv("DISPLAY", x.display().c_str(), 1);
+            limit(RLIMIT_NOFILE, openFiles);
+        });
+        EXPECT_EQ(run.ending, "exit 0");
+        EXPECT_EQ(run.transcript, "box Vokarin: File not found.\nexit\n");
+        EXPECT_EQ(dirs.base.read("play/data.dm"), "0");
+        EXPECT_EQ(dirs.base.read("play/via.pb"), "20");
+    }
+}
+
+TEST(ProgramUnderALimit, HugeOrSparseTakingsFileIsRefusedWithinTheMemoryThereIs) {
+    if (underAddressSanitizer()) {
+        GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
+    }
+    // A 200 MB first line and a 2 GB file with no blocks on disk, each under
+    // an address space of 1000 MB: refused at the line bound, nothing kept
+    // of them in memory, neither written over.
+    for (const bool sparse : {false, true}) {
+        SCOPED_TRACE(sparse ? "sparse 2 GB" : "200 MB line");
+        CounterDirs dirs;
+        if (sparse) {
+            sparseFile(dirs.play / "data.dm", off_t{2} << 30);
+        } else {
+            constexpr std::size_t lineLength = 200'000'000;
+            dirs.put("play/data.dm", std::string(lineLength, '7'));
+        }
+        dirs.put("play/via.pb", "87");
+        const std::string before = stateOf(dirs);
+        const ProgramRun run =
+            runProgram(program, dirs.play, 0, false, [] { limit(RLIMIT_AS, rlim_t{1000} << 20); });
+        EXPECT_EQ(run.ending, "exit 0");
+        EXPECT_EQ(run.transcript, "box Vokarin: I/O error " + std::to_string(EFBIG) + ".\nexit\n");
+        EXPECT_EQ(stateOf(dirs), before);
+    }
+}
 
 // The numbers one run of the program shows in eight spins.
 std::string shownNumbers() {

@@ -40,57 +40,92 @@ inline std::string readToEnd(int fd) {
     return result;
 }
 
-// Runs body in a forked child and returns the text it returned. When the
-// child cannot do that (it throws, dies or cannot set up), the text says so
-// and starts with "child:", so that whatever the caller expects fails with
-// the reason in its message.
-inline std::string inChild(const std::function<std::string()>& body) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return std::string("child: no pipe: ") + std::strerror(errno);
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return std::string("child: no fork: ") + std::strerror(errno);
-    }
-    if (child == 0) {
-        // A child that hangs ends, and so fails its test, instead of
-        // holding up the run.
-        ::alarm(120);
-        ::close(channel[0]);
-        std::string result;
-        try {
-            result = body();
-        } catch (const std::exception& error) {
-            result = std::string("child: threw ") + error.what();
-        } catch (...) {
-            result = "child: threw something unknown";
+// Body running in a forked child from construction on; result() waits for
+// it and returns the text it returned. When the child cannot do that (it
+// throws, dies or cannot set up), the text says so and starts with "child:",
+// so that whatever the caller expects fails with the reason in its message.
+// Started from the test's own thread, so that no other thread of the test
+// holds a lock the child would need.
+class ChildRun {
+public:
+    explicit ChildRun(const std::function<std::string()>& body) {
+        int channel[2];
+        if (::pipe(channel) != 0) {
+            problem_ = std::string("child: no pipe: ") + std::strerror(errno);
+            return;
         }
-        std::string_view rest = result;
-        while (!rest.empty()) {
-            const ssize_t count = ::write(channel[1], rest.data(), rest.size());
-            if (count <= 0) {
-                ::_exit(3);
+        child_ = ::fork();
+        if (child_ < 0) {
+            problem_ = std::string("child: no fork: ") + std::strerror(errno);
+            ::close(channel[0]);
+            ::close(channel[1]);
+            return;
+        }
+        if (child_ == 0) {
+            // A child that hangs ends, and so fails its test, instead of
+            // holding up the run.
+            ::alarm(120);
+            ::close(channel[0]);
+            std::string result;
+            try {
+                result = body();
+            } catch (const std::exception& error) {
+                result = std::string("child: threw ") + error.what();
+            } catch (...) {
+                result = "child: threw something unknown";
             }
-            rest.remove_prefix(static_cast<std::size_t>(count));
+            std::string_view rest = result;
+            while (!rest.empty()) {
+                const ssize_t count = ::write(channel[1], rest.data(), rest.size());
+                if (count <= 0) {
+                    ::_exit(3);
+                }
+                rest.remove_prefix(static_cast<std::size_t>(count));
+            }
+            // No destructors, no exit handlers: the test process's state is
+            // the parent's to clean up.
+            ::_exit(0);
         }
-        // No destructors, no exit handlers: the test process's state is the
-        // parent's to clean up.
-        ::_exit(0);
+        ::close(channel[1]);
+        output_ = channel[0];
     }
-    ::close(channel[1]);
-    std::string result = readToEnd(channel[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    ChildRun(const ChildRun&) = delete;
+    ChildRun& operator=(const ChildRun&) = delete;
+    ~ChildRun() {
+        if (child_ > 0) {
+            result();
+        }
     }
-    if (WIFSIGNALED(status)) {
-        return "child: killed by signal " + std::to_string(WTERMSIG(status)) + " after \"" +
-               result + "\"";
+
+    std::string result() {
+        if (child_ <= 0) {
+            return problem_;
+        }
+        std::string result = readToEnd(output_);
+        int status = 0;
+        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+        child_ = -1;
+        if (WIFSIGNALED(status)) {
+            problem_ = "child: killed by signal " + std::to_string(WTERMSIG(status)) + " after \"" +
+                       result + "\"";
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            problem_ = "child: exit status " + std::to_string(WEXITSTATUS(status));
+        } else {
+            problem_ = result;
+        }
+        return problem_;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "child: exit status " + std::to_string(WEXITSTATUS(status));
-    }
-    return result;
+
+private:
+    pid_t child_ = -1;
+    int output_ = -1;
+    std::string problem_; // or, once waited for, the result
+};
+
+// Runs body in a forked child and returns the text it returned (ChildRun).
+inline std::string inChild(const std::function<std::string()>& body) {
+    return ChildRun(body).result();
 }
 
 // Gives the path to nobody when the tests run as root, so that nobody's

@@ -5,6 +5,7 @@
 #include "support/child_process.h"
 #include "support/dir_snapshot.h"
 #include "support/fake_fields.h"
+#include "support/seen_file.h"
 #include "support/temp_dir.h"
 
 #include <cstdio>
@@ -39,18 +40,25 @@ inline std::string opening(const CounterFiles& files) {
            (asked ? " | stake asked" : "");
 }
 
-// The Exit with these field texts: its message, or "saved".
-inline std::string saving(const CounterFiles& files, const std::string& bank = "43",
-                          const std::string& spreadMirror = "0") {
+// The Exit with these field texts after an opening that saw `opened`: its
+// message, or "saved".
+inline std::string saving(const CounterFiles& files, MachineState::Opened opened,
+                          const std::string& bank = "43", const std::string& spreadMirror = "0") {
     FakeFields fields;
     fields.bank = bank;
     fields.spreadMirror = spreadMirror;
     try {
-        savePlay(fields, files);
+        savePlay(fields, opened, files);
     } catch (const GameError& error) {
         return error.message();
     }
     return "saved";
+}
+
+// The same after an opening that saw the files as they are now.
+inline std::string saving(const CounterFiles& files, const std::string& bank = "43",
+                          const std::string& spreadMirror = "0") {
+    return saving(files, openedNow(files), bank, spreadMirror);
 }
 
 inline mode_t currentUmask() {

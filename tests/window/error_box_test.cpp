@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <new>
 
 namespace vokarin::testing {
 namespace {
@@ -103,6 +104,19 @@ TEST(ErrorBox, HugeBinaryTextIsShownShortAndVisible) {
     EXPECT_TRUE(text.contains(QStringLiteral("…")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("777' is not a valid integer value.")))
         << text.toStdString();
+}
+
+TEST(ErrorBox, RunningOutOfMemoryInAHandlerIsShownAsTheSystemsErrorAndTheProgramGoesOn) {
+    ModalDriver modals;
+    ErrorBoxSeen seen;
+    modals.then(dismissErrorBox(seen));
+    // What the allocator throws when the memory there is runs out.
+    EXPECT_NO_THROW(window::runHandler([] { throw std::bad_alloc(); }));
+    EXPECT_EQ(seen.text.toStdString(), "I/O error 12.");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    bool nextRan = false;
+    window::runHandler([&nextRan] { nextRan = true; });
+    EXPECT_TRUE(nextRan);
 }
 
 TEST(ErrorBox, AHandlerThatSucceedsShowsNothing) {

@@ -181,9 +181,10 @@ TEST_P(OpeningFailureTest, ShowsTheMessageAndOpensWithWhatWasSetSoFar) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, OpeningFailureTest,
     ::testing::Values(
-        OpeningFailure{"NoBankFile", nullptr, "7", nullptr, "File not found.", "0", "20", "20"},
+        // The counter file is read even when the takings failed.
+        OpeningFailure{"NoBankFile", nullptr, "7", nullptr, "File not found.", "0", "20", "7"},
         OpeningFailure{"BankNoInteger", "abc", "7", nullptr, "'abc' is not a valid integer value.",
-                       "abc", "20", "20"},
+                       "abc", "20", "7"},
         OpeningFailure{"NoSpreadFile", "12", nullptr, nullptr, "File not found.", "12", "20", "20"},
         OpeningFailure{"SpreadNoInteger", "12", "1.5", nullptr,
                        "'1.5' is not a valid integer value.", "12", "20", "20"},

@@ -1,0 +1,48 @@
+#include "file_access_posix_in_place.h"
+
+#include "file_error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace vokarin::file_access::posix {
+
+void overwrite(const Descriptor& file, std::string_view bytes, off_t oldSize) {
+    const bool shrinks = static_cast<off_t>(bytes.size()) < oldSize;
+    // Only a shrinking file needs the line feed, and so a copy: the text and
+    // its line feed must go in one write.
+    std::string withLineFeed;
+    std::string_view text = bytes;
+    if (shrinks) {
+        withLineFeed.reserve(bytes.size() + 1);
+        withLineFeed.append(bytes).push_back('\n');
+        text = withLineFeed;
+    }
+    rlimit sizeLimit{};
+    if (::getrlimit(RLIMIT_FSIZE, &sizeLimit) == 0 && sizeLimit.rlim_cur != RLIM_INFINITY &&
+        text.size() > sizeLimit.rlim_cur) {
+        throw FileError(EFBIG);
+    }
+#ifdef FALLOC_FL_KEEP_SIZE
+    // Claims the blocks without moving the end of the file, so a refusal
+    // leaves the file as it was. File systems without it just go on.
+    if (!text.empty() &&
+        ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        throw FileError(errno);
+    }
+#endif
+    if (::lseek(file.get(), 0, SEEK_SET) < 0) {
+        throw FileError(errno);
+    }
+    writeFully(file.get(), text);
+    if (shrinks && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) {
+        throw FileError(errno);
+    }
+    syncOrThrow(file.get());
+}
+
+} // namespace vokarin::file_access::posix

@@ -1,0 +1,105 @@
+// Reading a counter file's first line.
+
+#include "file_access.h"
+#include "file_access_posix_identity.h"
+#include "file_access_posix_naming.h"
+#include "file_error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace vokarin::file_access {
+namespace {
+
+using posix::Descriptor;
+
+// Reads up to the first line feed straight into the line's own storage,
+// which grows with what is read, so memory and time stay a small multiple of
+// the first line (at most maxFirstLine) whatever follows it.
+std::string readLine(const Descriptor& file) {
+    constexpr std::size_t chunk = std::size_t{64} * 1024;
+    std::string line;
+    for (;;) {
+        if (line.size() > maxFirstLine) {
+            throw FileError::byNumber(EFBIG);
+        }
+        const std::size_t held = line.size();
+        line.resize(held + chunk);
+        const ssize_t count = ::read(file.get(), line.data() + held, chunk);
+        if (count < 0) {
+            line.resize(held);
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileError(errno);
+        }
+        line.resize(held + static_cast<std::size_t>(count));
+        const std::size_t lineFeed = line.find('\n', held);
+        if (lineFeed != std::string::npos) {
+            line.resize(lineFeed);
+            break;
+        }
+        if (count == 0) {
+            break;
+        }
+    }
+    if (line.size() > maxFirstLine) {
+        throw FileError::byNumber(EFBIG);
+    }
+    return line;
+}
+
+std::string readRegularFile(const std::filesystem::path& path, FileIdentity& seen) {
+    // Only a regular file is a counter file: a pipe would wait for a writer
+    // and a device may never end, so both are refused before they are
+    // opened, and again on what was opened in case the name changed hands.
+    // Non-blocking, so that even then opening a pipe cannot wait. A socket
+    // is left to the open, which refuses it with an error of its own.
+    struct stat named {};
+    if (::stat(posix::followAllowedLinks(path).c_str(), &named) == 0 && !S_ISREG(named.st_mode) &&
+        !S_ISSOCK(named.st_mode)) {
+        throw FileError(EACCES);
+    }
+    posix::OpenedFile opened =
+        posix::openFollowingAllowedLinks(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (!S_ISREG(opened.status.st_mode)) {
+        throw FileError(EACCES);
+    }
+    std::string line = readLine(opened.file);
+    opened.file.closeOrThrow();
+    seen = posix::identityOf(opened.status);
+    return line;
+}
+
+} // namespace
+
+std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen) {
+    seen = {};
+    try {
+        return readRegularFile(path, seen);
+    } catch (const FileError& error) {
+        // No file, or no folder to hold one: nothing was there to lose.
+        const bool nothingThere = error.errorNumber() == ENOENT || error.errorNumber() == ENOTDIR;
+        seen.kind = nothingThere ? FileIdentity::Kind::none : FileIdentity::Kind::unreadable;
+        struct stat link {};
+        if (nothingThere && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            // A link to nothing: a save may create what it names, through
+            // this link only.
+            seen.device = static_cast<std::uint64_t>(link.st_dev);
+            seen.index = static_cast<std::uint64_t>(link.st_ino);
+        }
+        throw;
+    } catch (const std::bad_alloc&) {
+        // A first line larger than the memory there is.
+        seen.kind = FileIdentity::Kind::unreadable;
+        throw FileError(ENOMEM);
+    } catch (const std::length_error&) {
+        seen.kind = FileIdentity::Kind::unreadable;
+        throw FileError(ENOMEM);
+    }
+}
+
+} // namespace vokarin::file_access
