@@ -226,16 +226,12 @@ echo "== lintian"
 report="$(lintian --display-info --fail-on error,warning "$deb")" || { echo "$report"; fail "lintian failed"; }
 echo "$report"
 hardening="$(grep -E '^I: vokarin: hardening-' <<<"$report" || true)"
-# Lintian infers fortification from the C library calls a binary makes; a
-# program whose every fortifiable call has a size known only at run time
-# makes none of the checked ones, and is named though it was built
-# fortified. Such a tag is taken only where every source of the build was
-# compiled with _FORTIFY_SOURCE, which the build's own commands show.
-if grep -q 'hardening-no-fortify-functions' <<<"$hardening"; then
-    if grep '"command"' "$build/compile_commands.json" | grep -qv -- '-D_FORTIFY_SOURCE='; then
-        fail "sources of the package were compiled without _FORTIFY_SOURCE"
-    fi
-    hardening="$(grep -v 'hardening-no-fortify-functions' <<<"$hardening" || true)"
+# A binary built fortified whose fortifiable calls all have sizes known only
+# at run time makes no checked call for lintian to find; the package's
+# override for that tag holds only while every source is compiled with
+# _FORTIFY_SOURCE, which the build's own commands show.
+if grep '"command"' "$build/compile_commands.json" | grep -qv -- '-D_FORTIFY_SOURCE='; then
+    fail "sources of the package were compiled without _FORTIFY_SOURCE"
 fi
 [ -z "$hardening" ] || fail "the package lacks hardening: $hardening"
 
