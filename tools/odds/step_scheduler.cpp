@@ -67,8 +67,8 @@ public:
     ~Crew() { stop(); }
 
     // On the calling thread: waits until no helper is still on the last
-    // step, then runs nextStep and shares out its items. False when nextStep
-    // ended the run.
+    // step, rethrows the first exception one of its items threw, then runs
+    // nextStep and shares out its items. False when nextStep ended the run.
     bool startStep(const std::function<StepItems()>& nextStep) {
         // The helpers still on the last step usually leave within
         // microseconds; watched for, so that the calling thread does not
@@ -77,6 +77,10 @@ public:
         StepItems items;
         {
             const std::unique_lock alone(step_);
+            if (failed_.load(std::memory_order_acquire)) {
+                const std::lock_guard lock(sleep_);
+                std::rethrow_exception(failure_);
+            }
             items = nextStep();
             if (items.count <= 0) {
                 return false;
@@ -98,17 +102,10 @@ public:
         return true;
     }
 
-    // On the calling thread: its part of the step. Then rethrows the first
-    // exception an item threw, if any did.
+    // On the calling thread: its part of the step.
     void work() {
-        {
-            const std::shared_lock in(step_);
-            work(0);
-        }
-        if (failed_.load(std::memory_order_acquire)) {
-            const std::lock_guard lock(sleep_);
-            std::rethrow_exception(failure_);
-        }
+        const std::shared_lock in(step_);
+        work(0);
     }
 
 private:
