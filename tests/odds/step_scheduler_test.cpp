@@ -103,7 +103,7 @@ TEST_P(StepSchedulerFailure, EndsTheRunWithTheExceptionAndLeavesNoThreadBehind) 
     const auto doItem = [&](std::int32_t) {
         const bool onCaller = std::this_thread::get_id() == caller;
         const bool throws = (c.thrower == Thrower::HelperItem && !onCaller) ||
-                            (c.thrower == Thrower::CallerItem && onCaller && steps == 2);
+                            (c.thrower == Thrower::CallerItem && onCaller);
         if (throws && !thrown.exchange(true)) {
             throw Failure("item failed");
         }

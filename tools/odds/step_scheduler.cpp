@@ -1,12 +1,11 @@
 #include "step_scheduler.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <shared_mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -40,22 +39,33 @@ bool watchFor(Ready ready) {
     }
 }
 
-// The helpers and what they share. A thread works on a step only while it
-// holds `step_` shared; the calling thread holds it alone while it books a
-// step and shares out the next, so a helper that wakes late never sees a
-// step half set up: it joins whichever step is current when it gets in.
+// The helpers and what they share. Whichever thread completes the last item
+// of a step books it (nextStep) and shares out the next one at once, so the
+// run never waits for a sleeping thread to wake, and a thread that is late
+// holds up nobody unless it holds an item.
+//
+// The steps take turns through a ring of share tables. A thread takes part
+// in step g by counting itself in on table g % ring and then checking that g
+// is still the current step (if not, it counts itself out and looks again);
+// a table is set up for a new step only once nobody is counted in on it. So
+// a thread that wakes late reads either the step it counted itself in on or
+// none, never a table half set up.
 class Crew {
 public:
-    Crew(unsigned threads, const std::function<void(std::int32_t)>& doItem)
-        : doItem_(doItem), shares_(threads) {
+    Crew(unsigned threads, const std::function<StepItems()>& nextStep,
+         const std::function<void(std::int32_t)>& doItem)
+        : nextStep_(nextStep), doItem_(doItem), threads_(threads) {
+        for (Table& table : tables_) {
+            table.shares = std::vector<Share>(threads);
+        }
         try {
             helpers_.reserve(threads - 1);
             for (unsigned t = 1; t < threads; ++t) {
-                helpers_.emplace_back([this, t] { help(t); });
+                helpers_.emplace_back([this, t] { run(t); });
             }
         } catch (...) {
             // The helpers already started are waiting for a step.
-            stop();
+            finish();
             throw;
         }
     }
@@ -63,134 +73,163 @@ public:
     Crew(const Crew&) = delete;
     Crew& operator=(const Crew&) = delete;
 
-    // Stops the helpers; the jthreads then join them.
-    ~Crew() { stop(); }
+    // Ends the run if it has not ended; the jthreads then join the helpers.
+    ~Crew() { finish(); }
 
-    // On the calling thread: waits until no helper is still on the last
-    // step, rethrows the first exception one of its items threw, then runs
-    // nextStep and shares out its items. False when nextStep ended the run.
-    bool startStep(const std::function<StepItems()>& nextStep) {
-        // The helpers still on the last step usually leave within
-        // microseconds; watched for, so that the calling thread does not
-        // sleep and wake for them.
-        watchFor([this] { return onStep_.load(std::memory_order_acquire) == 0; });
-        StepItems items;
-        {
-            const std::unique_lock alone(step_);
-            if (failed_.load(std::memory_order_acquire)) {
-                const std::lock_guard lock(sleep_);
-                std::rethrow_exception(failure_);
-            }
-            items = nextStep();
-            if (items.count <= 0) {
-                return false;
-            }
-            const auto threads = static_cast<std::int64_t>(shares_.size());
-            for (std::int64_t t = 0; t < threads; ++t) {
-                Share& share = shares_[static_cast<std::size_t>(t)];
-                share.next.store(static_cast<std::int32_t>(items.first + items.count * t / threads),
-                                 std::memory_order_relaxed);
-                share.end = static_cast<std::int32_t>(items.first + items.count * (t + 1) / threads);
-            }
+    // On the calling thread: books the first step and works until the run
+    // ends; then rethrows the first exception, if any.
+    void runAll() {
+        book(0);
+        run(0);
+        const std::lock_guard lock(failureMutex_);
+        if (failure_) {
+            std::rethrow_exception(failure_);
         }
-        {
-            // Under the mutex, so that a helper about to sleep sees it.
-            const std::lock_guard lock(sleep_);
-            generation_.fetch_add(1, std::memory_order_release);
-        }
-        stepStarted_.notify_all();
-        return true;
-    }
-
-    // On the calling thread: its part of the step.
-    void work() {
-        const std::shared_lock in(step_);
-        work(0);
     }
 
 private:
+    static constexpr std::size_t ring = 4;
+
     struct alignas(64) Share {
         std::atomic<std::int32_t> next{0}; // the next item to take
         std::int32_t end = 0;              // one past the share's last item
     };
 
-    void stop() {
-        {
-            const std::lock_guard lock(sleep_);
-            stopping_ = true;
-        }
-        stepStarted_.notify_all();
-    }
+    struct Table {
+        std::vector<Share> shares;
+        alignas(64) std::atomic<std::int32_t> remaining{0}; // items not yet done
+        alignas(64) std::atomic<unsigned> users{0};         // threads counted in
+    };
 
-    void help(unsigned t) {
+    // Thread t until the run ends.
+    void run(unsigned t) {
         std::uint64_t seen = 0;
         for (;;) {
-            if (!watchFor([&] { return generation_.load(std::memory_order_relaxed) != seen; })) {
-                std::unique_lock lock(sleep_);
-                stepStarted_.wait(lock, [&] {
-                    return stopping_ || generation_.load(std::memory_order_relaxed) != seen;
-                });
+            const auto moved = [&] { return generation_.load() != seen; };
+            if (!watchFor(moved)) {
+                generation_.wait(seen);
             }
-            const std::shared_lock in(step_);
-            if (stopping()) {
+            if (finished_.load(std::memory_order_acquire)) {
                 return;
             }
-            const std::uint64_t now = generation_.load(std::memory_order_acquire);
-            if (now != seen) {
-                seen = now;
-                onStep_.fetch_add(1, std::memory_order_relaxed);
-                work(t);
-                onStep_.fetch_sub(1, std::memory_order_release);
+            const std::uint64_t g = generation_.load();
+            Table& table = tables_[g % ring];
+            table.users.fetch_add(1);
+            if (generation_.load() != g) {
+                leave(table);
+                continue;
+            }
+            seen = g;
+            if (finished_.load(std::memory_order_acquire)) {
+                // g was the ending, not a step.
+                leave(table);
+                return;
+            }
+            const std::int32_t done = work(table, t);
+            const bool last = done > 0 && table.remaining.fetch_sub(done) == done;
+            leave(table);
+            if (last) {
+                book(g);
             }
         }
     }
 
-    bool stopping() {
-        const std::lock_guard lock(sleep_);
-        return stopping_;
+    static void leave(Table& table) {
+        if (table.users.fetch_sub(1) == 1) {
+            table.users.notify_all();
+        }
     }
 
-    // Thread t's part of the step: its own share first, then the others'.
-    void work(unsigned t) {
-        const auto threads = static_cast<unsigned>(shares_.size());
-        for (unsigned k = 0; k < threads; ++k) {
-            Share& share = shares_[(t + k) % threads];
+    // Thread t's part of step's items: its own share first, then the
+    // others'. Once the run has failed, items are still taken, so that the
+    // step completes, but no longer done. The count of items taken.
+    std::int32_t work(Table& table, unsigned t) {
+        std::int32_t taken = 0;
+        for (unsigned k = 0; k < threads_; ++k) {
+            Share& share = table.shares[(t + k) % threads_];
             for (;;) {
-                if (failed_.load(std::memory_order_relaxed)) {
-                    return;
-                }
                 const std::int32_t i = share.next.fetch_add(1, std::memory_order_relaxed);
                 if (i >= share.end) {
                     break;
+                }
+                ++taken;
+                if (failed_.load(std::memory_order_relaxed)) {
+                    continue;
                 }
                 try {
                     doItem_(i);
                 } catch (...) {
                     fail(std::current_exception());
-                    return;
                 }
             }
         }
+        return taken;
+    }
+
+    // Once step g is complete (0: before the first): books it and shares out
+    // the next, or ends the run.
+    void book(std::uint64_t g) {
+        if (failed_.load(std::memory_order_acquire)) {
+            finish();
+            return;
+        }
+        StepItems items;
+        try {
+            items = nextStep_();
+        } catch (...) {
+            fail(std::current_exception());
+            finish();
+            return;
+        }
+        if (items.count <= 0) {
+            finish();
+            return;
+        }
+        Table& table = tables_[(g + 1) % ring];
+        // Only a thread that woke a whole ring of steps late can still be
+        // counted in; it is only looking at exhausted shares.
+        if (!watchFor([&] { return table.users.load() == 0; })) {
+            for (unsigned u = table.users.load(); u != 0; u = table.users.load()) {
+                table.users.wait(u);
+            }
+        }
+        const auto threads = static_cast<std::int64_t>(threads_);
+        for (std::int64_t t = 0; t < threads; ++t) {
+            Share& share = table.shares[static_cast<std::size_t>(t)];
+            share.next.store(static_cast<std::int32_t>(items.first + items.count * t / threads),
+                             std::memory_order_relaxed);
+            share.end = static_cast<std::int32_t>(items.first + items.count * (t + 1) / threads);
+        }
+        table.remaining.store(items.count, std::memory_order_relaxed);
+        generation_.store(g + 1);
+        generation_.notify_all();
+    }
+
+    void finish() {
+        finished_.store(true);
+        generation_.fetch_add(1);
+        generation_.notify_all();
     }
 
     void fail(std::exception_ptr e) {
-        const std::lock_guard lock(sleep_);
-        if (!failure_) {
-            failure_ = std::move(e);
+        {
+            const std::lock_guard lock(failureMutex_);
+            if (!failure_) {
+                failure_ = std::move(e);
+            }
         }
         failed_.store(true, std::memory_order_release);
     }
 
+    const std::function<StepItems()>& nextStep_;
     const std::function<void(std::int32_t)>& doItem_;
-    std::vector<Share> shares_; // changed only with step_ held alone
+    const unsigned threads_;
+    std::array<Table, ring> tables_;
+    alignas(64) std::atomic<std::uint64_t> generation_{0}; // the current step
+    std::atomic<bool> finished_{false};
     std::atomic<bool> failed_{false};
-    std::atomic<std::uint64_t> generation_{0}; // steps started; changed under sleep_
-    std::atomic<unsigned> onStep_{0}; // helpers working on the step
-    std::shared_mutex step_;
-    std::mutex sleep_;
-    std::condition_variable stepStarted_; // generation_ or stopping_ changed
-    bool stopping_ = false;               // under sleep_
-    std::exception_ptr failure_;          // under sleep_
+    std::mutex failureMutex_;
+    std::exception_ptr failure_;
     // Last, so that the helpers are joined before anything they use goes.
     std::vector<std::jthread> helpers_;
 };
@@ -199,10 +238,8 @@ private:
 
 void runSteps(unsigned threads, const std::function<StepItems()>& nextStep,
               const std::function<void(std::int32_t)>& doItem) {
-    Crew crew(std::max(1u, threads), doItem);
-    while (crew.startStep(nextStep)) {
-        crew.work();
-    }
+    Crew crew(std::max(1u, threads), nextStep, doItem);
+    crew.runAll();
 }
 
 } // namespace vokarin::odds

@@ -15,18 +15,20 @@ struct StepItems {
 // `threads` >= 1 threads: the calling thread and threads - 1 helpers, started
 // here and joined before this returns, whatever happens.
 //
-// nextStep() is called on the calling thread, before the first step and after
-// each one, never while an item runs; it returns the items of the coming
-// step, and a count of 0 ends the run. doItem(i) is called exactly once for
+// nextStep() returns the items of the coming step; a count of 0 ends the run.
+// It is called before the first step and after each one, by one thread at a
+// time and never while an item runs: on the calling thread first, then on
+// whichever thread completed the step. doItem(i) is called exactly once for
 // each item of the step, on any of the threads, concurrently for different
 // items. Everything a step's items wrote is visible to nextStep and to the
-// next step's items.
+// next step's items, and everything nextStep wrote to the next step's items.
 //
 // Each thread takes first the items of its own share of the step (the same
-// share of the range from step to step), then helps with the others' shares,
-// so a thread that is not scheduled holds up only the items it has taken.
-// Threads with nothing to do sleep on a condition variable; no thread spins
-// waiting for another.
+// share of the range from step to step), then helps with the others' shares.
+// The thread that completes a step books it and starts the next at once, so
+// a thread that is late holds up only the items it has taken. A thread with
+// nothing to do watches for the next step for at most 50 microseconds and
+// then sleeps until it comes.
 //
 // If doItem or nextStep throws (or a helper cannot be started), the run
 // stops: no further item is started, items already running on other threads
