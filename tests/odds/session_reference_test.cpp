@@ -2,11 +2,10 @@
 #include "game/spin_outcome.h"
 #include "tools/odds/session.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <map>
 #include <utility>
 #include <vector>
@@ -21,7 +20,7 @@ namespace {
 struct BruteForce {
     std::vector<double> lengthProbability; // [n - 1]: ends on spin n
     std::vector<double> stillPlaying;      // [n - 1]: after spin n
-    double lost = 0; // carried out of the rectangle or dropped as below 1e-30
+    double lost = 0;                       // carried out of the rectangle or dropped as below 1e-30
 };
 
 // Where one spin from `spread` takes a player: coins after minus before,
@@ -46,6 +45,7 @@ std::vector<Move> movesFrom(std::int32_t spread) {
         }
     }
     std::vector<Move> moves;
+    moves.reserve(ways.size());
     const double all = static_cast<double>(faces) * offsets;
     for (const auto& [to, count] : ways) {
         moves.push_back({to.first, to.second, static_cast<double>(count) / all});

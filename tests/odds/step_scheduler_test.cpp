@@ -1,11 +1,10 @@
 #include "tools/odds/step_scheduler.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
 #include <string>

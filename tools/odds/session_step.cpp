@@ -62,7 +62,8 @@ SessionChain::Grid::Grid(std::int32_t coinRows, std::int32_t spreads)
     : spreads_(spreads),
       cells_(static_cast<std::size_t>(coinRows) * static_cast<std::size_t>(spreads), 0.0),
       low_(static_cast<std::size_t>(coinRows), spreads),
-      high_(static_cast<std::size_t>(coinRows), -1) {}
+      high_(static_cast<std::size_t>(coinRows), -1) {
+}
 
 void SessionChain::Grid::widen(std::int32_t coins, std::int32_t low, std::int32_t high) {
     const auto c = static_cast<std::size_t>(coins);
@@ -84,8 +85,8 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     : spinLimit_(spinLimit), openLimit_(openLimit),
       spreads_(std::max(spread, settledChainBound) + spreadHeadroom),
       coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)),
-      noWeights_(static_cast<std::size_t>(spreads_), 0.0),
-      grids_{Grid(coinRows_, spreads_), Grid(coinRows_, spreads_)},
+      noWeights_(static_cast<std::size_t>(spreads_), 0.0), grids_{Grid(coinRows_, spreads_),
+                                                                  Grid(coinRows_, spreads_)},
       plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
              std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))} {
     // Each cell adds its terms by the move that adds the most coins first

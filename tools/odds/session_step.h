@@ -108,8 +108,8 @@ private:
     double openLimit_;
     std::int32_t spreads_;
     std::int32_t coinRows_;
-    std::vector<Move> moves_;         // the losing spin first, then the pay rows
-    std::vector<double> noWeights_;   // zeros, when no move resets
+    std::vector<Move> moves_;       // the losing spin first, then the pay rows
+    std::vector<double> noWeights_; // zeros, when no move resets
     std::vector<std::size_t> pullOrder_;
     std::size_t resetMove_ = 0; // the first resetting move (past the end: none)
     std::array<Grid, 2> grids_;

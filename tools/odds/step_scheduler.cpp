@@ -21,8 +21,7 @@ constexpr std::chrono::microseconds watchBeforeSleeping{50};
 
 // Polls `ready` until it holds or `watchBeforeSleeping` has passed; true if
 // it held.
-template <typename Ready>
-bool watchFor(Ready ready) {
+template <typename Ready> bool watchFor(Ready ready) {
     const auto until = std::chrono::steady_clock::now() + watchBeforeSleeping;
     for (;;) {
         for (int i = 0; i < 64; ++i) {
