@@ -15,14 +15,16 @@ namespace {
 
 // How long a thread that has run out of work watches for more before it
 // goes to sleep: the next step usually comes within microseconds, and waking
-// a sleeping thread takes about as long again. Bounded, so that on a machine
-// whose every core is busy a waiting thread soon gives its core away.
-constexpr std::chrono::microseconds watchBeforeSleeping{50};
+// a sleeping thread takes about as long again. For the first part it only
+// spins; after that it offers its core to other programs between looks, so
+// that on a machine whose every core is busy the wait costs them little.
+constexpr std::chrono::microseconds spinBeforeYielding{20};
+constexpr std::chrono::microseconds watchBeforeSleeping{200};
 
 // Polls `ready` until it holds or `watchBeforeSleeping` has passed; true if
 // it held.
 template <typename Ready> bool watchFor(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + watchBeforeSleeping;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 64; ++i) {
             if (ready()) {
@@ -32,8 +34,12 @@ template <typename Ready> bool watchFor(Ready ready) {
             __builtin_ia32_pause();
 #endif
         }
-        if (std::chrono::steady_clock::now() >= until) {
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= watchBeforeSleeping) {
             return ready();
+        }
+        if (waited >= spinBeforeYielding) {
+            std::this_thread::yield();
         }
     }
 }

@@ -27,8 +27,9 @@ struct StepItems {
 // share of the range from step to step), then helps with the others' shares.
 // The thread that completes a step books it and starts the next at once, so
 // a thread that is late holds up only the items it has taken. A thread with
-// nothing to do watches for the next step for at most 50 microseconds and
-// then sleeps until it comes.
+// nothing to do watches for the next step for at most 200 microseconds
+// (spinning for the first 20, yielding its core between looks after that)
+// and then sleeps until it comes.
 //
 // If doItem or nextStep throws (or a helper cannot be started), the run
 // stops: no further item is started, items already running on other threads
