@@ -36,6 +36,8 @@ SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint
                                     std::to_string(maxSessionThreads) + " threads");
     }
 
+    // A step is a spin: its coin rows are the items, and booking it sets up
+    // the next. The chain starts with its first spin set up.
     SessionChain chain(coins, spread, spinLimit, openLimit);
     bool first = true;
     runSteps(

@@ -22,6 +22,16 @@ constexpr std::int32_t coinHeadroom = 4000;
 constexpr double smallestRow = 1e-16;
 constexpr double smallestCell = 1e-20;
 
+// to[s + step] += from[s] * weights[s] for s = lo..hi; `to` is a row of
+// another grid than `from`, so the loop vectorises without overlap checks.
+void addShifted(double* __restrict to, const double* __restrict from,
+                const double* __restrict weights, std::int32_t lo, std::int32_t hi,
+                std::int32_t step) {
+    for (std::int32_t s = lo; s <= hi; ++s) {
+        to[s + step] += from[s] * weights[s];
+    }
+}
+
 } // namespace
 
 std::vector<SessionChain::Move> SessionChain::buildMoves(std::int32_t spreads) {
@@ -174,9 +184,7 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
             const std::int32_t step = move.spreadStep;
             const std::int32_t bottom = std::max(lo, 1 - step);
             const std::int32_t top = std::min(hi, spreads_ - 1 - step);
-            for (std::int32_t s = bottom; s <= top; ++s) {
-                cells[s + step] += from[s] * p[s];
-            }
+            addShifted(cells, from, p, bottom, top, step);
             if (bottom <= top) {
                 into.widen(r, bottom + step, top + step);
             }
