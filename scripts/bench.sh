@@ -15,11 +15,13 @@
 #   BENCHMARK_ARG     passed to Google Benchmark, for example
 #                     --benchmark_filter=exactSession or
 #                     --benchmark_repetitions=5
+# VOKARIN_BENCH_ROUNDS: Google Benchmark runs of each build, in turn (default 1).
 # VOKARIN_BENCH_RUNS: whole-tool runs of each case (default 5; 0: none).
 # VOKARIN_BENCH_JOBS: parallel build jobs (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${VOKARIN_BENCH_RUNS:-5}"
+rounds="${VOKARIN_BENCH_ROUNDS:-1}"
 jobs="${VOKARIN_BENCH_JOBS:-$(nproc)}"
 
 against=""
@@ -56,14 +58,16 @@ if [ -n "$against" ]; then
     there="$work/build"
 fi
 
-echo
-echo "== Google Benchmark: this tree"
-"$here/bench/odds_bench" "$@"
-if [ -n "$there" ]; then
+for ((round = 1; round <= rounds; ++round)); do
     echo
-    echo "== Google Benchmark: $short"
-    "$there/bench/odds_bench" "$@"
-fi
+    echo "== Google Benchmark: this tree (round $round of $rounds)"
+    "$here/bench/odds_bench" "$@"
+    if [ -n "$there" ]; then
+        echo
+        echo "== Google Benchmark: $short (round $round of $rounds)"
+        "$there/bench/odds_bench" "$@"
+    fi
+done
 
 [ "$runs" -gt 0 ] || exit 0
 
