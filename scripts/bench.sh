@@ -3,13 +3,118 @@
 # plain loop and the simulator's loop against the floors of only drawing a
 # spin's two outputs (from std::mt19937 and from the block generator), the
 # simulator on 1, 2, 4, ... threads, and the exact session on one thread and
-# on all; then prints every ratio. Extra arguments go to Google Benchmark
-# (for example --benchmark_repetitions=5).
+# on all; then prints every ratio. Then times the whole tool with the exact
+# session for 50 and 1000 coins on one thread and on all, several runs each.
+#
+# Usage: bench.sh [--against COMMIT] [BENCHMARK_ARG ...]
+#   --against COMMIT  also build COMMIT (in a temporary git worktree under
+#                     build/) and run the same, side by side: each Google
+#                     Benchmark run of this tree is followed by the same run
+#                     of COMMIT, and the whole-tool runs alternate between the
+#                     two, with the ratio of their medians
+#   BENCHMARK_ARG     passed to Google Benchmark, for example
+#                     --benchmark_filter=exactSession or
+#                     --benchmark_repetitions=5
+# VOKARIN_BENCH_ROUNDS: Google Benchmark runs of each build, in turn (default 1).
+# VOKARIN_BENCH_RUNS: whole-tool runs of each case (default 5; 0: none).
+# VOKARIN_BENCH_JOBS: parallel build jobs (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+runs="${VOKARIN_BENCH_RUNS:-5}"
+rounds="${VOKARIN_BENCH_ROUNDS:-1}"
+jobs="${VOKARIN_BENCH_JOBS:-$(nproc)}"
+
+against=""
+if [ "${1:-}" = "--against" ]; then
+    [ $# -ge 2 ] || { echo "bench.sh: --against needs a commit" >&2; exit 2; }
+    against="$(git -C "$root" rev-parse --verify --quiet "$2^{commit}")" ||
+        { echo "bench.sh: no such commit: $2" >&2; exit 2; }
+    shift 2
+fi
+
+# build SOURCE_DIR BUILD_DIR: the benchmark and the tool, optimised.
+build() {
+    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release \
+        -DVOKARIN_BUILD_WINDOW=OFF -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=ON >/dev/null
+    cmake --build "$2" --parallel "$jobs" --target odds_bench vokarin-odds >/dev/null
+}
 
 "$root/scripts/install-deps.sh" test
-cmake -S "$root" -B "$root/build/bench" -DCMAKE_BUILD_TYPE=Release \
-    -DVOKARIN_BUILD_WINDOW=OFF -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=ON
-cmake --build "$root/build/bench" --parallel "$(nproc)" --target odds_bench
-exec "$root/build/bench/bench/odds_bench" "$@"
+echo "bench: building this tree in build/bench"
+build "$root" "$root/build/bench"
+here="$root/build/bench"
+
+there=""
+if [ -n "$against" ]; then
+    short="${against:0:7}"
+    work="$root/build/bench-against/$short"
+    rm -rf "$work"
+    mkdir -p "$work"
+    git -C "$root" worktree prune
+    git -C "$root" worktree add --detach --quiet "$work/src" "$against"
+    trap 'git -C "$root" worktree remove --force "$work/src" || true' EXIT
+    echo "bench: building $short in ${work#"$root"/}"
+    build "$work/src" "$work/build"
+    there="$work/build"
+fi
+
+for ((round = 1; round <= rounds; ++round)); do
+    echo
+    echo "== Google Benchmark: this tree (round $round of $rounds)"
+    "$here/bench/odds_bench" "$@"
+    if [ -n "$there" ]; then
+        echo
+        echo "== Google Benchmark: $short (round $round of $rounds)"
+        "$there/bench/odds_bench" "$@"
+    fi
+done
+
+[ "$runs" -gt 0 ] || exit 0
+
+# Wall-clock and CPU seconds of one run of the tool, as "wall cpu".
+time_tool() {
+    local TIMEFORMAT='%R %U %S' line
+    line="$({ time "$@" >/dev/null 2>&1; } 2>&1)"
+    awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$line"
+}
+
+# The median of the numbers on standard input.
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+echo
+echo "== The whole tool with the exact session, $runs runs each (medians, seconds)"
+if [ -n "$there" ]; then
+    printf '%-22s %10s %10s %10s %10s %8s\n' case "wall" "cpu" "wall $short" "cpu $short" "wall/$short"
+else
+    printf '%-22s %10s %10s\n' case wall cpu
+fi
+cores="$(nproc)"
+for coins in 50 1000; do
+    for threads in 1 "$cores"; do
+        args=(--coins "$coins" --threads "$threads" --checks 0 --no-progress)
+        mine="$(mktemp)"
+        theirs="$(mktemp)"
+        # One warm-up of each, then the two in turn, so that a drift of the
+        # machine's speed touches both alike.
+        time_tool "$here/tools/odds/vokarin-odds" "${args[@]}" >/dev/null
+        [ -z "$there" ] || time_tool "$there/tools/odds/vokarin-odds" "${args[@]}" >/dev/null
+        for ((i = 0; i < runs; ++i)); do
+            time_tool "$here/tools/odds/vokarin-odds" "${args[@]}" >>"$mine"
+            [ -z "$there" ] || time_tool "$there/tools/odds/vokarin-odds" "${args[@]}" >>"$theirs"
+        done
+        wall="$(cut -d' ' -f1 "$mine" | median)"
+        cpu="$(cut -d' ' -f2 "$mine" | median)"
+        name="$coins coins, $threads thr"
+        if [ -n "$there" ]; then
+            wall_there="$(cut -d' ' -f1 "$theirs" | median)"
+            cpu_there="$(cut -d' ' -f2 "$theirs" | median)"
+            ratio="$(awk -v a="$wall" -v b="$wall_there" 'BEGIN { printf "%.3f", a / b }')"
+            printf '%-22s %10s %10s %10s %10s %8s\n' "$name" "$wall" "$cpu" "$wall_there" "$cpu_there" "$ratio"
+        else
+            printf '%-22s %10s %10s\n' "$name" "$wall" "$cpu"
+        fi
+        rm -f "$mine" "$theirs"
+    done
+done
