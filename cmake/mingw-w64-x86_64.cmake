@@ -17,6 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# GCC keeps the 64-bit Windows stack 16-byte aligned but may still spill AVX
+# registers with aligned moves (GCC bug 54412); the assembler makes every
+# such move an unaligned one, which is as fast on aligned data.
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
 
 # Programs run in a wine prefix of the build's own, without wine's debug
 # chatter and without its offers to install Mono and Gecko.
