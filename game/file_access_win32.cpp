@@ -4,12 +4,11 @@
 #include "file_access.h"
 #include "file_error.h"
 
-#include <windows.h>
-
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <windows.h>
 
 namespace vokarin::file_access {
 namespace {
@@ -154,12 +153,18 @@ public:
     bool created() const { return file_.valid(); }
     DWORD error() const { return error_; }
 
-    void write(std::string_view bytes) {
+    // Writes and flushes the bytes and gives the file the attributes
+    // (hidden, system, archive...) the target has; ReplaceFileW would merge
+    // them in too, but not every implementation of it does.
+    void write(std::string_view bytes, DWORD attributes) {
         writeFully(file_, bytes);
         // The bytes reach the disk before the name does, so that a power cut
         // cannot leave the target renamed onto an empty file.
         flushOrThrow(file_);
         file_.closeOrThrow();
+        if (attributes != 0 && ::SetFileAttributesW(temporary_.c_str(), attributes) == 0) {
+            throwLastError();
+        }
     }
 
     // Puts the written file in the target's place: over an existing file
@@ -167,12 +172,11 @@ public:
     // attributes; as a new file with a move that reaches the disk before it
     // returns. False, with the reason in GetLastError, when refused.
     bool commit(const std::filesystem::path& target, bool targetExists) {
-        const BOOL done =
-            targetExists
-                ? ::ReplaceFileW(target.c_str(), temporary_.c_str(), nullptr,
-                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                : ::MoveFileExW(temporary_.c_str(), target.c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        const BOOL done = targetExists
+                              ? ::ReplaceFileW(target.c_str(), temporary_.c_str(), nullptr,
+                                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                              : ::MoveFileExW(temporary_.c_str(), target.c_str(),
+                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         committed_ = done != 0;
         return committed_;
     }
@@ -188,7 +192,9 @@ private:
 // that the target holds either its old content or the new, never a part.
 // Returns false, with nothing changed, where the folder refuses the new file
 // or the replacement but an old file exists that may be written in place.
-bool replace(const std::filesystem::path& target, std::string_view bytes, bool targetExists) {
+// `attributes` are the old file's, 0 for a new file.
+bool replace(const std::filesystem::path& target, std::string_view bytes, bool targetExists,
+             DWORD attributes) {
     Replacement replacement(target);
     if (!replacement.created()) {
         if (targetExists && refusedByDirectory(replacement.error())) {
@@ -196,7 +202,7 @@ bool replace(const std::filesystem::path& target, std::string_view bytes, bool t
         }
         throw FileError(static_cast<int>(replacement.error()));
     }
-    replacement.write(bytes);
+    replacement.write(bytes, attributes);
     if (!replacement.commit(target, targetExists)) {
         const DWORD error = ::GetLastError();
         if (targetExists && refusedByDirectory(error)) {
@@ -303,7 +309,7 @@ void writeAll(const std::filesystem::path& path, std::string_view bytes, bool ma
         if (error != ERROR_FILE_NOT_FOUND) {
             throw FileError(static_cast<int>(error));
         }
-        replace(path, bytes, false);
+        replace(path, bytes, false, 0);
         return;
     }
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
@@ -313,6 +319,11 @@ void writeAll(const std::filesystem::path& path, std::string_view bytes, bool ma
         return;
     }
     const BY_HANDLE_FILE_INFORMATION old = informationOf(file);
+    // Windows refuses to write a read-only file to everyone; a system that
+    // keeps the attribute as permission bits would let an administrator by.
+    if ((old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        throw FileError(ERROR_ACCESS_DENIED);
+    }
     const ULONGLONG oldSize = sizeOf(old);
     if (!mayShorten && oldSize > bytes.size()) {
         throw FileError(ERROR_ACCESS_DENIED);
@@ -324,9 +335,11 @@ void writeAll(const std::filesystem::path& path, std::string_view bytes, bool ma
         file.closeOrThrow();
         return;
     }
-    // The replacement needs the old file closed; kept open, it could be
-    // written in place should the folder refuse the new file.
-    if (!replace(target, bytes, true)) {
+    // The old file stays open (shared for deletion, so it can be replaced),
+    // to be written in place should the folder refuse the new file.
+    constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (!replace(target, bytes, true, old.dwFileAttributes & keptAttributes)) {
         overwrite(file, bytes, oldSize);
     }
     file.closeOrThrow();

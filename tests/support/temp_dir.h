@@ -20,8 +20,8 @@ public:
         // No mkdtemp on Windows: random names until one is new.
         std::random_device random;
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path candidate = std::filesystem::temp_directory_path() /
-                                                    ("vokarin-" + std::to_string(random()));
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / ("vokarin-" + std::to_string(random()));
             if (std::filesystem::create_directory(candidate)) {
                 path_ = candidate;
             }
@@ -44,7 +44,9 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const {
+        return path_;
+    }
 
     void write(std::string_view name, std::string_view bytes) const {
         std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);

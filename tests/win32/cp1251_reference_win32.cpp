@@ -2,11 +2,10 @@
 // system's own code page 1251, apart from the game's table.
 #include "fuzz/cp1251_reference.h"
 
-#include <windows.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <windows.h>
 
 namespace vokarin::fuzz {
 namespace {
@@ -22,10 +21,9 @@ std::array<std::string, 256> buildTable() {
         wchar_t wide[2] = {};
         const int wideCount = ::MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, &in, 1, wide, 2);
         char out[8] = {};
-        const int outCount =
-            wideCount > 0 ? ::WideCharToMultiByte(CP_UTF8, 0, wide, wideCount, out,
-                                                  sizeof out, nullptr, nullptr)
-                          : 0;
+        const int outCount = wideCount > 0 ? ::WideCharToMultiByte(CP_UTF8, 0, wide, wideCount, out,
+                                                                   sizeof out, nullptr, nullptr)
+                                           : 0;
         if (outCount <= 0) {
             std::fprintf(stderr, "code page 1251 has no character for byte 0x%02x\n", byte);
             std::abort();
