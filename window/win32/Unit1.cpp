@@ -60,8 +60,8 @@ constexpr COLORREF black = RGB(0, 0, 0);
 // meant for Spin.
 constexpr DWORD spinKeyGraceMs = 500;
 
-constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                              WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD windowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
 
 int scaled(int designed, UINT dpi) {
@@ -150,7 +150,8 @@ Tchis::~Tchis() {
     if (::IsWindow(chis_) != 0) {
         ::DestroyWindow(chis_);
     }
-    for (HFONT font : {windowFont_, spinFont_, headingFont_, tableFont_, displayFont_, coinsFont_}) {
+    for (HFONT font :
+         {windowFont_, spinFont_, headingFont_, tableFont_, displayFont_, coinsFont_}) {
         ::DeleteObject(font);
     }
     ::DeleteObject(teal_);
@@ -161,10 +162,9 @@ void Tchis::createControls() {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     const auto child = [&](const wchar_t* kind, std::string_view text, DWORD style,
                            DWORD exStyle = 0, int id = 0) {
-        return ::CreateWindowExW(exStyle, kind, widen(text).c_str(),
-                                 WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, chis_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                 nullptr);
+        return ::CreateWindowExW(
+            exStyle, kind, widen(text).c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+            chis_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     };
     // The background label is the window's own teal surface (WM_ERASEBKGND).
     Label1 =
@@ -177,11 +177,11 @@ void Tchis::createControls() {
     const DWORD memoStyle =
         WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
     Memo1 = child(L"EDIT", payTableColumn(false), memoStyle);
-    Button1 = child(L"BUTTON", texts::spinCaption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                    spinId);
-    Edit1 = child(L"EDIT", texts::displayAtStart,
-                  WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-                  edit1Id);
+    Button1 =
+        child(L"BUTTON", texts::spinCaption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, spinId);
+    Edit1 =
+        child(L"EDIT", texts::displayAtStart,
+              WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, edit1Id);
     Edit2 = child(L"EDIT", texts::hiddenFieldAtStart, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, edit2Id);
     Edit3 = child(L"EDIT", texts::coinsAtStart,
                   WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, 0, edit3Id);
@@ -193,16 +193,16 @@ void Tchis::createControls() {
     // The keyboard follows the order of the children: the designed tab
     // order first, the labels last and below every other control.
     HWND previous = HWND_TOP;
-    for (HWND control :
-         {Button1, Edit1, Edit2, Edit3, Memo2, Memo1, Panel1, Button2, Edit4, Label4, Label2,
-          Label1}) {
+    for (HWND control : {Button1, Edit1, Edit2, Edit3, Memo2, Memo1, Panel1, Button2, Edit4, Label4,
+                         Label2, Label1}) {
         ::SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control;
     }
 }
 
 void Tchis::makeFonts(UINT dpi) {
-    for (HFONT font : {windowFont_, spinFont_, headingFont_, tableFont_, displayFont_, coinsFont_}) {
+    for (HFONT font :
+         {windowFont_, spinFont_, headingFont_, tableFont_, displayFont_, coinsFont_}) {
         ::DeleteObject(font);
     }
     const std::wstring sans = installedFace({L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma",
@@ -296,13 +296,13 @@ void Tchis::show() {
 }
 
 bool Tchis::preTranslate(MSG& message) {
-    const bool spinKey = ((message.message == WM_KEYDOWN || message.message == WM_KEYUP) &&
-                          (message.wParam == VK_SPACE || message.wParam == VK_RETURN)) ||
-                         (message.message == WM_CHAR && (message.wParam == L' ' ||
-                                                         message.wParam == L'\r'));
+    const bool spinKey =
+        ((message.message == WM_KEYDOWN || message.message == WM_KEYUP) &&
+         (message.wParam == VK_SPACE || message.wParam == VK_RETURN)) ||
+        (message.message == WM_CHAR && (message.wParam == L' ' || message.wParam == L'\r'));
     if (spinKey && message.hwnd == Button2) {
-        bool& swallowed =
-            message.wParam == VK_SPACE || message.wParam == L' ' ? spaceSwallowed_ : returnSwallowed_;
+        bool& swallowed = message.wParam == VK_SPACE || message.wParam == L' ' ? spaceSwallowed_
+                                                                               : returnSwallowed_;
         if (message.message == WM_KEYDOWN) {
             // A held key repeating, or one pressed right after the focus came
             // here from a disabled Spin, was meant for Spin.

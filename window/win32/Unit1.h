@@ -4,10 +4,9 @@
 #include "game/machine.h"
 #include "game/random_draw.h"
 
-#include <windows.h>
-
 #include <string>
 #include <string_view>
+#include <windows.h>
 
 // The main window chis: its 13 controls at their designed places, colours
 // and fonts, scaled from 96 pixels per inch to the monitor's, and the three

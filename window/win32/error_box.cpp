@@ -27,8 +27,8 @@ std::wstring applicationTitle() {
 }
 
 void showErrorBox(std::string_view message) {
-    const std::wstring text = window_texts::errorBoxText(
-        widen(displayMessage(message)), [](std::wstring_view shown) {
+    const std::wstring text =
+        window_texts::errorBoxText(widen(displayMessage(message)), [](std::wstring_view shown) {
             WORD type = 0;
             // A surrogate pair at the end is classified by its last unit,
             // which the system types like the pair's letter class.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <windows.h>
-
 #include <string_view>
+#include <windows.h>
 
 namespace vokarin::win32 {
 

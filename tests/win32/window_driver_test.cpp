@@ -1,0 +1,235 @@
+// The real Vokarin.exe played from this second program through window
+// messages: windows found by their titles, controls read with WM_GETTEXT and
+// pressed with BM_CLICK. The draw is not scripted: a counter file of 2 makes
+// every first spin's offset 0, so the number shown is the face drawn and
+// always pays, and the test checks the pay table for whatever face came.
+#include "game/pay_table.h"
+#include "game/spin_outcome.h"
+#include "resource_ids.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <windows.h>
+
+namespace {
+
+using vokarin::testing::TempDir;
+
+constexpr auto patience = std::chrono::seconds(30);
+
+std::wstring widen(std::string_view text) {
+    std::wstring wide(text.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                             wide.data(), static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length));
+    return wide;
+}
+
+std::wstring textOf(HWND window) {
+    wchar_t text[512] = {};
+    const auto length =
+        ::SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return std::wstring(text, static_cast<std::size_t>(length));
+}
+
+// The game, started in a folder of its own and ended with the test.
+class Game {
+public:
+    explicit Game(const std::filesystem::path& folder) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring command = L"\"" VOKARIN_GAME L"\"";
+        started_ = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                    folder.c_str(), &startup, &process_) != 0;
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    ~Game() {
+        if (started_) {
+            if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+                ::TerminateProcess(process_.hProcess, 1);
+            }
+            ::CloseHandle(process_.hProcess);
+            ::CloseHandle(process_.hThread);
+        }
+    }
+
+    bool started() const { return started_; }
+
+    // The game's top-level window with this title, waited for; nullptr when
+    // it does not come.
+    HWND window(std::string_view title) const {
+        const std::wstring wanted = widen(title);
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < until) {
+            struct Search {
+                DWORD process;
+                const std::wstring* title;
+                HWND found;
+            } search{process_.dwProcessId, &wanted, nullptr};
+            ::EnumWindows(
+                [](HWND candidate, LPARAM data) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(data);
+                    DWORD owner = 0;
+                    ::GetWindowThreadProcessId(candidate, &owner);
+                    if (owner == s->process && ::IsWindowVisible(candidate) != 0 &&
+                        textOf(candidate) == *s->title) {
+                        s->found = candidate;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (search.found != nullptr) {
+                return search.found;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return nullptr;
+    }
+
+    // Whether the game has ended, waited for.
+    bool ended() const {
+        return ::WaitForSingleObject(process_.hProcess,
+                                     static_cast<DWORD>(patience.count() * 1000)) == WAIT_OBJECT_0;
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+// The text of a message box: its only static control with text.
+std::wstring messageBoxText(HWND box) {
+    std::wstring found;
+    ::EnumChildWindows(
+        box,
+        [](HWND child, LPARAM data) -> BOOL {
+            wchar_t kind[16] = {};
+            ::GetClassNameW(child, kind, std::size(kind));
+            const std::wstring text = textOf(child);
+            if (std::wstring(kind) == L"Static" && !text.empty()) {
+                *reinterpret_cast<std::wstring*>(data) = text;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void click(HWND parent, int id) {
+    ::SendMessageW(::GetDlgItem(parent, id), BM_CLICK, 0, 0);
+}
+
+// Answers the stake dialog: `typed` then OK, or Cancel when empty.
+void answerStake(const Game& game, const std::wstring& typed) {
+    const HWND dialog = game.window("Добро пожаловать!");
+    ASSERT_NE(dialog, nullptr);
+    const HWND edit = ::GetDlgItem(dialog, VOKARIN_STAKE_EDIT);
+    EXPECT_EQ(textOf(edit), L"100");
+    EXPECT_EQ(textOf(::GetDlgItem(dialog, VOKARIN_STAKE_PROMPT)),
+              L"Введите вашу сумму в руб.(max 250)");
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u) << "the default is selected";
+    if (typed.empty()) {
+        click(dialog, IDCANCEL);
+        return;
+    }
+    ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    click(dialog, IDOK);
+}
+
+TEST(WindowsGame, SpinPaysThePayTableAndExitSavesBothFiles) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    dir.write("via.pb", "2");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"13");
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT1)), L"777");
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"3");
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_LABEL1)), L"Кидайте монету");
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT2)), L"10");
+
+    click(chis, VOKARIN_BUTTON1);
+    const int shown = std::stoi(textOf(::GetDlgItem(chis, VOKARIN_EDIT1)));
+    const vokarin::PayRow* row = vokarin::findPayRow(shown);
+    ASSERT_NE(row, nullptr) << shown << " is no face value";
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_LABEL1)), widen(row->status));
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), std::to_wstring(3 - 1 + row->coinsWon));
+    // The odds mirror holds the counter as the game's own spin leaves it.
+    const auto face = std::find(vokarin::faceTable.begin(), vokarin::faceTable.end(), shown);
+    ASSERT_NE(face, vokarin::faceTable.end());
+    const std::int32_t spreadAfter =
+        vokarin::settleSpin(2, static_cast<std::int32_t>(face - vokarin::faceTable.begin()), 0)
+            .spreadAfter;
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT4)), std::to_wstring(spreadAfter));
+
+    click(chis, VOKARIN_BUTTON2);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("data.dm"), std::to_string(10 + 1 - row->coinsWon));
+    EXPECT_EQ(dir.read("via.pb"), std::to_string(spreadAfter));
+}
+
+TEST(WindowsGame, CancelGivesTwentyCoinsAndTheCloseBoxSavesNothing) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    dir.write("via.pb", "2");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"");
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
+    click(chis, VOKARIN_BUTTON1);
+    ::PostMessageW(chis, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("data.dm"), "10");
+    EXPECT_EQ(dir.read("via.pb"), "2");
+}
+
+TEST(WindowsGame, MissingCounterFileShowsTheErrorBoxThenExitCreatesBoth) {
+    const TempDir dir;
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr) << "no error box titled by the executable's name";
+    EXPECT_EQ(messageBoxText(box), L"File not found.");
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
+    click(chis, VOKARIN_BUTTON2);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("data.dm"), "0");
+    EXPECT_EQ(dir.read("via.pb"), "20");
+}
+
+TEST(WindowsGame, AnswerThatIsNoIntegerIsReportedAndLeavesTwentyCoins) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    dir.write("via.pb", "2");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"12abc");
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), L"'12abc' is not a valid integer value.");
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
+}
+
+} // namespace
