@@ -32,6 +32,10 @@ test_packages=(
     xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     # scripts/lint.sh: the formatting and static-analysis checks.
     clang-format-14 clang-tidy-14
+    # scripts/windows-test.sh: the Windows build (MinGW-w64, posix threads),
+    # run through 64-bit wine under Xvfb, its installer (NSIS) and its
+    # checks (strings from binutils, unzip; chattr from e2fsprogs).
+    g++-mingw-w64-x86-64-posix wine wine64 nsis googletest python3 binutils unzip e2fsprogs
 )
 package_packages=(
     "${play_packages[@]}"

@@ -47,6 +47,7 @@ wineserver -w
 if wine reg query "$key" >/dev/null 2>&1; then
     fail "the uninstaller left the Add/Remove Programs entry"
 fi
-[ "$(cat "$play_dir/data.dm")" = 42 ] && [ "$(cat "$play_dir/via.pb")" = 20 ] ||
+if [ "$(cat "$play_dir/data.dm")" != 42 ] || [ "$(cat "$play_dir/via.pb")" != 20 ]; then
     fail "the uninstaller did not leave the counter files"
+fi
 echo "installer check passed"
