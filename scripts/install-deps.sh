@@ -33,9 +33,11 @@ test_packages=(
     # scripts/lint.sh: the formatting and static-analysis checks.
     clang-format-14 clang-tidy-14
     # scripts/windows-test.sh: the Windows build (MinGW-w64, posix threads),
-    # run through 64-bit wine under Xvfb, its installer (NSIS) and its
-    # checks (strings from binutils, unzip; chattr from e2fsprogs).
+    # run through 64-bit wine under Xvfb (xdpyinfo checks it is there), its
+    # installer (NSIS) and its checks (strings from binutils, unzip; chattr
+    # from e2fsprogs).
     g++-mingw-w64-x86-64-posix wine wine64 nsis googletest python3 binutils unzip e2fsprogs
+    x11-utils
 )
 package_packages=(
     "${play_packages[@]}"

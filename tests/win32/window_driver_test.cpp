@@ -19,7 +19,8 @@ namespace {
 
 using vokarin::testing::TempDir;
 
-constexpr auto patience = std::chrono::seconds(30);
+// The first window of a fresh wine prefix waits for its font cache.
+constexpr auto patience = std::chrono::seconds(90);
 
 std::wstring widen(std::string_view text) {
     std::wstring wide(text.size(), L'\0');
