@@ -93,6 +93,20 @@ public:
         return nullptr;
     }
 
+    // The control holding the keyboard focus in the game.
+    HWND focus() const {
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        ::GetGUIThreadInfo(process_.dwThreadId, &thread);
+        return thread.hwndFocus;
+    }
+
+    // Whether the game is still running after a while.
+    bool stillRunningAfter(std::chrono::milliseconds wait) const {
+        return ::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(wait.count())) ==
+               WAIT_TIMEOUT;
+    }
+
     // Whether the game has ended, waited for.
     bool ended() const {
         return ::WaitForSingleObject(process_.hProcess,
@@ -231,6 +245,46 @@ TEST(WindowsGame, AnswerThatIsNoIntegerIsReportedAndLeavesTwentyCoins) {
     const HWND chis = game.window("Vokarin v1.1");
     ASSERT_NE(chis, nullptr);
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
+}
+
+// A press of Space on a control, as the keyboard gives it; `repeat` marks
+// the key-down as the auto-repeat of a key held down.
+void pressSpace(HWND control, bool repeat) {
+    const LPARAM down = 1 | (LPARAM{0x39} << 16) | (repeat ? LPARAM{1} << 30 : 0);
+    ::PostMessageW(control, WM_KEYDOWN, VK_SPACE, down);
+    ::PostMessageW(control, WM_CHAR, L' ', down);
+    ::PostMessageW(control, WM_KEYUP, VK_SPACE, 1 | (LPARAM{0x39} << 16) | (LPARAM{3} << 30));
+}
+
+TEST(WindowsGame, SpaceSpinsAndASpinKeyNeverPressesExit) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    // A counter this high all but never pays: the one coin is lost.
+    dir.write("via.pb", "1000000");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"5");
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    const HWND spin = ::GetDlgItem(chis, VOKARIN_BUTTON1);
+    const HWND exit = ::GetDlgItem(chis, VOKARIN_BUTTON2);
+    EXPECT_EQ(game.focus(), spin);
+
+    pressSpace(spin, false);
+    // The held key repeats on Exit, where the focus went, and a new press
+    // comes at once: neither leaves the game.
+    pressSpace(exit, true);
+    pressSpace(exit, false);
+    ASSERT_TRUE(game.stillRunningAfter(std::chrono::milliseconds(1000)));
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"0");
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_LABEL1)), widen(vokarin::noCoinsStatus));
+    EXPECT_EQ(::IsWindowEnabled(spin), FALSE);
+    EXPECT_EQ(game.focus(), exit);
+
+    // A press well after the focus moved is the player's: Exit saves.
+    pressSpace(exit, false);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("data.dm"), "11");
 }
 
 } // namespace
