@@ -179,7 +179,7 @@ TEST(WindowsSave, FullDiskGivesDiskFullAndKeepsTheOldText) {
     const std::filesystem::path drive = preparedFolder("VOKARIN_FULL_DRIVE");
     ASSERT_FALSE(drive.empty());
     // The drive holds data.dm with "41" and is otherwise full.
-    const std::string large(64 * 1024, '7');
+    const std::string large(std::size_t{64} * 1024, '7');
     EXPECT_EQ(saveMessage(drive / "data.dm", large), "Disk full");
     EXPECT_EQ(readMessage(drive / "data.dm"), "read 41");
 }

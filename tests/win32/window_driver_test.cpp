@@ -74,6 +74,7 @@ public:
             } search{process_.dwProcessId, &wanted, nullptr};
             ::EnumWindows(
                 [](HWND candidate, LPARAM data) -> BOOL {
+                    // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
                     auto* s = reinterpret_cast<Search*>(data);
                     DWORD owner = 0;
                     ::GetWindowThreadProcessId(candidate, &owner);
@@ -128,6 +129,7 @@ std::wstring messageBoxText(HWND box) {
             ::GetClassNameW(child, kind, std::size(kind));
             const std::wstring text = textOf(child);
             if (std::wstring(kind) == L"Static" && !text.empty()) {
+                // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
                 *reinterpret_cast<std::wstring*>(data) = text;
                 return FALSE;
             }

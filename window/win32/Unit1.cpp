@@ -81,6 +81,7 @@ std::wstring installedFace(std::initializer_list<const wchar_t*> faces) {
         ::EnumFontFamiliesExW(
             screen, &wanted,
             [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+                // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
                 *reinterpret_cast<bool*>(found) = true;
                 return 0;
             },
@@ -164,6 +165,7 @@ void Tchis::createControls() {
                            DWORD exStyle = 0, int id = 0) {
         return ::CreateWindowExW(
             exStyle, kind, widen(text).c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
             chis_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     };
     // The background label is the window's own teal surface (WM_ERASEBKGND).
@@ -376,11 +378,13 @@ void Tchis::disableButton1() {
 
 LRESULT CALLBACK Tchis::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         auto* self = static_cast<Tchis*>(creation->lpCreateParams);
         self->chis_ = window;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
     auto* self = reinterpret_cast<Tchis*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     return self != nullptr ? self->handle(message, wParam, lParam)
                            : ::DefWindowProcW(window, message, wParam, lParam);
@@ -402,11 +406,14 @@ LRESULT Tchis::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // The background label: teal over the whole client area.
         RECT client{};
         ::GetClientRect(chis_, &client);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         ::FillRect(reinterpret_cast<HDC>(wParam), &client, teal_);
         return 1;
     }
     case WM_CTLCOLORSTATIC: {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         const auto context = reinterpret_cast<HDC>(wParam);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         const auto control = reinterpret_cast<HWND>(lParam);
         if (control == Edit1) {
             ::SetTextColor(context, red);
@@ -419,7 +426,9 @@ LRESULT Tchis::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(onOlive ? olive_ : teal_);
     }
     case WM_CTLCOLOREDIT: {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         const auto context = reinterpret_cast<HDC>(wParam);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         const auto control = reinterpret_cast<HWND>(lParam);
         if (control == Memo1 || control == Memo2) {
             ::SetTextColor(context, navy);
@@ -430,6 +439,7 @@ LRESULT Tchis::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETCURSOR:
         // The coin count shows the no-entry cursor.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         if (reinterpret_cast<HWND>(wParam) == Edit3 && LOWORD(lParam) == HTCLIENT) {
             ::SetCursor(::LoadCursorW(nullptr, IDC_NO));
             return TRUE;
@@ -437,6 +447,7 @@ LRESULT Tchis::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_DPICHANGED: {
         layOut(HIWORD(wParam));
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         ::SetWindowPos(chis_, nullptr, suggested->left, suggested->top, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -446,6 +457,7 @@ LRESULT Tchis::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // Maximised, the window keeps its designed size.
         RECT frame{0, 0, scaled(clientSize.width, dpi_), scaled(clientSize.height, dpi_)};
         ::AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, windowExStyle, dpi_);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMaxSize = {frame.right - frame.left, frame.bottom - frame.top};
         return 0;

@@ -31,6 +31,7 @@ INT_PTR CALLBACK stakeDialogProcedure(HWND dialog, UINT message, WPARAM wParam, 
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
             auto* answer = reinterpret_cast<Answer*>(::GetWindowLongPtrW(dialog, DWLP_USER));
             const HWND edit = ::GetDlgItem(dialog, VOKARIN_STAKE_EDIT);
             std::wstring typed(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
