@@ -249,6 +249,45 @@ TEST(WindowsGame, AnswerThatIsNoIntegerIsReportedAndLeavesTwentyCoins) {
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
 }
 
+TEST(WindowsGame, ClientAreaIsTheDesignedSizeAndTabFollowsTheDesignedOrder) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    dir.write("via.pb", "2");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"100");
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    // 305 x 345 at 96 pixels per inch, scaled to the window's.
+    const UINT dpi = ::GetDpiForWindow(chis);
+    RECT client{};
+    ::GetClientRect(chis, &client);
+    EXPECT_EQ(client.right, ::MulDiv(305, static_cast<int>(dpi), 96));
+    EXPECT_EQ(client.bottom, ::MulDiv(345, static_cast<int>(dpi), 96));
+    // Wholly on the work area.
+    RECT frame{};
+    ::GetWindowRect(chis, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(chis, MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_GE(frame.left, monitor.rcWork.left);
+    EXPECT_GE(frame.top, monitor.rcWork.top);
+    EXPECT_LE(frame.right, monitor.rcWork.right);
+    EXPECT_LE(frame.bottom, monitor.rcWork.bottom);
+    // Spin, the display, the coins, the prizes, the combinations, Exit: the
+    // hidden fields and the panel are passed over.
+    std::wstring order;
+    HWND control = ::GetDlgItem(chis, VOKARIN_BUTTON1);
+    for (int step = 0; step < 6; ++step) {
+        wchar_t kind[16] = {};
+        ::GetClassNameW(control, kind, std::size(kind));
+        order += std::wstring(kind) + L":" + textOf(control).substr(0, 3) + L" ";
+        control = ::GetNextDlgTabItem(chis, control, FALSE);
+    }
+    EXPECT_EQ(order, L"Button:Кин Edit:777 Edit:20 Edit:x 1 Edit:111 Button:Вых ");
+    EXPECT_EQ(control, ::GetDlgItem(chis, VOKARIN_BUTTON1)) << "the order goes round";
+}
+
 // A press of Space on a control, as the keyboard gives it; `repeat` marks
 // the key-down as the auto-repeat of a key held down.
 void pressSpace(HWND control, bool repeat) {
