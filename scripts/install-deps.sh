@@ -41,6 +41,12 @@ test_packages=(
     # Counter file faults: a FUSE mount that refuses chmod, and an
     # access-control list set and read back.
     bindfs fuse3 acl
+    # scripts/windows-test.sh: the Windows build (MinGW-w64, posix threads),
+    # run through 64-bit wine under Xvfb (xdpyinfo checks it is there), its
+    # installer (NSIS) and its checks (strings from binutils, unzip; chattr
+    # from e2fsprogs).
+    g++-mingw-w64-x86-64-posix wine wine64 nsis googletest python3 binutils unzip e2fsprogs
+    x11-utils
 )
 package_packages=(
     "${play_packages[@]}"

@@ -36,4 +36,8 @@ ctest --preset sanitize --parallel "$jobs"
 # default), within a time limit (VOKARIN_FUZZ_SECONDS, 600 by default).
 "$root/scripts/fuzz.sh"
 
+# The Windows build: cross-built, its suites and window test run through
+# wine, the odds tool's JSON against the Linux one, the installer checked.
+"$root/scripts/windows-test.sh"
+
 echo "All tests passed."

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#ifndef _WIN32
 #include <iconv.h>
 #include <langinfo.h>
+#endif
 
 namespace vokarin::odds {
 namespace {
@@ -23,6 +25,18 @@ bool sameCharset(const std::string& a, const std::string& b) {
 
 } // namespace
 
+#ifdef _WIN32
+// Windows: the tool's text stays UTF-8 as it is built (a console set to
+// code page 65001 shows it; the JSON and SVG reports are UTF-8 anyway).
+std::string localeCharset() {
+    return "UTF-8";
+}
+
+std::string convertCharset(std::string_view text, const std::string& /*from*/,
+                           const std::string& /*to*/) {
+    return std::string(text);
+}
+#else
 std::string localeCharset() {
     return nl_langinfo(CODESET);
 }
@@ -61,6 +75,7 @@ std::string convertCharset(std::string_view text, const std::string& from, const
     iconv_close(conversion);
     return out;
 }
+#endif
 
 std::string forLocale(std::string_view utf8) {
     const std::string charset = localeCharset();

@@ -5,9 +5,11 @@
 #include "translation.h"
 
 #include <cstdlib>
-#include <pwd.h>
 #include <system_error>
+#ifndef _WIN32
+#include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace vokarin::odds {
 namespace {
@@ -21,6 +23,17 @@ bool entryExists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
+#ifdef _WIN32
+// The folder the Start-menu shortcut starts the game in: Vokarin in the
+// player's local application data.
+fs::path defaultFolderHere(const fs::path& current) {
+    if (!holdsNoCounterFile(current)) {
+        return current;
+    }
+    const char* localAppData = std::getenv("LOCALAPPDATA");
+    return fs::path(localAppData != nullptr ? localAppData : "") / "Vokarin";
+}
+#else
 std::string homeFolder() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') {
@@ -29,6 +42,11 @@ std::string homeFolder() {
     const passwd* user = getpwuid(getuid());
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
+
+fs::path defaultFolderHere(const fs::path& current) {
+    return defaultMachineFolder(current, std::getenv("XDG_DATA_HOME"), homeFolder());
+}
+#endif
 
 } // namespace
 
@@ -48,10 +66,7 @@ fs::path defaultMachineFolder(const fs::path& current, const char* xdgDataHome,
 
 std::string findMachineFolder(const std::optional<std::string>& given) try {
     std::error_code error;
-    const fs::path folder = given
-                                ? fs::path(*given)
-                                : defaultMachineFolder(fs::current_path(error),
-                                                       std::getenv("XDG_DATA_HOME"), homeFolder());
+    const fs::path folder = given ? fs::path(*given) : defaultFolderHere(fs::current_path(error));
     const fs::file_status status = fs::status(folder, error);
     if (status.type() == fs::file_type::unknown) {
         throw MachineFolderError(format(tr("cannot read the folder '%s': %s"),

@@ -1,0 +1,207 @@
+// The Windows save path against faults produced for real under the system:
+// attributes, another program's open file, a directory in the file's place,
+// a link made during play, a folder that takes no new files and a full disk.
+#include "game/counter_file.h"
+#include "game/file_error.h"
+#include "support/temp_dir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <windows.h>
+
+namespace vokarin {
+namespace {
+
+using testing::TempDir;
+
+// What the name stands for as the opening reads it.
+file_access::FileIdentity openedAs(const std::filesystem::path& path) {
+    file_access::FileIdentity seen;
+    try {
+        readCounterFile(path, seen);
+    } catch (const FileError&) {
+        // The identity says what was there; the message is not asked here.
+    }
+    return seen;
+}
+
+// The message Exit's save gives after the opening saw `seen`, or "saved".
+std::string saveMessage(const std::filesystem::path& path, std::string_view text,
+                        file_access::FileIdentity seen) {
+    try {
+        writeCounterFile(path, text, seen);
+    } catch (const FileError& error) {
+        return error.message();
+    }
+    return "saved";
+}
+
+// The message of an opening followed at once by Exit's save, or "saved".
+std::string saveMessage(const std::filesystem::path& path, std::string_view text) {
+    return saveMessage(path, text, openedAs(path));
+}
+
+std::string readMessage(const std::filesystem::path& path) {
+    try {
+        return "read " + readCounterFile(path);
+    } catch (const FileError& error) {
+        return error.message();
+    }
+}
+
+// A folder given by the test command, which prepared the fault there.
+std::filesystem::path preparedFolder(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') {
+        ADD_FAILURE() << variable << " is not set: run this test through its CTest entry";
+        return {};
+    }
+    return value;
+}
+
+TEST(WindowsSave, ReplacesTheFileAndKeepsItsAttributes) {
+    const TempDir dir;
+    dir.write("data.dm", "41");
+    const std::filesystem::path file = dir.path() / "data.dm";
+    ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN), 0);
+    EXPECT_EQ(saveMessage(file, "42"), "saved");
+    EXPECT_EQ(dir.read("data.dm"), "42");
+    EXPECT_NE(::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    // Only the counter is left in the folder: no temporary file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(WindowsSave, CreatesAMissingFileWithNothingElseLeft) {
+    const TempDir dir;
+    EXPECT_EQ(saveMessage(dir.path() / "via.pb", "-5"), "saved");
+    EXPECT_EQ(dir.read("via.pb"), "-5");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(WindowsSave, ReadOnlyFileIsRefusedAndKeepsItsText) {
+    const TempDir dir;
+    dir.write("data.dm", "41");
+    const std::filesystem::path file = dir.path() / "data.dm";
+    ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    EXPECT_EQ(saveMessage(file, "42"), "File access denied");
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(dir.read("data.dm"), "41");
+}
+
+TEST(WindowsSave, DirectoryInPlaceOfTheFileIsRefusedBothWays) {
+    const TempDir dir;
+    std::filesystem::create_directory(dir.path() / "data.dm");
+    EXPECT_EQ(readMessage(dir.path() / "data.dm"), "File access denied");
+    EXPECT_EQ(saveMessage(dir.path() / "data.dm", "42"), "File access denied");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "data.dm"));
+}
+
+TEST(WindowsSave, MissingFileAndFolderGiveTheirMessages) {
+    const TempDir dir;
+    EXPECT_EQ(readMessage(dir.path() / "data.dm"), "File not found");
+    EXPECT_EQ(readMessage(dir.path() / "gone" / "data.dm"), "Invalid filename");
+    EXPECT_EQ(saveMessage(dir.path() / "gone" / "data.dm", "1"), "Invalid filename");
+}
+
+// Another program that holds the file open without sharing it.
+class HeldByAnotherProgram {
+public:
+    explicit HeldByAnotherProgram(const std::filesystem::path& file) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE outRead = nullptr;
+        HANDLE outWrite = nullptr;
+        HANDLE inRead = nullptr;
+        if (::CreatePipe(&outRead, &outWrite, &inherit, 0) == 0 ||
+            ::CreatePipe(&inRead, &inWrite_, &inherit, 0) == 0) {
+            return;
+        }
+        ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+        ::SetHandleInformation(inWrite_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = inRead;
+        startup.hStdOutput = outWrite;
+        startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+        std::wstring command = L"\"" VOKARIN_HOLD_OPEN L"\" \"" + file.wstring() + L"\"";
+        const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
+                                              nullptr, nullptr, &startup, &process_);
+        ::CloseHandle(outWrite);
+        ::CloseHandle(inRead);
+        if (started != 0) {
+            char said[16] = {};
+            DWORD count = 0;
+            ::ReadFile(outRead, said, sizeof said - 1, &count, nullptr);
+            held_ = std::string(said, count).rfind("held", 0) == 0;
+        }
+        ::CloseHandle(outRead);
+    }
+    HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
+    HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
+    ~HeldByAnotherProgram() {
+        ::CloseHandle(inWrite_);
+        if (process_.hProcess != nullptr) {
+            ::WaitForSingleObject(process_.hProcess, 10000);
+            ::CloseHandle(process_.hProcess);
+            ::CloseHandle(process_.hThread);
+        }
+    }
+
+    bool held() const { return held_; }
+
+private:
+    HANDLE inWrite_ = nullptr;
+    PROCESS_INFORMATION process_{};
+    bool held_ = false;
+};
+
+TEST(WindowsSave, FileAnotherProgramHoldsWithoutSharingGivesIOError32) {
+    const TempDir dir;
+    dir.write("data.dm", "41");
+    const file_access::FileIdentity opened = openedAs(dir.path() / "data.dm");
+    {
+        // Taken by the other program during play, after the opening read it.
+        const HeldByAnotherProgram holder(dir.path() / "data.dm");
+        ASSERT_TRUE(holder.held());
+        EXPECT_EQ(readMessage(dir.path() / "data.dm"), "I/O error 32");
+        EXPECT_EQ(saveMessage(dir.path() / "data.dm", "42", opened), "I/O error 32");
+    }
+    EXPECT_EQ(dir.read("data.dm"), "41");
+}
+
+TEST(WindowsSave, HardLinkMadeDuringPlayKeepsBothNamesOnOneFile) {
+    const TempDir dir;
+    dir.write("data.dm", "41");
+    const std::filesystem::path file = dir.path() / "data.dm";
+    const file_access::FileIdentity opened = openedAs(file);
+    const std::filesystem::path other = dir.path() / "other.txt";
+    ASSERT_NE(::CreateHardLinkW(other.c_str(), file.c_str(), nullptr), 0);
+    EXPECT_EQ(saveMessage(file, "42", opened), "saved");
+    EXPECT_EQ(dir.read("data.dm"), "42");
+    EXPECT_EQ(dir.read("other.txt"), "42");
+}
+
+TEST(WindowsSave, FolderThatTakesNoNewFilesIsWrittenInPlace) {
+    const std::filesystem::path folder = preparedFolder("VOKARIN_NO_NEW_FILES_FOLDER");
+    ASSERT_FALSE(folder.empty());
+    // The folder holds data.dm with "12345" and refuses every new name.
+    EXPECT_EQ(saveMessage(folder / "new.pb", "1"), "File access denied");
+    EXPECT_EQ(saveMessage(folder / "data.dm", "42"), "saved");
+    EXPECT_EQ(readMessage(folder / "data.dm"), "read 42");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+TEST(WindowsSave, FullDiskGivesDiskFullAndKeepsTheOldText) {
+    const std::filesystem::path drive = preparedFolder("VOKARIN_FULL_DRIVE");
+    ASSERT_FALSE(drive.empty());
+    // The drive holds data.dm with "41" and is otherwise full.
+    const std::string large(std::size_t{64} * 1024, '7');
+    EXPECT_EQ(saveMessage(drive / "data.dm", large), "Disk full");
+    EXPECT_EQ(readMessage(drive / "data.dm"), "read 41");
+}
+
+} // namespace
+} // namespace vokarin

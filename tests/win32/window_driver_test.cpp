@@ -1,0 +1,331 @@
+// The real Vokarin.exe played from this second program through window
+// messages: windows found by their titles, controls read with WM_GETTEXT and
+// pressed with BM_CLICK. The draw is not scripted: a counter file of 2 makes
+// every first spin's offset 0, so the number shown is the face drawn and
+// always pays, and the test checks the pay table for whatever face came.
+#include "game/pay_table.h"
+#include "game/spin_outcome.h"
+#include "resource_ids.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <windows.h>
+
+namespace {
+
+using vokarin::testing::TempDir;
+
+// The first window of a fresh wine prefix waits for its font cache.
+constexpr auto patience = std::chrono::seconds(90);
+
+std::wstring widen(std::string_view text) {
+    std::wstring wide(text.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                             wide.data(), static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length));
+    return wide;
+}
+
+std::wstring textOf(HWND window) {
+    wchar_t text[512] = {};
+    const auto length =
+        ::SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return std::wstring(text, static_cast<std::size_t>(length));
+}
+
+// The game, started in a folder of its own and ended with the test.
+class Game {
+public:
+    explicit Game(const std::filesystem::path& folder) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring command = L"\"" VOKARIN_GAME L"\"";
+        started_ = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                    folder.c_str(), &startup, &process_) != 0;
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    ~Game() {
+        if (started_) {
+            if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+                ::TerminateProcess(process_.hProcess, 1);
+            }
+            ::CloseHandle(process_.hProcess);
+            ::CloseHandle(process_.hThread);
+        }
+    }
+
+    bool started() const { return started_; }
+
+    // The game's top-level window with this title, waited for; nullptr when
+    // it does not come.
+    HWND window(std::string_view title) const {
+        const std::wstring wanted = widen(title);
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < until) {
+            struct Search {
+                DWORD process;
+                const std::wstring* title;
+                HWND found;
+            } search{process_.dwProcessId, &wanted, nullptr};
+            ::EnumWindows(
+                [](HWND candidate, LPARAM data) -> BOOL {
+                    // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
+                    auto* s = reinterpret_cast<Search*>(data);
+                    DWORD owner = 0;
+                    ::GetWindowThreadProcessId(candidate, &owner);
+                    if (owner == s->process && ::IsWindowVisible(candidate) != 0 &&
+                        textOf(candidate) == *s->title) {
+                        s->found = candidate;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (search.found != nullptr) {
+                return search.found;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return nullptr;
+    }
+
+    // The control holding the keyboard focus in the game.
+    HWND focus() const {
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        ::GetGUIThreadInfo(process_.dwThreadId, &thread);
+        return thread.hwndFocus;
+    }
+
+    // Whether the game is still running after a while.
+    bool stillRunningAfter(std::chrono::milliseconds wait) const {
+        return ::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(wait.count())) ==
+               WAIT_TIMEOUT;
+    }
+
+    // Whether the game has ended, waited for.
+    bool ended() const {
+        return ::WaitForSingleObject(process_.hProcess,
+                                     static_cast<DWORD>(patience.count() * 1000)) == WAIT_OBJECT_0;
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+// The text of a message box: its only static control with text.
+std::wstring messageBoxText(HWND box) {
+    std::wstring found;
+    ::EnumChildWindows(
+        box,
+        [](HWND child, LPARAM data) -> BOOL {
+            wchar_t kind[16] = {};
+            ::GetClassNameW(child, kind, std::size(kind));
+            const std::wstring text = textOf(child);
+            if (std::wstring(kind) == L"Static" && !text.empty()) {
+                // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
+                *reinterpret_cast<std::wstring*>(data) = text;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void click(HWND parent, int id) {
+    ::SendMessageW(::GetDlgItem(parent, id), BM_CLICK, 0, 0);
+}
+
+// Answers the stake dialog: `typed` then OK, or Cancel when empty.
+void answerStake(const Game& game, const std::wstring& typed) {
+    const HWND dialog = game.window("Добро пожаловать!");
+    ASSERT_NE(dialog, nullptr);
+    const HWND edit = ::GetDlgItem(dialog, VOKARIN_STAKE_EDIT);
+    EXPECT_EQ(textOf(edit), L"100");
+    EXPECT_EQ(textOf(::GetDlgItem(dialog, VOKARIN_STAKE_PROMPT)),
+              L"Введите вашу сумму в руб.(max 250)");
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u) << "the default is selected";
+    if (typed.empty()) {
+        click(dialog, IDCANCEL);
+        return;
+    }
+    ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    click(dialog, IDOK);
+}
+
+TEST(WindowsGame, SpinPaysThePayTableAndExitSavesBothFiles) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    dir.write("via.pb", "2");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"13");
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT1)), L"777");
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"3");
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_LABEL1)), L"Кидайте монету");
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT2)), L"10");
+
+    click(chis, VOKARIN_BUTTON1);
+    const int shown = std::stoi(textOf(::GetDlgItem(chis, VOKARIN_EDIT1)));
+    const vokarin::PayRow* row = vokarin::findPayRow(shown);
+    ASSERT_NE(row, nullptr) << shown << " is no face value";
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_LABEL1)), widen(row->status));
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), std::to_wstring(3 - 1 + row->coinsWon));
+    // The odds mirror holds the counter as the game's own spin leaves it.
+    const auto face = std::find(vokarin::faceTable.begin(), vokarin::faceTable.end(), shown);
+    ASSERT_NE(face, vokarin::faceTable.end());
+    const std::int32_t spreadAfter =
+        vokarin::settleSpin(2, static_cast<std::int32_t>(face - vokarin::faceTable.begin()), 0)
+            .spreadAfter;
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT4)), std::to_wstring(spreadAfter));
+
+    click(chis, VOKARIN_BUTTON2);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("data.dm"), std::to_string(10 + 1 - row->coinsWon));
+    EXPECT_EQ(dir.read("via.pb"), std::to_string(spreadAfter));
+}
+
+TEST(WindowsGame, CancelGivesTwentyCoinsAndTheCloseBoxSavesNothing) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    dir.write("via.pb", "2");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"");
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
+    click(chis, VOKARIN_BUTTON1);
+    ::PostMessageW(chis, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("data.dm"), "10");
+    EXPECT_EQ(dir.read("via.pb"), "2");
+}
+
+TEST(WindowsGame, MissingCounterFileShowsTheErrorBoxThenExitCreatesBoth) {
+    const TempDir dir;
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr) << "no error box titled by the executable's name";
+    EXPECT_EQ(messageBoxText(box), L"File not found.");
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
+    click(chis, VOKARIN_BUTTON2);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("data.dm"), "0");
+    EXPECT_EQ(dir.read("via.pb"), "20");
+}
+
+TEST(WindowsGame, AnswerThatIsNoIntegerIsReportedAndLeavesTwentyCoins) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    dir.write("via.pb", "2");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"12abc");
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), L"'12abc' is not a valid integer value.");
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
+}
+
+TEST(WindowsGame, ClientAreaIsTheDesignedSizeAndTabFollowsTheDesignedOrder) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    dir.write("via.pb", "2");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"100");
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    // 305 x 345 at 96 pixels per inch, scaled to the window's.
+    const UINT dpi = ::GetDpiForWindow(chis);
+    RECT client{};
+    ::GetClientRect(chis, &client);
+    EXPECT_EQ(client.right, ::MulDiv(305, static_cast<int>(dpi), 96));
+    EXPECT_EQ(client.bottom, ::MulDiv(345, static_cast<int>(dpi), 96));
+    // Wholly on the work area.
+    RECT frame{};
+    ::GetWindowRect(chis, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(chis, MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_GE(frame.left, monitor.rcWork.left);
+    EXPECT_GE(frame.top, monitor.rcWork.top);
+    EXPECT_LE(frame.right, monitor.rcWork.right);
+    EXPECT_LE(frame.bottom, monitor.rcWork.bottom);
+    // Spin, the display, the coins, the prizes, the combinations, Exit: the
+    // hidden fields and the panel are passed over.
+    std::wstring order;
+    HWND control = ::GetDlgItem(chis, VOKARIN_BUTTON1);
+    for (int step = 0; step < 6; ++step) {
+        wchar_t kind[16] = {};
+        ::GetClassNameW(control, kind, std::size(kind));
+        order += std::wstring(kind) + L":" + textOf(control).substr(0, 3) + L" ";
+        control = ::GetNextDlgTabItem(chis, control, FALSE);
+    }
+    EXPECT_EQ(order, L"Button:Кин Edit:777 Edit:20 Edit:x 1 Edit:111 Button:Вых ");
+    EXPECT_EQ(control, ::GetDlgItem(chis, VOKARIN_BUTTON1)) << "the order goes round";
+}
+
+// A press of Space on a control, as the keyboard gives it; `repeat` marks
+// the key-down as the auto-repeat of a key held down.
+void pressSpace(HWND control, bool repeat) {
+    const LPARAM down = 1 | (LPARAM{0x39} << 16) | (repeat ? LPARAM{1} << 30 : 0);
+    ::PostMessageW(control, WM_KEYDOWN, VK_SPACE, down);
+    ::PostMessageW(control, WM_CHAR, L' ', down);
+    ::PostMessageW(control, WM_KEYUP, VK_SPACE, 1 | (LPARAM{0x39} << 16) | (LPARAM{3} << 30));
+}
+
+TEST(WindowsGame, SpaceSpinsAndASpinKeyNeverPressesExit) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    // A counter this high all but never pays: the one coin is lost.
+    dir.write("via.pb", "1000000");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"5");
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    const HWND spin = ::GetDlgItem(chis, VOKARIN_BUTTON1);
+    const HWND exit = ::GetDlgItem(chis, VOKARIN_BUTTON2);
+    EXPECT_EQ(game.focus(), spin);
+
+    pressSpace(spin, false);
+    // The held key repeats on Exit, where the focus went, and a new press
+    // comes at once: neither leaves the game.
+    pressSpace(exit, true);
+    pressSpace(exit, false);
+    ASSERT_TRUE(game.stillRunningAfter(std::chrono::milliseconds(1000)));
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"0");
+    EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_LABEL1)), widen(vokarin::noCoinsStatus));
+    EXPECT_EQ(::IsWindowEnabled(spin), FALSE);
+    EXPECT_EQ(game.focus(), exit);
+
+    // A press well after the focus moved is the player's: Exit saves.
+    pressSpace(exit, false);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("data.dm"), "11");
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#include "game_run.h"
+
+#include "Unit1.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <windows.h>
+
+namespace vokarin::win32 {
+
+int runGame(RandomSource& random) {
+    // The screen readers' names go through COM; the controls take the
+    // system's current look (common controls 6, from the manifest).
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    int exitCode = 0;
+    {
+        Tchis chis(random);
+        chis.show();
+        MSG message{};
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (!chis.preTranslate(message)) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            }
+        }
+        exitCode = static_cast<int>(message.wParam);
+    }
+    ::CoUninitialize();
+    return exitCode;
+}
+
+} // namespace vokarin::win32
