@@ -85,7 +85,7 @@ TEST_P(OpeningCases, SetsTheCounterCoinsAndSpin) {
     }
     answer = c.answer;
     fields.display = "123"; // the display is written before the files are read
-    fields.spreadMirror = "-1";
+    fields.mirror = "-1";
 
     const std::optional<std::string> message = open();
 
@@ -93,7 +93,7 @@ TEST_P(OpeningCases, SetsTheCounterCoinsAndSpin) {
     EXPECT_EQ(fields.display, "777");
     EXPECT_EQ(fields.bank, c.bankField);
     EXPECT_EQ(machine.spread, c.spread);
-    EXPECT_EQ(fields.spreadMirror, std::to_string(c.spread)) << "Exit saves what the machine has";
+    EXPECT_EQ(fields.mirror, std::to_string(c.spread)) << "Exit saves what the machine has";
     EXPECT_EQ(fields.coins, c.coins);
     EXPECT_EQ(fields.spinEnabled, c.spinEnabled);
     EXPECT_EQ(fields.status, c.spinEnabled ? designedStatus : "У вас нет монет!");
@@ -152,7 +152,7 @@ TEST(Saving, WritesBothFieldsUnchangedTakingsFirst) {
     dir.write("via.pb", "99\n");
     FakeFields fields;
     fields.bank = "  42";
-    fields.spreadMirror = "-7";
+    fields.mirror = "-7";
     MachineState::Opened opened = testing::openedNow(CounterFiles::in(dir.path()));
     savePlay(fields, opened, CounterFiles::in(dir.path()));
     EXPECT_EQ(dir.read("data.dm"), "  42");

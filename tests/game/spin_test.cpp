@@ -50,7 +50,7 @@ TEST_P(CertainWin, PaysTheRowOfTheShownNumber) {
     EXPECT_EQ(fields.coins, std::to_string(20 - 1 + c.coinsWon));
     EXPECT_EQ(fields.bank, std::to_string(100 + 1 - c.coinsWon));
     EXPECT_EQ(fields.status, c.status);
-    EXPECT_EQ(fields.spreadMirror, std::to_string(c.spreadAfter))
+    EXPECT_EQ(fields.mirror, std::to_string(c.spreadAfter))
         << "the counter as the spin left it";
     EXPECT_EQ(machine.spread, c.spreadAfter);
     EXPECT_EQ(machine.face, c.shown);
@@ -86,7 +86,7 @@ TEST(Spin, LosingSpinLowersTheCounterAndTakesTheCoin) {
     EXPECT_EQ(fields.status, "Ты ничего не выйграл!");
     EXPECT_EQ(fields.coins, "19");
     EXPECT_EQ(fields.bank, "1");
-    EXPECT_EQ(fields.spreadMirror, "29");
+    EXPECT_EQ(fields.mirror, "29");
     EXPECT_EQ(machine.spread, 29);
 }
 
@@ -141,7 +141,7 @@ TEST(Spin, ZeroCounterGoesNegativeAndStaysThere) {
     playSpin(machine, fields, random);
     EXPECT_EQ(fields.display, std::to_string(111 + 999)); // 1000 * (2^32 - 2) >> 32
     EXPECT_EQ(machine.spread, -2);
-    EXPECT_EQ(fields.spreadMirror, "-2");
+    EXPECT_EQ(fields.mirror, "-2");
 }
 
 TEST(Spin, WinThatBringsANegativeCounterToZeroLiftsItToOne) {
@@ -190,7 +190,7 @@ TEST(Spin, WithoutACoinChangesNothingButStopsThePlay) {
         fields.coins = coins;
         fields.bank = "7";
         fields.display = "340";
-        fields.spreadMirror = "30";
+        fields.mirror = "30";
         ScriptedSource random = drawing(0);
 
         playSpin(machine, fields, random);
@@ -198,7 +198,7 @@ TEST(Spin, WithoutACoinChangesNothingButStopsThePlay) {
         EXPECT_EQ(fields.coins, coins);
         EXPECT_EQ(fields.bank, "7") << "no coin was paid in";
         EXPECT_EQ(fields.display, "340");
-        EXPECT_EQ(fields.spreadMirror, "30");
+        EXPECT_EQ(fields.mirror, "30");
         EXPECT_EQ(machine.spread, 30);
         EXPECT_EQ(fields.status, "У вас нет монет!");
         EXPECT_FALSE(fields.spinEnabled);
@@ -243,7 +243,7 @@ TEST(Spin, BadTakingsFieldFailsBeforeAnythingChanges) {
     MachineState machine{.spread = 17, .face = 333, .shown = 340};
     FakeFields fields;
     fields.bank = "12abc";
-    fields.spreadMirror = "18";
+    fields.mirror = "18";
     fields.display = "340";
     ScriptedSource random = drawing(0);
 
@@ -254,7 +254,7 @@ TEST(Spin, BadTakingsFieldFailsBeforeAnythingChanges) {
         EXPECT_STREQ(error.what(), "'12abc' is not a valid integer value");
     }
 
-    EXPECT_EQ(fields.spreadMirror, "18") << "the mirror stays as it was";
+    EXPECT_EQ(fields.mirror, "18") << "the mirror stays as it was";
     EXPECT_EQ(fields.bank, "12abc");
     EXPECT_EQ(fields.coins, "20");
     EXPECT_EQ(fields.display, "340");

@@ -43,10 +43,10 @@ inline std::string opening(const CounterFiles& files) {
 // The Exit with these field texts after an opening that saw `opened`: its
 // message, or "saved".
 inline std::string saving(const CounterFiles& files, MachineState::Opened opened,
-                          const std::string& bank = "43", const std::string& spreadMirror = "0") {
+                          const std::string& bank = "43", const std::string& mirror = "0") {
     FakeFields fields;
     fields.bank = bank;
-    fields.spreadMirror = spreadMirror;
+    fields.mirror = mirror;
     try {
         savePlay(fields, opened, files);
     } catch (const GameError& error) {
@@ -57,8 +57,8 @@ inline std::string saving(const CounterFiles& files, MachineState::Opened opened
 
 // The same after an opening that saw the files as they are now.
 inline std::string saving(const CounterFiles& files, const std::string& bank = "43",
-                          const std::string& spreadMirror = "0") {
-    return saving(files, openedNow(files), bank, spreadMirror);
+                          const std::string& mirror = "0") {
+    return saving(files, openedNow(files), bank, mirror);
 }
 
 inline mode_t currentUmask() {
