@@ -1,7 +1,7 @@
 #include "look.h"
 
-#include "font_format.h"
 #include "font_choice.h"
+#include "font_format.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -50,8 +50,7 @@ TEST_P(CertainWin, PaysTheRowOfTheShownNumber) {
     EXPECT_EQ(fields.coins, std::to_string(20 - 1 + c.coinsWon));
     EXPECT_EQ(fields.bank, std::to_string(100 + 1 - c.coinsWon));
     EXPECT_EQ(fields.status, c.status);
-    EXPECT_EQ(fields.mirror, std::to_string(c.spreadAfter))
-        << "the counter as the spin left it";
+    EXPECT_EQ(fields.mirror, std::to_string(c.spreadAfter)) << "the counter as the spin left it";
     EXPECT_EQ(machine.spread, c.spreadAfter);
     EXPECT_EQ(machine.face, c.shown);
     EXPECT_EQ(machine.shown, c.shown);

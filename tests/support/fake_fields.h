@@ -9,7 +9,7 @@ namespace vokarin::testing {
 // The window's fields as plain strings, starting from the designed texts.
 struct FakeFields final : MachineFields {
     std::string display = "777";
-    std::string bank = "0";    // bank: the machine's takings
+    std::string bank = "0"; // bank: the machine's takings
     std::string coins = "20";
     std::string mirror = "20"; // mirror: the odds counter's mirror
     std::string status = "Кидайте монету";
