@@ -22,7 +22,11 @@ struct MachineState {
     struct Opened {
         file_access::FileIdentity bank;
         file_access::FileIdentity spread;
+
+        friend bool operator==(const Opened&, const Opened&) = default;
     } opened{};
+
+    friend bool operator==(const MachineState&, const MachineState&) = default;
 };
 
 // What the game needs of the window, in the game's own words: the display,

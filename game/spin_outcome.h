@@ -14,6 +14,8 @@ struct SpinOutcome {
     std::int32_t shown;       // face plus offset
     std::int32_t spreadAfter; // the odds counter once the spin is over
     const PayRow* win;        // the pay row, or nullptr for a losing spin
+
+    friend constexpr bool operator==(const SpinOutcome&, const SpinOutcome&) = default;
 };
 
 // The arithmetic of a spin from the face draw d (0..9) and the offset draw:

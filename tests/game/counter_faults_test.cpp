@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace vokarin {
@@ -298,22 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The opening and the Exit after it, as the player meets them: each one's
 // message, or "opened" / "saved".
 std::string openingThenExit(const CounterDirs& dirs, const std::string& takingsAtExit) {
-    MachineState machine;
-    testing::FakeFields fields;
-    std::string outcome = "opened";
-    try {
-        openPlay(
-            machine, fields, [] { return std::string("100"); }, dirs.files);
-    } catch (const GameError& error) {
-        outcome = error.message();
-    }
-    fields.bank = takingsAtExit;
-    try {
-        savePlay(fields, machine.opened, dirs.files);
-        return outcome + " / saved";
-    } catch (const GameError& error) {
-        return outcome + " / " + error.message();
-    }
+    testing::MachineRun run;
+    const std::string opened = run.open(dirs.files);
+    run.fields.bank = takingsAtExit;
+    return opened + " / " + run.exit(dirs.files);
 }
 
 TEST(UnreadCounterFile, IsNeverWrittenOverAndTheOtherFileIsStillSaved) {
@@ -437,67 +427,61 @@ std::string tmpfsRefused(testing::FullDisk::Kind kind, const std::string& outcom
     return outcome.substr(0, outcome.find('\n'));
 }
 
+// One step beside a full disk: the opening, or Exit saving a takings text
+// too long for the room left, with the folder writable or (to nobody)
+// read-only, so that the save goes in place.
+struct FullDiskCase {
+    const char* name;
+    enum class Step { opening, save, saveInPlace } step;
+    std::string outcome;
+};
+
 // A full tmpfs where this machine lets the test mount one, and the file size
 // limit everywhere.
-class FullDisk : public ::testing::TestWithParam<testing::FullDisk::Kind> {};
+class FullDisk
+    : public ::testing::TestWithParam<std::tuple<testing::FullDisk::Kind, FullDiskCase>> {};
 
-TEST_P(FullDisk, SavingFailsAsDiskFullAndKeepsBothFilesWhole) {
+TEST_P(FullDisk, FailsASaveBeforeTouchingAByteAndLetsTheOpeningLoad) {
+    const auto& [kind, c] = GetParam();
+    using Step = FullDiskCase::Step;
     CounterDirs dirs;
     const std::string outcome = onAFullDisk(
-        GetParam(), dirs,
+        kind, dirs,
         [&] {
-            dirs.put("play/data.dm", "12345");
-            dirs.put("play/via.pb", "7");
-        },
-        [&] { return saving(dirs.files, longTakings); });
-    if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
-        GTEST_SKIP() << refused;
-    }
-    EXPECT_EQ(recordMethod(outcome), "Disk full\nunchanged");
-}
-
-TEST_P(FullDisk, InPlaceSaveInAReadOnlyDirectoryFailsBeforeTouchingAByte) {
-    CounterDirs dirs;
-    const std::string outcome = onAFullDisk(
-        GetParam(), dirs,
-        [&] {
-            dirs.put("play/data.dm", "12345");
-            dirs.put("play/via.pb", "7");
-            handToNobody(dirs.play);
+            dirs.putBoth();
+            if (c.step == Step::saveInPlace) {
+                handToNobody(dirs.play);
+            }
         },
         [&] {
-            dirs.chmod("play", 0555);
+            if (c.step == Step::opening) {
+                return opening(dirs.files);
+            }
+            if (c.step == Step::saveInPlace) {
+                dirs.chmod("play", 0555);
+            }
             return saving(dirs.files, longTakings);
         },
-        true);
-    if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
+        c.step == Step::saveInPlace);
+    if (const std::string refused = tmpfsRefused(kind, outcome); !refused.empty()) {
         GTEST_SKIP() << refused;
     }
-    EXPECT_EQ(recordMethod(outcome), "Disk full\nunchanged");
+    EXPECT_EQ(recordMethod(outcome), c.outcome + "\nunchanged");
 }
 
-TEST_P(FullDisk, OpeningStillLoadsTheCounters) {
-    CounterDirs dirs;
-    const std::string outcome = onAFullDisk(
-        GetParam(), dirs,
-        [&] {
-            dirs.put("play/data.dm", "42");
-            dirs.put("play/via.pb", "87");
-        },
-        [&] { return opening(dirs.files); });
-    if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
-        GTEST_SKIP() << refused;
-    }
-    EXPECT_EQ(recordMethod(outcome), loaded + "\nunchanged");
-}
-
-INSTANTIATE_TEST_SUITE_P(CounterFiles, FullDisk,
-                         ::testing::Values(testing::FullDisk::Kind::tmpfs,
-                                           testing::FullDisk::Kind::sizeLimit),
-                         [](const auto& info) {
-                             return info.param == testing::FullDisk::Kind::tmpfs ? "Tmpfs"
-                                                                                 : "SizeLimit";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    CounterFiles, FullDisk,
+    ::testing::Combine(
+        ::testing::Values(testing::FullDisk::Kind::tmpfs, testing::FullDisk::Kind::sizeLimit),
+        ::testing::Values(FullDiskCase{"Save", FullDiskCase::Step::save, "Disk full"},
+                          FullDiskCase{"InPlaceSave", FullDiskCase::Step::saveInPlace, "Disk full"},
+                          FullDiskCase{"Opening", FullDiskCase::Step::opening, loaded})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == testing::FullDisk::Kind::tmpfs
+                               ? "Tmpfs"
+                               : "SizeLimit") +
+               std::get<1>(info.param).name;
+    });
 
 // Runs body in a child that may open only `free` more descriptors, and
 // reports what it returned and whether play changed.
@@ -532,37 +516,33 @@ std::string withFreeDescriptors(const CounterDirs& dirs, int free,
     });
 }
 
-TEST(TooManyOpenFiles, OpeningReportsIt) {
-    CounterDirs dirs;
-    dirs.putBoth();
-    EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return opening(dirs.files); }),
-              "Too many open files | takings '0' | odds 20\nunchanged");
-}
-
-TEST(TooManyOpenFiles, SavingReportsItWithNoFileOpen) {
-    CounterDirs dirs;
-    dirs.putBoth();
-    const MachineState::Opened opened = testing::openedNow(dirs.files);
-    EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return saving(dirs.files, opened); }),
-              "Too many open files\nunchanged");
-}
-
-TEST(TooManyOpenFiles, SavingReportsItWhenOnlyTheFileItselfCouldBeOpened) {
-    // The file opens, its replacement does not: the save must fail whole
-    // rather than fall back to writing in place.
-    CounterDirs dirs;
-    dirs.putBoth();
-    const MachineState::Opened opened = testing::openedNow(dirs.files);
-    EXPECT_EQ(withFreeDescriptors(dirs, 1, [&] { return saving(dirs.files, opened); }),
-              "Too many open files\nunchanged");
-}
-
-TEST(TooManyOpenFiles, SavingNeedsNoMoreThanTwo) {
-    CounterDirs dirs;
-    dirs.putBoth();
-    const MachineState::Opened opened = testing::openedNow(dirs.files);
-    EXPECT_EQ(withFreeDescriptors(dirs, 2, [&] { return saving(dirs.files, opened); }),
-              "saved\nchanged");
+// How many descriptors each step needs: none free fails the opening and the
+// save alike; one free lets the file open but not its replacement, and the
+// save must then fail whole rather than fall back to writing in place; two
+// are enough to save.
+TEST(TooManyOpenFiles, FailsAStepWithNothingChangedUntilTwoAreFree) {
+    struct Row {
+        const char* step;
+        int free;
+        std::string outcome;
+    };
+    const Row rows[] = {
+        {"opening", 0, "Too many open files | takings '0' | odds 20\nunchanged"},
+        {"save", 0, "Too many open files\nunchanged"},
+        {"save", 1, "Too many open files\nunchanged"},
+        {"save", 2, "saved\nchanged"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.step) + " with " + std::to_string(row.free) + " free");
+        CounterDirs dirs;
+        dirs.putBoth();
+        const MachineState::Opened opened = testing::openedNow(dirs.files);
+        const bool isOpening = std::string_view(row.step) == "opening";
+        EXPECT_EQ(withFreeDescriptors(
+                      dirs, row.free,
+                      [&] { return isOpening ? opening(dirs.files) : saving(dirs.files, opened); }),
+                  row.outcome);
+    }
 }
 
 } // namespace

@@ -30,6 +30,19 @@ struct PayCase {
     std::string status;
 };
 
+} // namespace
+
+// Readable failures for the whole-value comparisons below.
+void PrintTo(const SpinOutcome& o, std::ostream* os) {
+    *os << "face " << o.face << ", shown " << o.shown << ", counter after " << o.spreadAfter
+        << (o.win != nullptr ? ", a win" : ", no win");
+}
+void PrintTo(const MachineState& m, std::ostream* os) {
+    *os << "counter " << m.spread << ", face " << m.face << ", shown " << m.shown;
+}
+
+namespace {
+
 void PrintTo(const PayCase& c, std::ostream* os) {
     *os << "face draw " << c.faceDraw;
 }
@@ -51,9 +64,7 @@ TEST_P(CertainWin, PaysTheRowOfTheShownNumber) {
     EXPECT_EQ(fields.bank, std::to_string(100 + 1 - c.coinsWon));
     EXPECT_EQ(fields.status, c.status);
     EXPECT_EQ(fields.mirror, std::to_string(c.spreadAfter)) << "the counter as the spin left it";
-    EXPECT_EQ(machine.spread, c.spreadAfter);
-    EXPECT_EQ(machine.face, c.shown);
-    EXPECT_EQ(machine.shown, c.shown);
+    EXPECT_EQ(machine, (MachineState{.spread = c.spreadAfter, .face = c.shown, .shown = c.shown}));
     EXPECT_TRUE(fields.spinEnabled);
     EXPECT_EQ(random.remaining(), 0u);
 }
@@ -267,18 +278,18 @@ TEST(SpinOutcome, FaceDrawComesFirstAndOffsetSecond) {
     // Swapping the two outputs must change the result.
     const std::uint32_t faceOut = outputDrawing(7, 10);
     const std::uint32_t offsetOut = outputDrawing(3, 99);
-    const SpinOutcome outcome = spinOutcome(100, faceOut, offsetOut);
-    EXPECT_EQ(outcome.face, 888);
-    EXPECT_EQ(outcome.shown, 891);
-    EXPECT_EQ(outcome.win, nullptr);
-    EXPECT_EQ(outcome.spreadAfter, 99);
+    EXPECT_EQ(spinOutcome(100, faceOut, offsetOut),
+              (SpinOutcome{.face = 888, .shown = 891, .spreadAfter = 99, .win = nullptr}));
 }
 
 TEST(SpinOutcome, MostNegativeCounterWrapsOnItsDecrement) {
     // -2147483648 - 1 wraps to 2147483647: an ordinary positive counter.
-    const SpinOutcome outcome = spinOutcome(-2147483647 - 1, outputDrawing(1, 10), 0u);
-    EXPECT_EQ(outcome.shown, 222);
-    EXPECT_EQ(outcome.spreadAfter, -2147483647 - 1 + 4); // 2147483647 + 5 wraps
+    // 2147483647 + 5 wraps.
+    EXPECT_EQ(spinOutcome(-2147483647 - 1, outputDrawing(1, 10), 0u),
+              (SpinOutcome{.face = 222,
+                           .shown = 222,
+                           .spreadAfter = -2147483647 - 1 + 4,
+                           .win = findPayRow(222)}));
 }
 
 } // namespace
