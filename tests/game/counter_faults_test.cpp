@@ -442,7 +442,9 @@ class FullDisk
     : public ::testing::TestWithParam<std::tuple<testing::FullDisk::Kind, FullDiskCase>> {};
 
 TEST_P(FullDisk, FailsASaveBeforeTouchingAByteAndLetsTheOpeningLoad) {
-    const auto& [kind, c] = GetParam();
+    // Named one by one: clang 14 cannot capture structured bindings.
+    const testing::FullDisk::Kind kind = std::get<0>(GetParam());
+    const FullDiskCase& c = std::get<1>(GetParam());
     using Step = FullDiskCase::Step;
     CounterDirs dirs;
     const std::string outcome = onAFullDisk(
