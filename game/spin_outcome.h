@@ -28,7 +28,7 @@ constexpr SpinOutcome settleSpin(std::int32_t spreadBefore, std::int32_t faceDra
     std::int32_t spread = wrappingSub(spreadBefore, 1);
     const PayRow* win = findPayRow(shown);
     if (win != nullptr) {
-        spread = win->resetsSpread ? win->spreadChange : wrappingAdd(spread, win->spreadChange);
+        spread = win->resetsSpread ? win->spreadResetTo : wrappingAdd(spread, win->spreadRaisedBy);
     }
     // A counter that reached exactly zero would make the next spin a certain
     // win twice over; it is lifted to one. Negative counters stay.
