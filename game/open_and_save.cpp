@@ -78,6 +78,7 @@ void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion&
 
     const std::int32_t coins = coinsForRoubles(parseInteger(askStake()));
     fields.setCoinsText(formatInteger(coins));
+    // A stake that buys no coin leaves nothing to spin with.
     if (!canSpin(coins)) {
         stopSpinning(fields);
     }

@@ -236,6 +236,7 @@ void Tchis::createControls() {
     Button2 = button(this, "Button2", {216, 312, 75, 25}, QStringLiteral("Выход"));
     connect(Button2, &QPushButton::clicked, this, &Tchis::Button2Click);
 
+    // The fresh counter, the one a machine with none to go on plays with.
     Edit4 = edit(this, "Edit4", {232, 264, 65, 21}, QString::number(vokarin::freshSpread));
     Edit4->hide();
 }
