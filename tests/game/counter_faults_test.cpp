@@ -299,25 +299,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The opening and the Exit after it, as the player meets them: each one's
 // message, or "opened" / "saved".
-std::string openingThenExit(const CounterDirs& dirs, const std::string& takingsAtExit) {
+std::string openingThenExit(const CounterDirs& dirs, const std::string& bankAtExit) {
     testing::MachineRun run;
     const std::string opened = run.open(dirs.files);
-    run.fields.bank = takingsAtExit;
+    run.fields.bank = bankAtExit;
     return opened + " / " + run.exit(dirs.files);
 }
 
 TEST(UnreadCounterFile, IsNeverWrittenOverAndTheOtherFileIsStillSaved) {
     // Writable but unreadable for nobody: the opening learns nothing of its
     // five characters, so Exit writes no text over them, longer or shorter.
-    for (const char* takings : {"0", "54321", "1234567"}) {
-        SCOPED_TRACE(takings);
+    for (const char* bank : {"0", "54321", "1234567"}) {
+        SCOPED_TRACE(bank);
         CounterDirs dirs;
         dirs.put("play/data.dm", "12345", 0200);
         dirs.put("play/via.pb", "87");
         Snapshot expected = dirs.state();
         expected["play/via.pb"] = CounterDirs::withBytes(expected["play/via.pb"], "87");
         EXPECT_EQ(asNobody(dirs.base.path(),
-                           [&dirs, text = takings] { return openingThenExit(dirs, text); }),
+                           [&dirs, text = bank] { return openingThenExit(dirs, text); }),
                   "File access denied / saved");
         EXPECT_EQ(toText(dirs.state()), toText(expected));
     }
@@ -339,10 +339,10 @@ bool underAddressSanitizer() {
 // grow by only `room` more; its outcome, and whether the file kept its size.
 std::string longLineUnderAMemoryLimit(off_t size, rlim_t room) {
     CounterDirs dirs;
-    const fs::path takings = dirs.play / "data.dm";
+    const fs::path bankFile = dirs.play / "data.dm";
     dirs.put("play/via.pb", "87");
     {
-        const int fd = ::open(takings.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(bankFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0 || ::ftruncate(fd, size) != 0) {
             return "cannot make the sparse file";
         }
@@ -360,7 +360,7 @@ std::string longLineUnderAMemoryLimit(off_t size, rlim_t room) {
         }
         return openingThenExit(dirs, "0");
     });
-    const bool kept = fs::file_size(takings) == static_cast<std::uintmax_t>(size);
+    const bool kept = fs::file_size(bankFile) == static_cast<std::uintmax_t>(size);
     return outcome + (kept ? " | kept" : " | changed") + " | odds file '" +
            dirs.base.read("play/via.pb") + "'";
 }
@@ -413,7 +413,7 @@ std::string recordMethod(const std::string& outcome) {
     return outcome.substr(lineEnd + 1);
 }
 
-const std::string longTakings(10'000, '9');
+const std::string longBankText(10'000, '9');
 
 // The Tmpfs cases stand for a real full filesystem. Where this machine lets
 // no test mount one, they say why and skip: their SizeLimit twins already
@@ -462,7 +462,7 @@ TEST_P(FullDisk, FailsASaveBeforeTouchingAByteAndLetsTheOpeningLoad) {
             if (c.step == Step::saveInPlace) {
                 dirs.chmod("play", 0555);
             }
-            return saving(dirs.files, longTakings);
+            return saving(dirs.files, longBankText);
         },
         c.step == Step::saveInPlace);
     if (const std::string refused = tmpfsRefused(kind, outcome); !refused.empty()) {
