@@ -519,25 +519,29 @@ std::string withFreeDescriptors(const CounterDirs& dirs, int free,
 }
 
 // How many descriptors each step needs: none free fails the opening and the
-// save alike; one free lets the file open but not its replacement, and the
-// save must then fail whole rather than fall back to writing in place; two
-// are enough to save.
+// save alike, of the files there or of new ones; one free lets the file open
+// but not its replacement, and the save must then fail whole rather than
+// fall back to writing in place; two are enough to save.
 TEST(TooManyOpenFiles, FailsAStepWithNothingChangedUntilTwoAreFree) {
     struct Row {
         const char* step;
         int free;
         std::string outcome;
+        bool filesThere = true;
     };
     const Row rows[] = {
         {"opening", 0, "Too many open files | takings '0' | odds 20\nunchanged"},
         {"save", 0, "Too many open files\nunchanged"},
+        {"save of new files", 0, "Too many open files\nunchanged", false},
         {"save", 1, "Too many open files\nunchanged"},
         {"save", 2, "saved\nchanged"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.step) + " with " + std::to_string(row.free) + " free");
         CounterDirs dirs;
-        dirs.putBoth();
+        if (row.filesThere) {
+            dirs.putBoth();
+        }
         const MachineState::Opened opened = testing::openedNow(dirs.files);
         const bool isOpening = std::string_view(row.step) == "opening";
         EXPECT_EQ(withFreeDescriptors(
