@@ -278,14 +278,14 @@ TEST(SpinOutcome, FaceDrawComesFirstAndOffsetSecond) {
     // Swapping the two outputs must change the result.
     const std::uint32_t faceOut = outputDrawing(7, 10);
     const std::uint32_t offsetOut = outputDrawing(3, 99);
-    EXPECT_EQ(spinOutcome(100, faceOut, offsetOut),
+    EXPECT_EQ(spinFromOutputs(100, faceOut, offsetOut),
               (SpinOutcome{.face = 888, .shown = 891, .spreadAfter = 99, .win = nullptr}));
 }
 
 TEST(SpinOutcome, MostNegativeCounterWrapsOnItsDecrement) {
     // -2147483648 - 1 wraps to 2147483647: an ordinary positive counter.
     // 2147483647 + 5 wraps.
-    EXPECT_EQ(spinOutcome(-2147483647 - 1, outputDrawing(1, 10), 0u),
+    EXPECT_EQ(spinFromOutputs(-2147483647 - 1, outputDrawing(1, 10), 0u),
               (SpinOutcome{.face = 222,
                            .shown = 222,
                            .spreadAfter = -2147483647 - 1 + 4,
