@@ -40,8 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // The standard library's own decimal conversion is the format's reference.
-    if (expected && vokarin::formatInteger(*expected) != std::to_string(*expected)) {
+    // Every value the parse gives is formatted as the reference spells it
+    // and reads back as itself.
+    if (expected &&
+        (vokarin::formatInteger(*expected) != vokarin::fuzz::referenceFormat(*expected) ||
+         vokarin::fuzz::referenceParse(vokarin::formatInteger(*expected)) != expected)) {
         fail("formatInteger does not give back the value as plain decimal", text);
     }
     return 0;

@@ -1,5 +1,9 @@
 #include "integer_reference.h"
 
+#include <array>
+#include <cstddef>
+#include <string>
+
 namespace vokarin::fuzz {
 namespace {
 
@@ -73,6 +77,32 @@ constexpr std::optional<std::int32_t> parse(std::string_view text) {
     return signedDecimal(text);
 }
 
+// A formatted value: at most a sign and ten digits.
+struct Formatted {
+    std::array<char, 11> chars{};
+    std::size_t size = 0;
+
+    constexpr std::string_view text() const { return {chars.data(), size}; }
+};
+
+constexpr Formatted format(std::int32_t value) {
+    std::int64_t magnitude = value < 0 ? -std::int64_t{value} : std::int64_t{value};
+    std::array<char, 10> reversed{};
+    std::size_t digits = 0;
+    do {
+        reversed[digits++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    Formatted out;
+    if (value < 0) {
+        out.chars[out.size++] = '-';
+    }
+    while (digits > 0) {
+        out.chars[out.size++] = reversed[--digits];
+    }
+    return out;
+}
+
 // The reference is checked on its own before it checks anything else.
 static_assert(parse("  42") == 42);
 static_assert(parse("+7") == 7 && parse("-0") == 0 && parse("007") == 7);
@@ -84,11 +114,18 @@ static_assert(parse("0xFFFFFFFF") == -1 && parse("$80000000") == -2147483647 - 1
 static_assert(!parse("$123456789") && !parse("0x") && !parse("-$1") && !parse("0$1"));
 static_assert(!parse("") && !parse("   ") && !parse("+") && !parse("1 ") && !parse("\t1"));
 static_assert(!parse("12abc") && !parse("0x1g"));
+static_assert(format(0).text() == "0" && format(7).text() == "7" && format(-40).text() == "-40");
+static_assert(format(2147483647).text() == "2147483647");
+static_assert(format(-2147483647 - 1).text() == "-2147483648");
 
 } // namespace
 
 std::optional<std::int32_t> referenceParse(std::string_view text) {
     return parse(text);
+}
+
+std::string referenceFormat(std::int32_t value) {
+    return std::string(format(value).text());
 }
 
 } // namespace vokarin::fuzz

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vokarin::fuzz {
@@ -12,5 +13,10 @@ namespace vokarin::fuzz {
 // "0X" and one to eight hexadecimal digits taken as a 32-bit pattern; nothing
 // after; empty text fails. One pass over the text, no allocation, any length.
 std::optional<std::int32_t> referenceParse(std::string_view text);
+
+// The integer format stated a second time, digit by digit: "-" for a
+// negative value, then the decimal digits of its magnitude with no leading
+// zero ("0" for zero), nothing else.
+std::string referenceFormat(std::int32_t value);
 
 } // namespace vokarin::fuzz

@@ -12,7 +12,7 @@ namespace vokarin {
 // the takings are not here: between events they live only as the texts of the
 // window's fields.
 struct MachineState {
-    std::int32_t spread = 0; // the odds counter
+    std::int32_t spread = 0; // spread: the odds counter
     std::int32_t face = 0;   // face value of the latest spin
     std::int32_t shown = 0;  // number shown by the latest spin
 
@@ -22,27 +22,35 @@ struct MachineState {
     struct Opened {
         file_access::FileIdentity bank;
         file_access::FileIdentity spread;
+
+        friend bool operator==(const Opened&, const Opened&) = default;
     } opened{};
+
+    friend bool operator==(const MachineState&, const MachineState&) = default;
 };
 
-// What the game needs of the window, named after the controls that hold the
-// values: Edit1 the display, Edit2 the takings (hidden), Edit3 the coins,
-// Edit4 the mirror of the odds counter (hidden), Label1 the status line and
-// Button1 the Spin button. Texts are UTF-8.
+// What the game needs of the window, in the game's own words: the display,
+// the takings text (kept, not shown), the coins, the odds counter's mirror
+// (kept, not shown), the status line and the spin control. Texts are UTF-8.
+// The window decides which of its controls holds each.
 class MachineFields {
 public:
     virtual ~MachineFields() = default;
 
-    virtual std::string edit2() const = 0;
-    virtual std::string edit3() const = 0;
-    virtual std::string edit4() const = 0;
+    // bank: the machine's takings, as the text that holds them.
+    virtual std::string bankText() const = 0;
+    virtual std::string coinsText() const = 0;
+    // The odds counter as last written out, the text Exit saves.
+    virtual std::string spreadMirror() const = 0;
 
-    virtual void setEdit1(std::string_view text) = 0;
-    virtual void setEdit2(std::string_view text) = 0;
-    virtual void setEdit3(std::string_view text) = 0;
-    virtual void setEdit4(std::string_view text) = 0;
-    virtual void setLabel1(std::string_view text) = 0;
-    virtual void disableButton1() = 0;
+    // The number the latest spin shows (or the opening's "777").
+    virtual void setDisplay(std::string_view text) = 0;
+    virtual void setBankText(std::string_view text) = 0;
+    virtual void setCoinsText(std::string_view text) = 0;
+    virtual void setSpreadMirror(std::string_view text) = 0;
+    virtual void setStatus(std::string_view text) = 0;
+    // No more spins this run; Exit stays.
+    virtual void disableSpin() = 0;
 };
 
 } // namespace vokarin

@@ -24,7 +24,7 @@ namespace {
 
 void setSpread(MachineState& machine, MachineFields& fields, std::int32_t spread) {
     machine.spread = spread;
-    fields.setEdit4(formatInteger(spread));
+    fields.setSpreadMirror(formatInteger(spread));
 }
 
 } // namespace
@@ -39,17 +39,19 @@ void restoreCounters(MachineState& machine, MachineFields& fields, const Counter
     // afresh, so here it is only checked.
     try {
         const std::string bankLine = readCounterFile(files.bank, machine.opened.bank);
-        fields.setEdit2(bankLine);
+        fields.setBankText(bankLine);
         parseInteger(bankLine);
     } catch (const GameError&) {
         firstFailure = std::current_exception();
     } catch (const std::bad_alloc&) {
-        // The line never reached Edit2 whole: Exit must not save what is
-        // there in its place.
+        // The line never reached the takings text whole: Exit must not save
+        // what is there in its place.
         machine.opened.bank.kind = file_access::FileIdentity::Kind::unreadable;
         firstFailure = std::make_exception_ptr(FileError(ENOMEM));
     }
 
+    // Read even when the takings failed: the counter file is then named as
+    // read, so that Exit may still save the counter the machine plays with.
     try {
         setSpread(
             machine, fields,
@@ -71,11 +73,12 @@ void restoreCounters(MachineState& machine, MachineFields& fields, const Counter
 
 void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion& askStake,
               const CounterFiles& files) {
-    fields.setEdit1(openingDisplay);
+    fields.setDisplay(openingDisplay);
     restoreCounters(machine, fields, files);
 
     const std::int32_t coins = coinsForRoubles(parseInteger(askStake()));
-    fields.setEdit3(formatInteger(coins));
+    fields.setCoinsText(formatInteger(coins));
+    // A stake that buys no coin leaves nothing to spin with.
     if (!canSpin(coins)) {
         stopSpinning(fields);
     }
@@ -84,11 +87,13 @@ void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion&
 void savePlay(const MachineFields& fields, MachineState::Opened& opened,
               const CounterFiles& files) {
     using Kind = file_access::FileIdentity::Kind;
+    // A file the opening could not read is never written over: its content,
+    // unseen, may be worth more than what the machine would put there.
     if (opened.bank.kind != Kind::unreadable) {
-        writeCounterFile(files.bank, fields.edit2(), opened.bank);
+        writeCounterFile(files.bank, fields.bankText(), opened.bank);
     }
     if (opened.spread.kind != Kind::unreadable) {
-        writeCounterFile(files.spread, fields.edit4(), opened.spread);
+        writeCounterFile(files.spread, fields.spreadMirror(), opened.spread);
     }
 }
 

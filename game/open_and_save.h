@@ -24,6 +24,8 @@ inline constexpr std::int32_t freshSpread = spreadAfterSmallestWin;
 // unreadable or not an integer) and one of 0 or below, with which the machine
 // would all but never pay, give the fresh counter.
 constexpr std::int32_t spreadAtOpening(std::optional<std::int32_t> loaded) {
+    // The fresh 20, not 0: over a counter of 0 or below the offset draw
+    // spans the whole 32-bit range, and a win all but never comes.
     return loaded.has_value() && *loaded >= 1 ? *loaded : freshSpread;
 }
 
@@ -35,13 +37,13 @@ std::int32_t coinsForRoubles(std::int32_t roubles);
 using StakeQuestion = std::function<std::string()>;
 
 // The counters' part of the opening: the first line of the takings file goes
-// unchanged into Edit2 and is checked; then the odds counter is read, set by
-// spreadAtOpening and mirrored into Edit4. The odds counter is read even
+// unchanged into the takings text and is checked; then the odds counter is
+// read, set by spreadAtOpening and mirrored. The odds counter is read even
 // when the takings failed. Afterwards machine.opened says what each name
 // stood for. Throws GameError for the first file that cannot be read or
 // holds no integer (a first line beyond the memory there is: ENOMEM, and
 // the takings file then counts as unreadable); a counter that failed is the
-// fresh one, and Edit2 holds what was read (if anything).
+// fresh one, and the takings text holds what was read (if anything).
 void restoreCounters(MachineState& machine, MachineFields& fields, const CounterFiles& files = {});
 
 // The opening of play: writes the display, restores the counters, asks the

@@ -7,13 +7,15 @@
 namespace vokarin {
 
 void stopSpinning(MachineFields& fields) {
-    fields.setLabel1(noCoinsStatus);
-    fields.disableButton1();
+    fields.setStatus(noCoinsStatus);
+    fields.disableSpin();
 }
 
 void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random) {
-    std::int32_t bank = wrappingAdd(parseInteger(fields.edit2()), 1);
-    const std::int32_t coinsBefore = parseInteger(fields.edit3());
+    std::int32_t bank = wrappingAdd(parseInteger(fields.bankText()), 1);
+    const std::int32_t coinsBefore = parseInteger(fields.coinsText());
+    // No spin without a coin: the coins would go below 0 and the takings
+    // would count a coin never paid in.
     if (!canSpin(coinsBefore)) {
         stopSpinning(fields);
         return;
@@ -24,19 +26,20 @@ void playSpin(MachineState& machine, MachineFields& fields, RandomSource& random
     machine.shown = outcome.shown;
     machine.spread = outcome.spreadAfter;
 
-    fields.setEdit1(formatInteger(outcome.shown));
+    fields.setDisplay(formatInteger(outcome.shown));
     const std::int32_t coins = settleCoins(coinsBefore, outcome.win);
     if (outcome.win != nullptr) {
         bank = wrappingSub(bank, outcome.win->coinsWon);
-        fields.setLabel1(outcome.win->status);
+        fields.setStatus(outcome.win->status);
     } else {
-        fields.setLabel1(nothingWonStatus);
+        fields.setStatus(nothingWonStatus);
     }
 
-    fields.setEdit3(formatInteger(coins));
-    fields.setEdit2(formatInteger(bank));
-    // What Exit saves is the counter as this spin left it.
-    fields.setEdit4(formatInteger(machine.spread));
+    fields.setCoinsText(formatInteger(coins));
+    fields.setBankText(formatInteger(bank));
+    // Mirrored after the spin, so that Exit saves the counter this spin left,
+    // not the one it started from.
+    fields.setSpreadMirror(formatInteger(machine.spread));
 
     if (!canSpin(coins)) {
         stopSpinning(fields);

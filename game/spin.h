@@ -7,7 +7,7 @@ namespace vokarin {
 
 // Plays one spin on the window's fields: the player's coin goes into the
 // takings, the number is drawn and shown, any prize is paid, and the odds
-// counter as the spin leaves it is mirrored into Edit4. When the coins are
+// counter as the spin leaves it is mirrored. When the coins are
 // gone Spin is disabled with the no-coins message; a spin asked for without
 // a coin changes nothing but disabling Spin. Throws GameError when the
 // takings field holds no integer, before anything has changed.

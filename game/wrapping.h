@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-// The machine counts in signed 32-bit integers that wrap around on overflow,
-// like the registers of the machine the game was first written for. Doing the
-// sums in unsigned arithmetic keeps them free of undefined behaviour; the
-// conversion back to signed is modular since C++20.
+// The machine counts in signed 32-bit integers that wrap around on overflow:
+// a count past 2147483647 goes on from -2147483648, the same on every
+// platform, so the counter files mean the same everywhere. Doing the sums in
+// unsigned arithmetic keeps them free of undefined behaviour; the conversion
+// back to signed is modular since C++20.
 namespace vokarin {
 
 constexpr std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {

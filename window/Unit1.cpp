@@ -35,7 +35,7 @@ constexpr QRect edit1Geometry{78, 16, 54, 52};
 constexpr QRect edit3Geometry{88, 152, 33, 41};
 
 // Row pitch of the pay table memos: all eight rows fit the memo's height,
-// whatever line spacing the face that stands in for Palatino brings.
+// whatever line spacing the font that stands in for Palatino brings.
 constexpr int memoLinePitch = 22;
 
 void fill(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
@@ -63,8 +63,8 @@ Label* tealLabel(QWidget* parent, const char* name, const QRect& geometry, const
 }
 
 // A label sized for its text: never smaller than designed, and grown when the
-// face the machine has is wider than the one it was designed with.
-void fitToText(QLabel* label) {
+// font the machine has is wider than the one it was designed with.
+void growToText(QLabel* label) {
     label->resize(label->size().expandedTo(label->sizeHint()));
 }
 
@@ -89,9 +89,9 @@ QTextEdit* payTableMemo(QWidget* parent, const char* name, const QRect& geometry
 }
 
 // A fixed-height line has its baseline at four fifths of the pitch, less the
-// line gap of the face. The top margin gives the gap back and the bottom one
-// takes it, so the rows sit in the same place in every face.
-void alignRowsToFace(QTextEdit* memo) {
+// line gap of the font. The top margin gives the gap back and the bottom one
+// takes it, so the rows sit in the same place in every font.
+void alignRowsToFont(QTextEdit* memo) {
     QTextDocument* document = memo->document();
     const qreal gap = std::max(QFontMetricsF(memo->font()).leading(), 0.0);
     QTextFrameFormat page = document->rootFrame()->frameFormat();
@@ -136,7 +136,8 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// An edit box shows its text from the start, as the game's display did.
+// An edit box shows its text from the start, so that a number too long for
+// its box shows its leading digits, not its last ones.
 void setEditText(QLineEdit* control, std::string_view text) {
     control->setText(fromUtf8(text));
     control->setCursorPosition(0);
@@ -172,18 +173,18 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files,
     // Creating the window runs the opening while it is still invisible.
     FormCreate();
 
-    // Only now do the controls get their faces and fit their texts: a text
-    // box lays its text out, loading its face, the moment it gets a font,
-    // and the stake dialog should not wait for the faces of a window not yet
+    // Only now do the controls get their fonts and fit their texts: a text
+    // box lays its text out, loading its font, the moment it gets one,
+    // and the stake dialog should not wait for the fonts of a window not yet
     // seen. From here on every change of a text refits its control.
-    applyFaces();
+    applyFonts();
     opened_ = true;
     fitToTexts();
 }
 
 void Tchis::createControls() {
     // In the designed creation order; labels first, so that every other
-    // control lies above them. Their faces come after the opening.
+    // control lies above them. Their fonts come after the opening.
     Label3 = tealLabel(this, "Label3", {0, 0, 305, 345}, {});
 
     Label1 = tealLabel<AnnouncedLabel>(this, "Label1", {48, 192, 81, 13},
@@ -235,17 +236,18 @@ void Tchis::createControls() {
     Button2 = button(this, "Button2", {216, 312, 75, 25}, QStringLiteral("Выход"));
     connect(Button2, &QPushButton::clicked, this, &Tchis::Button2Click);
 
+    // The fresh counter, the one a machine with none to go on plays with.
     Edit4 = edit(this, "Edit4", {232, 264, 65, 21}, QString::number(vokarin::freshSpread));
     Edit4->hide();
 }
 
-void Tchis::applyFaces() {
-    // Every control without a face of its own takes the window's.
+void Tchis::applyFonts() {
+    // Every control without a font of its own takes the window's.
     setFont(windowFont());
     Label2->setFont(sansFont(13));
     for (QTextEdit* memo : {Memo1, Memo2}) {
         memo->setFont(palatinoBoldFont(19));
-        alignRowsToFace(memo);
+        alignRowsToFont(memo);
     }
     QFont bold = windowFont();
     bold.setBold(true);
@@ -255,8 +257,8 @@ void Tchis::applyFaces() {
 }
 
 void Tchis::fitToTexts() {
-    fitToText(Label2);
-    fitToText(Label4);
+    growToText(Label2);
+    growToText(Label4);
     fitStatusLine();
     fitDisplay();
     fitCoins();
@@ -270,12 +272,12 @@ void Tchis::fitStatusLine() {
 }
 void Tchis::fitDisplay() {
     if (opened_) {
-        fitToText(Edit1, edit1Geometry, Panel1->x());
+        widenToText(Edit1, edit1Geometry, Panel1->x());
     }
 }
 void Tchis::fitCoins() {
     if (opened_) {
-        fitToText(Edit3, edit3Geometry, Panel1->x());
+        widenToText(Edit3, edit3Geometry, Panel1->x());
     }
 }
 
@@ -312,37 +314,37 @@ void Tchis::Button2Click() {
     });
 }
 
-std::string Tchis::edit2() const {
+std::string Tchis::bankText() const {
     return Edit2->text().toStdString();
 }
-std::string Tchis::edit3() const {
+std::string Tchis::coinsText() const {
     return Edit3->text().toStdString();
 }
-std::string Tchis::edit4() const {
+std::string Tchis::spreadMirror() const {
     return Edit4->text().toStdString();
 }
 
-void Tchis::setEdit1(std::string_view text) {
+void Tchis::setDisplay(std::string_view text) {
     setEditText(Edit1, text);
     fitDisplay();
 }
-void Tchis::setEdit2(std::string_view text) {
+void Tchis::setBankText(std::string_view text) {
     setEditText(Edit2, text);
 }
-void Tchis::setEdit3(std::string_view text) {
+void Tchis::setCoinsText(std::string_view text) {
     setEditText(Edit3, text);
     fitCoins();
 }
-void Tchis::setEdit4(std::string_view text) {
+void Tchis::setSpreadMirror(std::string_view text) {
     setEditText(Edit4, text);
 }
 
-void Tchis::setLabel1(std::string_view text) {
+void Tchis::setStatus(std::string_view text) {
     Label1->setAnnouncedText(fromUtf8(text));
     fitStatusLine();
 }
 
-void Tchis::disableButton1() {
+void Tchis::disableSpin() {
     // The focus goes to Exit first: left on a disabled Spin it would fall
     // to the display, which selects its text. Enter or Space then leaves,
     // once pressed deliberately (ExitKeyGuard).

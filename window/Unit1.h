@@ -14,11 +14,14 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-// The game's one window, chis. Its controls carry the names the game knows
-// them by (also as their object names); between events the texts of Edit2
-// and Edit3 are the only copy of the takings and the coins. Creating the
-// window runs the opening of play before it is shown; Spin and Exit run the
-// other two handlers. The window implements the game's field seam itself.
+// The game's one window, chis. Its controls carry their designed names (also
+// as their object names); between events the texts of Edit2 and Edit3 are the
+// only copy of the takings and the coins. Creating the window runs the
+// opening of play before it is shown; Spin and Exit run the other two
+// handlers. The window implements the game's field seam itself, and its
+// overrides are the one place that says which control holds what: Edit1 the
+// display, Edit2 the takings, Edit3 the coins, Edit4 the odds counter's
+// mirror, Label1 the status line, Button1 the spin control.
 class Tchis final : public QWidget, private vokarin::MachineFields {
     Q_OBJECT
 
@@ -34,14 +37,14 @@ private:
     void createControls();
     void chainTabOrder();
     void describeForScreenReaders();
-    // Gives the window and its controls their designed faces.
-    void applyFaces();
+    // Gives the window and its controls their designed fonts.
+    void applyFonts();
     // Sizes the controls whose size follows their text (the status line, the
-    // labels in a wider stand-in face, the number boxes) to their texts; run
-    // once the faces are there, after the opening.
+    // labels in a wider stand-in font, the number boxes) to their texts; run
+    // once the fonts are there, after the opening.
     void fitToTexts();
     // Each refits one control whose text a handler changes; nothing during
-    // the opening, before the faces are there.
+    // the opening, before the fonts are there.
     void fitStatusLine();
     void fitDisplay();
     void fitCoins();
@@ -50,15 +53,15 @@ private:
     void Button1Click();
     void Button2Click();
 
-    std::string edit2() const override;
-    std::string edit3() const override;
-    std::string edit4() const override;
-    void setEdit1(std::string_view text) override;
-    void setEdit2(std::string_view text) override;
-    void setEdit3(std::string_view text) override;
-    void setEdit4(std::string_view text) override;
-    void setLabel1(std::string_view text) override;
-    void disableButton1() override;
+    std::string bankText() const override;
+    std::string coinsText() const override;
+    std::string spreadMirror() const override;
+    void setDisplay(std::string_view text) override;
+    void setBankText(std::string_view text) override;
+    void setCoinsText(std::string_view text) override;
+    void setSpreadMirror(std::string_view text) override;
+    void setStatus(std::string_view text) override;
+    void disableSpin() override;
 
     vokarin::RandomSource& random_;
     vokarin::CounterFiles files_;

@@ -23,7 +23,7 @@ std::optional<QString> foundryOf(const QString& listed, const QString& family) {
 } // namespace
 
 QString pickInstalledFamily(const QStringList& wanted, const QStringList& installed,
-                            const FaceRank& rank) {
+                            const FontRank& rank) {
     for (const QString& family : wanted) {
         const QString* best = nullptr;
         int bestRank = 0;

@@ -6,11 +6,11 @@
 
 namespace vokarin::window {
 
-// How much a face of an installed family is to be preferred; only compared
+// How much a font of an installed family is to be preferred; only compared
 // between the foundries that ship the same family.
-using FaceRank = std::function<int(const QString& family, const QString& foundry)>;
+using FontRank = std::function<int(const QString& family, const QString& foundry)>;
 
-// The one installed family that stands in for a face. `wanted` lists family
+// The one installed family that stands in for a font. `wanted` lists family
 // names in order of preference; `installed` is the font database's list of
 // families, where a family that several foundries ship appears once per
 // foundry as "Family [foundry]". Returns the first wanted family that is
@@ -19,6 +19,6 @@ using FaceRank = std::function<int(const QString& family, const QString& foundry
 // installed, returns the first wanted name unchanged, for the platform's own
 // substitution to replace. Names compare case-insensitively.
 QString pickInstalledFamily(const QStringList& wanted, const QStringList& installed,
-                            const FaceRank& rank);
+                            const FontRank& rank);
 
 } // namespace vokarin::window

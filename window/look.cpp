@@ -1,7 +1,7 @@
 #include "look.h"
 
-#include "face_format.h"
 #include "font_choice.h"
+#include "font_format.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -9,19 +9,19 @@
 namespace vokarin::window {
 namespace {
 
-// Of two foundries that ship the same family, the OpenType face first: it is
+// Of two foundries that ship the same family, the OpenType font first: it is
 // the one the system's font configuration matches, and of the same design as
-// the Type 1 face beside it. Scalable faces come before bitmap ones.
-int faceRank(const QString& family, const QString& foundry) {
+// the Type 1 font beside it. Scalable fonts come before bitmap ones.
+int fontRank(const QString& family, const QString& foundry) {
     const QString listed = QStringLiteral("%1 [%2]").arg(family, foundry);
-    return (hasOpenTypeFace(family, foundry) ? 2 : 0) +
+    return (hasOpenTypeFont(family, foundry) ? 2 : 0) +
            (QFontDatabase::isSmoothlyScalable(listed) ? 1 : 0);
 }
 
 // One exact family rather than a list: given several, the toolkit asks the
 // platform for the fallbacks of each font at every size it loads.
 QString standIn(const QStringList& wanted) {
-    return pickInstalledFamily(wanted, QFontDatabase::families(), faceRank);
+    return pickInstalledFamily(wanted, QFontDatabase::families(), fontRank);
 }
 
 // A character height in Windows terms is the em size without the internal
@@ -30,7 +30,7 @@ QString standIn(const QStringList& wanted) {
 QFont fontOf(const QString& family, QFont::StyleHint hint, int pixelSize) {
     QFont font;
     font.setFamily(family);
-    // Where no wanted family is installed, the platform substitutes a face
+    // Where no wanted family is installed, the platform substitutes a font
     // of this kind.
     font.setStyleHint(hint);
     font.setPixelSize(pixelSize);

@@ -30,9 +30,9 @@ inline QColor black() {
 }
 
 // The installed families that stand in for "MS Sans Serif" and "Palatino
-// Linotype": the face itself where it is installed, else the nearest free
+// Linotype": the font itself where it is installed, else the nearest free
 // one, each as one exact name of the font database (with its foundry where
-// two foundries ship it, the OpenType face preferred). Chosen once per run,
+// two foundries ship it, the OpenType font preferred). Chosen once per run,
 // on the first call, which needs the QGuiApplication.
 const QString& sansFamily();
 const QString& palatinoFamily();

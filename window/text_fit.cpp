@@ -31,7 +31,7 @@ int widthShowingWholeText(const QLineEdit* edit) {
     return chrome + qRound(text);
 }
 
-void fitToText(QLineEdit* edit, QRect designed, int limitX) {
+void widenToText(QLineEdit* edit, QRect designed, int limitX) {
     edit->setGeometry(designed);
     edit->setGeometry(widenedToFit(designed, widthShowingWholeText(edit), limitX));
 }

@@ -28,6 +28,6 @@ int widthShowingWholeText(const QLineEdit* edit);
 
 // Gives a line edit designed at designed the geometry widenedToFit gives for
 // its current text.
-void fitToText(QLineEdit* edit, QRect designed, int limitX);
+void widenToText(QLineEdit* edit, QRect designed, int limitX);
 
 } // namespace vokarin::window

@@ -41,7 +41,7 @@ std::string routeName(const ::testing::TestParamInfo<Route>& info) {
 }
 
 const char* const oldTakings = "-10";
-const char* const newTakings = "-8";
+const char* const newBankText = "-8";
 const char* const oldOdds = "20";
 const char* const newOdds = "19";
 
@@ -58,8 +58,8 @@ void arrange(const CounterDirs& dirs, Route route) {
 
 // The directory after a save that ended well.
 Snapshot savedState(Snapshot state) {
-    for (const auto& [name, bytes] : {std::pair{"play/data.dm", newTakings},
-                                      {"play/data.bak", newTakings},
+    for (const auto& [name, bytes] : {std::pair{"play/data.dm", newBankText},
+                                      {"play/data.bak", newBankText},
                                       {"play/via.pb", newOdds},
                                       {"play/via.bak", newOdds}}) {
         if (state.count(name) > 0) {
@@ -72,7 +72,7 @@ Snapshot savedState(Snapshot state) {
 // The save with the usual new texts, by the route asked for.
 std::string saveIn(const CounterDirs& dirs, Route route) {
     calls::refuseUnnamedFiles(route == Route::named);
-    std::string outcome = saving(dirs.files, newTakings, newOdds);
+    std::string outcome = saving(dirs.files, newBankText, newOdds);
     calls::refuseUnnamedFiles(false);
     return outcome;
 }
@@ -112,7 +112,7 @@ TEST_P(SaveKilled, BeforeAnyCallLeavesEachFileOldOrNewAndTheNextSaveClearsUp) {
         for (const std::string name : {"play/data.dm", "play/via.pb"}) {
             const std::string line = readCounterFile(dirs.base.path() / name);
             const std::string oldLine = name == "play/data.dm" ? oldTakings : oldOdds;
-            const std::string newLine = name == "play/data.dm" ? newTakings : newOdds;
+            const std::string newLine = name == "play/data.dm" ? newBankText : newOdds;
             EXPECT_TRUE(line == oldLine || line == newLine) << name << " reads '" << line << "'";
             if (GetParam() != Route::inPlace) {
                 // A replacement is whole: every byte, mode and owner is the
@@ -243,7 +243,7 @@ struct CallFault {
     calls::Target target;
     // How the directory must look afterwards: untouched, or the takings
     // already saved (the failure came after their new bytes were in place).
-    enum class Takings { old, saved, firstLineSaved } takings;
+    enum class BankFile { old, saved, firstLineSaved } bankFile;
 };
 
 void PrintTo(const CallFault& c, std::ostream* os) {
@@ -264,7 +264,7 @@ TEST_P(SaveCallFails, ReportsTheErrorAndLeavesTheFilesWholeWithNothingBehind) {
     EXPECT_EQ(outcome, "I/O error " + std::to_string(EIO));
 
     Snapshot expected = before;
-    if (fault.takings == CallFault::Takings::saved) {
+    if (fault.bankFile == CallFault::BankFile::saved) {
         const Snapshot saved = savedState(before);
         for (const char* name : {"play/data.dm", "play/data.bak"}) {
             if (saved.count(name) > 0) {
@@ -272,35 +272,35 @@ TEST_P(SaveCallFails, ReportsTheErrorAndLeavesTheFilesWholeWithNothingBehind) {
             }
         }
     }
-    if (fault.takings == CallFault::Takings::firstLineSaved) {
+    if (fault.bankFile == CallFault::BankFile::firstLineSaved) {
         // Cut short before the truncation: the new text and a line feed.
         expected["play/data.dm"] = CounterDirs::withBytes(before.at("play/data.dm"), "-8\n");
         expected["play/data.bak"] = expected["play/data.dm"];
-        EXPECT_EQ(readCounterFile(dirs.play / "data.dm"), newTakings);
+        EXPECT_EQ(readCounterFile(dirs.play / "data.dm"), newBankText);
     }
     EXPECT_EQ(toText(dirs.state()), toText(expected));
 }
 
 using Target = calls::Target;
-using Takings = CallFault::Takings;
+using BankFile = CallFault::BankFile;
 
 INSTANTIATE_TEST_SUITE_P(
     CounterFiles, SaveCallFails,
     ::testing::Values(
         CallFault{"FlushOfTheUnnamedFile", Route::unnamed, "fsync", Target::writtenFile,
-                  Takings::old},
+                  BankFile::old},
         CallFault{"CloseOfTheUnnamedFile", Route::unnamed, "close", Target::writtenFile,
-                  Takings::old},
-        CallFault{"FlushOfTheNamedFile", Route::named, "fsync", Target::writtenFile, Takings::old},
-        CallFault{"CloseOfTheNamedFile", Route::named, "close", Target::writtenFile, Takings::old},
+                  BankFile::old},
+        CallFault{"FlushOfTheNamedFile", Route::named, "fsync", Target::writtenFile, BankFile::old},
+        CallFault{"CloseOfTheNamedFile", Route::named, "close", Target::writtenFile, BankFile::old},
         CallFault{"FlushOfTheDirectory", Route::unnamed, "fsync", Target::directory,
-                  Takings::saved},
+                  BankFile::saved},
         CallFault{"CloseOfTheDirectory", Route::unnamed, "close", Target::directory,
-                  Takings::saved},
+                  BankFile::saved},
         CallFault{"TruncationInPlace", Route::inPlace, "ftruncate", Target::writtenFile,
-                  Takings::firstLineSaved},
-        CallFault{"FlushInPlace", Route::inPlace, "fsync", Target::writtenFile, Takings::saved},
-        CallFault{"CloseInPlace", Route::inPlace, "close", Target::writtenFile, Takings::saved}),
+                  BankFile::firstLineSaved},
+        CallFault{"FlushInPlace", Route::inPlace, "fsync", Target::writtenFile, BankFile::saved},
+        CallFault{"CloseInPlace", Route::inPlace, "close", Target::writtenFile, BankFile::saved}),
     [](const ::testing::TestParamInfo<CallFault>& info) { return std::string(info.param.name); });
 
 } // namespace

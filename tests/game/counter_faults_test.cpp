@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace vokarin {
@@ -297,37 +299,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The opening and the Exit after it, as the player meets them: each one's
 // message, or "opened" / "saved".
-std::string openingThenExit(const CounterDirs& dirs, const std::string& takingsAtExit) {
-    MachineState machine;
-    testing::FakeFields fields;
-    std::string outcome = "opened";
-    try {
-        openPlay(
-            machine, fields, [] { return std::string("100"); }, dirs.files);
-    } catch (const GameError& error) {
-        outcome = error.message();
-    }
-    fields.bank = takingsAtExit;
-    try {
-        savePlay(fields, machine.opened, dirs.files);
-        return outcome + " / saved";
-    } catch (const GameError& error) {
-        return outcome + " / " + error.message();
-    }
+std::string openingThenExit(const CounterDirs& dirs, const std::string& bankAtExit) {
+    testing::MachineRun run;
+    const std::string opened = run.open(dirs.files);
+    run.fields.bank = bankAtExit;
+    return opened + " / " + run.exit(dirs.files);
 }
 
 TEST(UnreadCounterFile, IsNeverWrittenOverAndTheOtherFileIsStillSaved) {
     // Writable but unreadable for nobody: the opening learns nothing of its
     // five characters, so Exit writes no text over them, longer or shorter.
-    for (const char* takings : {"0", "54321", "1234567"}) {
-        SCOPED_TRACE(takings);
+    for (const char* bank : {"0", "54321", "1234567"}) {
+        SCOPED_TRACE(bank);
         CounterDirs dirs;
         dirs.put("play/data.dm", "12345", 0200);
         dirs.put("play/via.pb", "87");
         Snapshot expected = dirs.state();
         expected["play/via.pb"] = CounterDirs::withBytes(expected["play/via.pb"], "87");
         EXPECT_EQ(asNobody(dirs.base.path(),
-                           [&dirs, text = takings] { return openingThenExit(dirs, text); }),
+                           [&dirs, text = bank] { return openingThenExit(dirs, text); }),
                   "File access denied / saved");
         EXPECT_EQ(toText(dirs.state()), toText(expected));
     }
@@ -349,10 +339,10 @@ bool underAddressSanitizer() {
 // grow by only `room` more; its outcome, and whether the file kept its size.
 std::string longLineUnderAMemoryLimit(off_t size, rlim_t room) {
     CounterDirs dirs;
-    const fs::path takings = dirs.play / "data.dm";
+    const fs::path bankFile = dirs.play / "data.dm";
     dirs.put("play/via.pb", "87");
     {
-        const int fd = ::open(takings.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(bankFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0 || ::ftruncate(fd, size) != 0) {
             return "cannot make the sparse file";
         }
@@ -370,7 +360,7 @@ std::string longLineUnderAMemoryLimit(off_t size, rlim_t room) {
         }
         return openingThenExit(dirs, "0");
     });
-    const bool kept = fs::file_size(takings) == static_cast<std::uintmax_t>(size);
+    const bool kept = fs::file_size(bankFile) == static_cast<std::uintmax_t>(size);
     return outcome + (kept ? " | kept" : " | changed") + " | odds file '" +
            dirs.base.read("play/via.pb") + "'";
 }
@@ -423,7 +413,7 @@ std::string recordMethod(const std::string& outcome) {
     return outcome.substr(lineEnd + 1);
 }
 
-const std::string longTakings(10'000, '9');
+const std::string longBankText(10'000, '9');
 
 // The Tmpfs cases stand for a real full filesystem. Where this machine lets
 // no test mount one, they say why and skip: their SizeLimit twins already
@@ -437,67 +427,63 @@ std::string tmpfsRefused(testing::FullDisk::Kind kind, const std::string& outcom
     return outcome.substr(0, outcome.find('\n'));
 }
 
+// One step beside a full disk: the opening, or Exit saving a takings text
+// too long for the room left, with the folder writable or (to nobody)
+// read-only, so that the save goes in place.
+struct FullDiskCase {
+    const char* name;
+    enum class Step { opening, save, saveInPlace } step;
+    std::string outcome;
+};
+
 // A full tmpfs where this machine lets the test mount one, and the file size
 // limit everywhere.
-class FullDisk : public ::testing::TestWithParam<testing::FullDisk::Kind> {};
+class FullDisk
+    : public ::testing::TestWithParam<std::tuple<testing::FullDisk::Kind, FullDiskCase>> {};
 
-TEST_P(FullDisk, SavingFailsAsDiskFullAndKeepsBothFilesWhole) {
+TEST_P(FullDisk, FailsASaveBeforeTouchingAByteAndLetsTheOpeningLoad) {
+    // Named one by one: clang 14 cannot capture structured bindings.
+    const testing::FullDisk::Kind kind = std::get<0>(GetParam());
+    const FullDiskCase& c = std::get<1>(GetParam());
+    using Step = FullDiskCase::Step;
     CounterDirs dirs;
     const std::string outcome = onAFullDisk(
-        GetParam(), dirs,
+        kind, dirs,
         [&] {
-            dirs.put("play/data.dm", "12345");
-            dirs.put("play/via.pb", "7");
+            dirs.putBoth();
+            if (c.step == Step::saveInPlace) {
+                handToNobody(dirs.play);
+            }
         },
-        [&] { return saving(dirs.files, longTakings); });
-    if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
+        [&] {
+            if (c.step == Step::opening) {
+                return opening(dirs.files);
+            }
+            if (c.step == Step::saveInPlace) {
+                dirs.chmod("play", 0555);
+            }
+            return saving(dirs.files, longBankText);
+        },
+        c.step == Step::saveInPlace);
+    if (const std::string refused = tmpfsRefused(kind, outcome); !refused.empty()) {
         GTEST_SKIP() << refused;
     }
-    EXPECT_EQ(recordMethod(outcome), "Disk full\nunchanged");
+    EXPECT_EQ(recordMethod(outcome), c.outcome + "\nunchanged");
 }
 
-TEST_P(FullDisk, InPlaceSaveInAReadOnlyDirectoryFailsBeforeTouchingAByte) {
-    CounterDirs dirs;
-    const std::string outcome = onAFullDisk(
-        GetParam(), dirs,
-        [&] {
-            dirs.put("play/data.dm", "12345");
-            dirs.put("play/via.pb", "7");
-            handToNobody(dirs.play);
-        },
-        [&] {
-            dirs.chmod("play", 0555);
-            return saving(dirs.files, longTakings);
-        },
-        true);
-    if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
-        GTEST_SKIP() << refused;
-    }
-    EXPECT_EQ(recordMethod(outcome), "Disk full\nunchanged");
-}
-
-TEST_P(FullDisk, OpeningStillLoadsTheCounters) {
-    CounterDirs dirs;
-    const std::string outcome = onAFullDisk(
-        GetParam(), dirs,
-        [&] {
-            dirs.put("play/data.dm", "42");
-            dirs.put("play/via.pb", "87");
-        },
-        [&] { return opening(dirs.files); });
-    if (const std::string refused = tmpfsRefused(GetParam(), outcome); !refused.empty()) {
-        GTEST_SKIP() << refused;
-    }
-    EXPECT_EQ(recordMethod(outcome), loaded + "\nunchanged");
-}
-
-INSTANTIATE_TEST_SUITE_P(CounterFiles, FullDisk,
-                         ::testing::Values(testing::FullDisk::Kind::tmpfs,
-                                           testing::FullDisk::Kind::sizeLimit),
-                         [](const auto& info) {
-                             return info.param == testing::FullDisk::Kind::tmpfs ? "Tmpfs"
-                                                                                 : "SizeLimit";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    CounterFiles, FullDisk,
+    ::testing::Combine(
+        ::testing::Values(testing::FullDisk::Kind::tmpfs, testing::FullDisk::Kind::sizeLimit),
+        ::testing::Values(FullDiskCase{"Save", FullDiskCase::Step::save, "Disk full"},
+                          FullDiskCase{"InPlaceSave", FullDiskCase::Step::saveInPlace, "Disk full"},
+                          FullDiskCase{"Opening", FullDiskCase::Step::opening, loaded})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == testing::FullDisk::Kind::tmpfs
+                               ? "Tmpfs"
+                               : "SizeLimit") +
+               std::get<1>(info.param).name;
+    });
 
 // Runs body in a child that may open only `free` more descriptors, and
 // reports what it returned and whether play changed.
@@ -532,37 +518,37 @@ std::string withFreeDescriptors(const CounterDirs& dirs, int free,
     });
 }
 
-TEST(TooManyOpenFiles, OpeningReportsIt) {
-    CounterDirs dirs;
-    dirs.putBoth();
-    EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return opening(dirs.files); }),
-              "Too many open files | takings '0' | odds 20\nunchanged");
-}
-
-TEST(TooManyOpenFiles, SavingReportsItWithNoFileOpen) {
-    CounterDirs dirs;
-    dirs.putBoth();
-    const MachineState::Opened opened = testing::openedNow(dirs.files);
-    EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return saving(dirs.files, opened); }),
-              "Too many open files\nunchanged");
-}
-
-TEST(TooManyOpenFiles, SavingReportsItWhenOnlyTheFileItselfCouldBeOpened) {
-    // The file opens, its replacement does not: the save must fail whole
-    // rather than fall back to writing in place.
-    CounterDirs dirs;
-    dirs.putBoth();
-    const MachineState::Opened opened = testing::openedNow(dirs.files);
-    EXPECT_EQ(withFreeDescriptors(dirs, 1, [&] { return saving(dirs.files, opened); }),
-              "Too many open files\nunchanged");
-}
-
-TEST(TooManyOpenFiles, SavingNeedsNoMoreThanTwo) {
-    CounterDirs dirs;
-    dirs.putBoth();
-    const MachineState::Opened opened = testing::openedNow(dirs.files);
-    EXPECT_EQ(withFreeDescriptors(dirs, 2, [&] { return saving(dirs.files, opened); }),
-              "saved\nchanged");
+// How many descriptors each step needs: none free fails the opening and the
+// save alike, of the files there or of new ones; one free lets the file open
+// but not its replacement, and the save must then fail whole rather than
+// fall back to writing in place; two are enough to save.
+TEST(TooManyOpenFiles, FailsAStepWithNothingChangedUntilTwoAreFree) {
+    struct Row {
+        const char* step;
+        int free;
+        std::string outcome;
+        bool filesThere = true;
+    };
+    const Row rows[] = {
+        {"opening", 0, "Too many open files | takings '0' | odds 20\nunchanged"},
+        {"save", 0, "Too many open files\nunchanged"},
+        {"save of new files", 0, "Too many open files\nunchanged", false},
+        {"save", 1, "Too many open files\nunchanged"},
+        {"save", 2, "saved\nchanged"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.step) + " with " + std::to_string(row.free) + " free");
+        CounterDirs dirs;
+        if (row.filesThere) {
+            dirs.putBoth();
+        }
+        const MachineState::Opened opened = testing::openedNow(dirs.files);
+        const bool isOpening = std::string_view(row.step) == "opening";
+        EXPECT_EQ(withFreeDescriptors(
+                      dirs, row.free,
+                      [&] { return isOpening ? opening(dirs.files) : saving(dirs.files, opened); }),
+                  row.outcome);
+    }
 }
 
 } // namespace

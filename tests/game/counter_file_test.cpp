@@ -1,7 +1,6 @@
 #include "game/counter_file.h"
 #include "game/file_error.h"
 #include "support/case_name.h"
-#include "support/child_process.h"
 #include "support/seen_file.h"
 #include "support/temp_dir.h"
 
@@ -9,7 +8,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -86,80 +84,53 @@ template <typename Body> std::string fileFailure(Body body) {
     return "(no failure)";
 }
 
-TEST(CounterFileFaults, MissingFileIsNotFound) {
-    TempDir dir;
-    EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }), "File not found");
-    EXPECT_EQ(
-        fileFailure([&] { testing::writeAfterOpening(dir.path() / "gone" / "data.dm", "1"); }),
-        "File not found");
-}
-
-TEST(CounterFileFaults, DirectoryInTheFilesPlaceIsAccessDenied) {
-    TempDir dir;
-    std::filesystem::create_directory(dir.path() / "data.dm");
-    EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }), "File access denied");
-    EXPECT_EQ(fileFailure([&] { testing::writeAfterOpening(dir.path() / "data.dm", "1"); }),
-              "File access denied");
-}
-
-TEST(CounterFileFaults, PathThroughAPlainFileIsAnInvalidFilename) {
-    TempDir dir;
-    dir.write("plain", "x");
-    EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "plain" / "data.dm"); }),
-              "Invalid filename");
-    EXPECT_EQ(
-        fileFailure([&] { testing::writeAfterOpening(dir.path() / "plain" / "data.dm", "1"); }),
-        "Invalid filename");
-}
-
-TEST(CounterFileFaults, DeviceTheOpeningRefusedIsNeverWritten) {
-    // /dev/full would take the write and fail it; the save never gets there.
-    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
-    EXPECT_EQ(fileFailure([] { readCounterFile("/dev/full"); }), "File access denied");
-    EXPECT_EQ(fileFailure([] { testing::writeAfterOpening("/dev/full", "123"); }),
-              "File access denied");
-}
-
-TEST(CounterFileFaults, OtherSystemErrorsCarryTheirNumber) {
-    // A Unix socket cannot be opened as a file: open() gives ENXIO.
-    TempDir dir;
-    const std::filesystem::path socketPath = dir.path() / "data.dm";
+// A Unix socket bound at path; its descriptor, or -1.
+int boundSocket(const std::filesystem::path& path) {
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.native().size(), sizeof(address.sun_path));
-    socketPath.native().copy(address.sun_path, sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-
-    EXPECT_EQ(fileFailure([&] { readCounterFile(socketPath); }),
-              "I/O error " + std::to_string(ENXIO));
-    // What the opening could not read is never written over.
-    EXPECT_EQ(fileFailure([&] { testing::writeAfterOpening(socketPath, "1"); }),
-              "File access denied");
-    ::close(sock);
+    if (sock < 0 || path.native().size() >= sizeof(address.sun_path)) {
+        return -1;
+    }
+    path.native().copy(address.sun_path, sizeof(address.sun_path) - 1);
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(sock);
+        return -1;
+    }
+    return sock;
 }
 
-TEST(CounterFileFaults, NoFreeDescriptorsIsTooManyOpenFiles) {
-    // The limit is lowered in a child so the test process keeps its own.
+// The read and the write of one file on their own, where the error comes
+// from the path itself. A missing file, a directory in its place and no free
+// descriptors are met through the opening and Exit (counter_faults_test).
+TEST(CounterFileFaults, ReadAndWriteNameTheSystemsErrorAndNeverWriteWhatWasNotRead) {
     TempDir dir;
-    dir.write("data.dm", "5");
-    const std::string outcome = testing::inChild([&]() -> std::string {
-        // One failure before the limit drops, so that the undefined-behaviour
-        // sanitizer has checked the error type while it can still open the
-        // pipe it checks with.
-        fileFailure([&] { readCounterFile(dir.path() / "missing"); });
-        file_access::FileIdentity nothingSeen;
-        rlimit limit{};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        limit.rlim_cur = 0;
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
-            return "child: cannot lower the descriptor limit";
-        }
-        return fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }) + " / " +
-               fileFailure([&] { writeCounterFile(dir.path() / "via.pb", "1", nothingSeen); });
-    });
-    EXPECT_EQ(outcome, "Too many open files / Too many open files");
+    dir.write("plain", "x");
+    // /dev/full would take the write and fail it; the save never gets there.
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    // A Unix socket cannot be opened as a file: open() gives ENXIO.
+    const std::filesystem::path socketPath = dir.path() / "socket";
+    const int sock = boundSocket(socketPath);
+    ASSERT_GE(sock, 0);
+
+    struct Row {
+        const char* what;
+        std::filesystem::path path;
+        std::string read;
+        std::string write;
+    };
+    const Row rows[] = {
+        {"a path through a plain file", dir.path() / "plain" / "data.dm", "Invalid filename",
+         "Invalid filename"},
+        {"a device", "/dev/full", "File access denied", "File access denied"},
+        {"a socket", socketPath, "I/O error " + std::to_string(ENXIO), "File access denied"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(fileFailure([&] { readCounterFile(row.path); }), row.read) << row.what;
+        EXPECT_EQ(fileFailure([&] { testing::writeAfterOpening(row.path, "1"); }), row.write)
+            << row.what;
+    }
+    ::close(sock);
 }
 
 struct MessageCase {

@@ -150,18 +150,18 @@ TEST(AccessControlList, IsKeptExactlyAndWidensNothing) {
     // Shared with one other user only: the group may neither read nor write.
     CounterDirs dirs;
     dirs.putBoth(0600);
-    const fs::path takings = dirs.play / "data.dm";
+    const fs::path bankFile = dirs.play / "data.dm";
     const std::string command =
-        "setfacl -m u:daemon:rw,g::---,m::rw '" + takings.string() + "' 2>&1";
+        "setfacl -m u:daemon:rw,g::---,m::rw '" + bankFile.string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string list = accessList(takings);
+    const std::string list = accessList(bankFile);
     ASSERT_NE(list.find("user:daemon:rw-"), std::string::npos) << list;
     Snapshot expected = dirs.state();
     CounterDirs::markBothSaved(expected);
 
     EXPECT_EQ(asNobody(dirs.base.path(), [&] { return saving(dirs.files); }), "saved");
     EXPECT_EQ(toText(dirs.state()), toText(expected));
-    EXPECT_EQ(accessList(takings), list);
+    EXPECT_EQ(accessList(bankFile), list);
     EXPECT_EQ(accessList(dirs.play / "via.pb").find("daemon"), std::string::npos);
 }
 

@@ -15,7 +15,7 @@ namespace vokarin {
 namespace {
 
 using testing::CounterDirs;
-using testing::FakeFields;
+using testing::MachineRun;
 
 // Just within the longest first line taken in, with room for a few bytes
 // before and after.
@@ -60,25 +60,13 @@ bool holdsLong(const std::filesystem::path& path, std::string_view head, char fi
            part.substr(0, tail.size()) == tail;
 }
 
-// The opening's failure message, or "opened".
-std::string open(const CounterDirs& dirs, MachineState& machine, FakeFields& fields) {
-    try {
-        openPlay(
-            machine, fields, [] { return std::string("100"); }, dirs.files);
-    } catch (const GameError& error) {
-        return error.message();
-    }
-    return "opened";
-}
-
 TEST(HugeCounterFile, WithNoNumberFailsTheParseAndIsSavedBackWhole) {
     CounterDirs dirs;
     writeLong(dirs.play / "data.dm", "", '7', hugeSize, "");
     dirs.base.write("play/via.pb", "3");
-    MachineState machine;
-    FakeFields fields;
+    MachineRun run;
 
-    const std::string message = open(dirs, machine, fields);
+    const std::string message = run.open(dirs.files);
     // The message quotes the whole line; only the error box shortens it.
     EXPECT_EQ(message.size(), hugeSize + invalidIntegerMessage("").size());
     EXPECT_TRUE(message.starts_with("'7777"));
@@ -87,10 +75,10 @@ TEST(HugeCounterFile, WithNoNumberFailsTheParseAndIsSavedBackWhole) {
     const std::string shown = displayMessage(message);
     EXPECT_LE(shown.size(), 3 * maxDisplayLength);
     EXPECT_TRUE(shown.ends_with("7' is not a valid integer value"));
-    EXPECT_EQ(fields.bank.size(), hugeSize);
-    EXPECT_EQ(machine.spread, 3) << "the counter is read all the same";
+    EXPECT_EQ(run.fields.bank.size(), hugeSize);
+    EXPECT_EQ(run.machine.spread, 3) << "the counter is read all the same";
 
-    savePlay(fields, machine.opened, dirs.files);
+    EXPECT_EQ(run.exit(dirs.files), "saved");
     EXPECT_TRUE(holdsLong(dirs.play / "data.dm", "", '7', hugeSize, ""));
     EXPECT_EQ(dirs.base.read("play/via.pb"), "3");
 }
@@ -100,24 +88,22 @@ TEST(HugeCounterFile, OfLeadingZerosOrSpacesIsStillANumber) {
     CounterDirs dirs;
     writeLong(dirs.play / "data.dm", "", ' ', hugeSize, "0042\nignored");
     writeLong(dirs.play / "via.pb", "", '0', hugeSize, "5");
-    MachineState machine;
-    FakeFields fields;
-    EXPECT_EQ(open(dirs, machine, fields), "opened");
-    EXPECT_EQ(fields.bank.size(), hugeSize + 4);
-    EXPECT_TRUE(fields.bank.ends_with(" 0042"));
-    EXPECT_EQ(machine.spread, 5);
+    MachineRun run;
+    EXPECT_EQ(run.open(dirs.files), "opened");
+    EXPECT_EQ(run.fields.bank.size(), hugeSize + 4);
+    EXPECT_TRUE(run.fields.bank.ends_with(" 0042"));
+    EXPECT_EQ(run.machine.spread, 5);
 }
 
 TEST(CarriageReturnFilledCounterFile, ReadsAsTheCharactersBetweenThem) {
     CounterDirs dirs;
     writeLong(dirs.play / "data.dm", "\r4", '\r', hugeSize, "2\r\r\n17");
     writeLong(dirs.play / "via.pb", "", '\r', 10'000'000, "");
-    MachineState machine;
-    FakeFields fields;
-    EXPECT_EQ(open(dirs, machine, fields), "'' is not a valid integer value");
-    EXPECT_EQ(fields.bank, "42");
+    MachineRun run;
+    EXPECT_EQ(run.open(dirs.files), "'' is not a valid integer value");
+    EXPECT_EQ(run.fields.bank, "42");
 
-    savePlay(fields, machine.opened, dirs.files);
+    EXPECT_EQ(run.exit(dirs.files), "saved");
     EXPECT_EQ(dirs.base.read("play/data.dm"), "42");
     EXPECT_EQ(dirs.base.read("play/via.pb"), "20");
 }
@@ -133,25 +119,23 @@ TEST(BinaryCounterFile, FailsTheParseWithItsExactTextAndIsSavedBackByteForByte) 
     }
     dirs.base.write("play/data.dm", line + "\n\x01\x02");
     dirs.base.write("play/via.pb", "1");
-    MachineState machine;
-    FakeFields fields;
+    MachineRun run;
 
-    const std::string message = open(dirs, machine, fields);
-    EXPECT_TRUE(message == invalidIntegerMessage(fields.bank)) << displayMessage(message);
+    const std::string message = run.open(dirs.files);
+    EXPECT_TRUE(message == invalidIntegerMessage(run.fields.bank)) << displayMessage(message);
     EXPECT_NE(message.find(std::string(1, '\0')), std::string::npos) << "NULs kept";
     EXPECT_TRUE(testing::holdsNoControlCharacter(displayMessage(message)));
 
-    savePlay(fields, machine.opened, dirs.files);
+    EXPECT_EQ(run.exit(dirs.files), "saved");
     EXPECT_TRUE(dirs.base.read("play/data.dm") == line);
 }
 
 TEST(BinaryCounterFile, WithALineFeedFirstIsAnEmptyLine) {
     CounterDirs dirs;
     dirs.base.write("play/data.dm", std::string("\n\0\xff\x80", 4));
-    MachineState machine;
-    FakeFields fields;
-    EXPECT_EQ(open(dirs, machine, fields), "'' is not a valid integer value");
-    EXPECT_EQ(fields.bank, "");
+    MachineRun run;
+    EXPECT_EQ(run.open(dirs.files), "'' is not a valid integer value");
+    EXPECT_EQ(run.fields.bank, "");
 }
 
 } // namespace

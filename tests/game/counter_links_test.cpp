@@ -37,17 +37,8 @@ std::string playWithAChangeBetween(const CounterDirs& dirs, const CounterFiles& 
     testing::ChildRun player([&]() -> std::string {
         const char mark = 0;
         std::string problem = testing::becomeUnprivileged(dirs.base.path());
-        std::string result = "opened";
-        MachineState machine;
-        testing::FakeFields fields;
-        if (problem.empty()) {
-            try {
-                openPlay(
-                    machine, fields, [] { return std::string("100"); }, files);
-            } catch (const GameError& error) {
-                result = error.message();
-            }
-        }
+        testing::MachineRun run;
+        const std::string result = problem.empty() ? run.open(files) : "not opened";
         char answer = 0;
         if (::write(opened[1], &mark, 1) != 1 || ::read(resume[0], &answer, 1) != 1) {
             return std::string("child: lost the test");
@@ -55,13 +46,8 @@ std::string playWithAChangeBetween(const CounterDirs& dirs, const CounterFiles& 
         if (!problem.empty()) {
             return problem;
         }
-        fields.bank += "0";
-        try {
-            savePlay(fields, machine.opened, files);
-            return result + " / saved";
-        } catch (const GameError& error) {
-            return result + " / " + error.message();
-        }
+        run.fields.bank += "0";
+        return result + " / " + run.exit(files);
     });
     pollfd ready{opened[0], POLLIN, 0};
     char mark = 0;

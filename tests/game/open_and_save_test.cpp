@@ -4,12 +4,12 @@
 #include "game/random_draw.h"
 #include "game/spin.h"
 #include "support/fake_fields.h"
+#include "support/machine_run.h"
 #include "support/seen_file.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
 namespace vokarin {
@@ -30,46 +30,30 @@ TEST(CoinsForRoubles, RoundsToTheNearestCoinAndCapsAtFifty) {
 }
 
 // The opening against counter files in a directory of its own.
-struct Opening : ::testing::Test {
+struct Opening : ::testing::Test, testing::MachineRun {
     TempDir dir;
-    MachineState machine;
-    FakeFields fields;
-    int asked = 0;
-    std::string answer = "100";
+    CounterFiles files = CounterFiles::in(dir.path());
 
-    std::optional<std::string> open() {
-        try {
-            openPlay(
-                machine, fields,
-                [this] {
-                    ++asked;
-                    return answer;
-                },
-                CounterFiles::in(dir.path()));
-        } catch (const GameError& error) {
-            return error.what();
-        }
-        return std::nullopt;
-    }
+    std::string open() { return MachineRun::open(files); }
 };
+
+constexpr const char* designedStatus = "Кидайте монету";
+constexpr const char* unreadableFile = "(a directory)";
 
 // One opening: the two files as they stand (nullptr: missing), the answer
 // to the stake, and what the player then meets.
 struct OpeningCase {
     const char* name;
-    const char* bankFile; // unreadableFile: a directory in its place
-    const char* spreadFile;
-    const char* answer;
-    const char* message; // nullptr: the opening went through
-    const char* bankField;
-    std::int32_t spread; // in memory, and mirrored in Edit4
-    const char* coins;
-    bool spinEnabled;
-    bool stakeAsked; // only once both counters are in
+    const char* bankFile = "42"; // unreadableFile: a directory in its place
+    const char* spreadFile = "87";
+    const char* stake = "100";
+    const char* message = "opened";
+    const char* bankText = "42";
+    std::int32_t spread = 87; // in memory, and mirrored
+    const char* coins = "20";
+    bool spinEnabled = true;
+    bool stakeAsked = true; // only once both counters are in
 };
-
-constexpr const char* designedStatus = "Кидайте монету";
-constexpr const char* unreadableFile = "(a directory)";
 
 class OpeningCases : public Opening, public ::testing::WithParamInterface<OpeningCase> {};
 
@@ -83,64 +67,83 @@ TEST_P(OpeningCases, SetsTheCounterCoinsAndSpin) {
     if (c.spreadFile != nullptr) {
         dir.write("via.pb", c.spreadFile);
     }
-    answer = c.answer;
+    stake = c.stake;
     fields.display = "123"; // the display is written before the files are read
-    fields.spreadMirror = "-1";
+    fields.mirror = "-1";
 
-    const std::optional<std::string> message = open();
-
-    EXPECT_EQ(message.value_or("none"), c.message == nullptr ? "none" : c.message);
+    EXPECT_EQ(open(), c.message);
     EXPECT_EQ(fields.display, "777");
-    EXPECT_EQ(fields.bank, c.bankField);
+    EXPECT_EQ(fields.bank, c.bankText);
     EXPECT_EQ(machine.spread, c.spread);
-    EXPECT_EQ(fields.spreadMirror, std::to_string(c.spread)) << "Exit saves what the machine has";
+    EXPECT_EQ(fields.mirror, std::to_string(c.spread)) << "Exit saves what the machine has";
     EXPECT_EQ(fields.coins, c.coins);
     EXPECT_EQ(fields.spinEnabled, c.spinEnabled);
     EXPECT_EQ(fields.status, c.spinEnabled ? designedStatus : "У вас нет монет!");
-    EXPECT_EQ(asked, c.stakeAsked ? 1 : 0);
+    EXPECT_EQ(stakeAsked, c.stakeAsked ? 1 : 0);
+}
+
+// A counter file that fails leaves the fresh counter, and the stake unasked.
+constexpr OpeningCase failed(const char* name, const char* bankFile, const char* spreadFile,
+                             const char* message, const char* bankText) {
+    return {.name = name,
+            .bankFile = bankFile,
+            .spreadFile = spreadFile,
+            .message = message,
+            .bankText = bankText,
+            .spread = 20,
+            .stakeAsked = false};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Openings, OpeningCases,
     ::testing::Values(
         // A new folder, and each way the counter is not loaded: the fresh 20.
-        OpeningCase{"FreshFolder", nullptr, nullptr, "100", "File not found", "0", 20, "20", true,
-                    false},
-        OpeningCase{"NoCounterFile", "42", nullptr, "100", "File not found", "42", 20, "20", true,
-                    false},
+        failed("FreshFolder", nullptr, nullptr, "File not found", "0"),
+        failed("NoCounterFile", "42", nullptr, "File not found", "42"),
         // A takings file that fails leaves the counter to its own file.
-        OpeningCase{"BadTakingsLineKeepsAValidCounter", "12abc", "87", "100",
-                    "'12abc' is not a valid integer value", "12abc", 87, "20", true, false},
-        OpeningCase{"MissingTakingsKeepAValidCounter", nullptr, "87", "100", "File not found", "0",
-                    87, "20", true, false},
-        OpeningCase{"UnreadableTakingsKeepAValidCounter", unreadableFile, "87", "100",
-                    "File access denied", "0", 87, "20", true, false},
-        OpeningCase{"TakingsAndCounterBothFailingShowTheFirstFailure", "12abc", "1.5", "100",
-                    "'12abc' is not a valid integer value", "12abc", 20, "20", true, false},
-        OpeningCase{"BadCounterLine", "42", "1.5", "100", "'1.5' is not a valid integer value",
-                    "42", 20, "20", true, false},
-        OpeningCase{"EmptyCounterFile", "42", "", "100", "'' is not a valid integer value", "42",
-                    20, "20", true, false},
+        OpeningCase{.name = "BadTakingsLineKeepsAValidCounter",
+                    .bankFile = "12abc",
+                    .message = "'12abc' is not a valid integer value",
+                    .bankText = "12abc",
+                    .stakeAsked = false},
+        OpeningCase{.name = "MissingTakingsKeepAValidCounter",
+                    .bankFile = nullptr,
+                    .message = "File not found",
+                    .bankText = "0",
+                    .stakeAsked = false},
+        OpeningCase{.name = "UnreadableTakingsKeepAValidCounter",
+                    .bankFile = unreadableFile,
+                    .message = "File access denied",
+                    .bankText = "0",
+                    .stakeAsked = false},
+        failed("TakingsAndCounterBothFailingShowTheFirstFailure", "12abc", "1.5",
+               "'12abc' is not a valid integer value", "12abc"),
+        failed("BadCounterLine", "42", "1.5", "'1.5' is not a valid integer value", "42"),
+        failed("EmptyCounterFile", "42", "", "'' is not a valid integer value", "42"),
         // Counters of 0 and below heal to 20; 1 and above are kept.
-        OpeningCase{"CounterZero", "42", "0", "100", nullptr, "42", 20, "20", true, true},
-        OpeningCase{"CounterMinusFive", "42", "-5", "100", nullptr, "42", 20, "20", true, true},
-        OpeningCase{"CounterOne", "42", "1", "100", nullptr, "42", 1, "20", true, true},
-        OpeningCase{"Counter87", "  42\r\n", "87\n", "100", nullptr, "  42", 87, "20", true, true},
+        OpeningCase{.name = "CounterZero", .spreadFile = "0", .spread = 20},
+        OpeningCase{.name = "CounterMinusFive", .spreadFile = "-5", .spread = 20},
+        OpeningCase{.name = "CounterOne", .spreadFile = "1", .spread = 1},
+        OpeningCase{
+            .name = "Counter87", .bankFile = "  42\r\n", .spreadFile = "87\n", .bankText = "  42"},
         // The stake: no coin, no spin.
-        OpeningCase{"StakeOfTwoRoublesBuysNoCoin", "42", "87", "2", nullptr, "42", 87, "0", false,
-                    true},
-        OpeningCase{"NegativeStakeBuysNothing", "42", "87", "-13", nullptr, "42", 87, "-3", false,
-                    true},
-        OpeningCase{"StakeOfThreeRoublesBuysOneCoin", "42", "87", "3", nullptr, "42", 87, "1", true,
-                    true},
-        OpeningCase{"HexadecimalStake", "42", "87", "$FF", nullptr, "42", 87, "50", true, true}),
+        OpeningCase{.name = "StakeOfTwoRoublesBuysNoCoin",
+                    .stake = "2",
+                    .coins = "0",
+                    .spinEnabled = false},
+        OpeningCase{.name = "NegativeStakeBuysNothing",
+                    .stake = "-13",
+                    .coins = "-3",
+                    .spinEnabled = false},
+        OpeningCase{.name = "StakeOfThreeRoublesBuysOneCoin", .stake = "3", .coins = "1"},
+        OpeningCase{.name = "HexadecimalStake", .stake = "$FF", .coins = "50"}),
     [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Opening, BadAnswerLeavesTheDesignedCoins) {
     dir.write("data.dm", "9");
     dir.write("via.pb", "33");
     for (const std::string bad : {"100 ", "10,5", "abc", "", "2147483648", "-2147483649"}) {
-        answer = bad;
+        stake = bad;
         EXPECT_EQ(open(), "'" + bad + "' is not a valid integer value");
         EXPECT_EQ(fields.coins, "20");
         EXPECT_EQ(machine.spread, 33);
@@ -152,7 +155,7 @@ TEST(Saving, WritesBothFieldsUnchangedTakingsFirst) {
     dir.write("via.pb", "99\n");
     FakeFields fields;
     fields.bank = "  42";
-    fields.spreadMirror = "-7";
+    fields.mirror = "-7";
     MachineState::Opened opened = testing::openedNow(CounterFiles::in(dir.path()));
     savePlay(fields, opened, CounterFiles::in(dir.path()));
     EXPECT_EQ(dir.read("data.dm"), "  42");
@@ -164,8 +167,8 @@ TEST_F(Opening, ExitWithoutASpinSavesTheCounterAsLoadedOrHealed) {
          {std::pair{"87", "87"}, {"1", "1"}, {"0", "20"}, {"-5", "20"}}) {
         dir.write("data.dm", "42");
         dir.write("via.pb", before);
-        ASSERT_EQ(open(), std::nullopt);
-        savePlay(fields, machine.opened, CounterFiles::in(dir.path()));
+        ASSERT_EQ(open(), "opened");
+        ASSERT_EQ(exit(files), "saved");
         EXPECT_EQ(dir.read("via.pb"), after) << "from " << before;
         EXPECT_EQ(dir.read("data.dm"), "42");
     }
@@ -200,11 +203,9 @@ TEST_F(Opening, AfterAFailedTakingsFileExitSavesTheCounterAndNeverWritesOverWhat
         folder.write("via.pb", "87");
         machine = {};
         fields = {};
-        const CounterFiles files = CounterFiles::in(folder.path());
-        EXPECT_THROW(openPlay(
-                         machine, fields, [] { return std::string("100"); }, files),
-                     FileError);
-        savePlay(fields, machine.opened, files);
+        const CounterFiles here = CounterFiles::in(folder.path());
+        EXPECT_EQ(MachineRun::open(here), unreadable ? "File access denied" : "File not found");
+        EXPECT_EQ(exit(here), "saved");
         EXPECT_EQ(folder.read("via.pb"), "87");
         if (unreadable) {
             EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "data.dm"));
@@ -219,15 +220,14 @@ TEST_F(Opening, ExitPressedAgainAfterAFailureSavesIntoTheFileTheFirstExitMade) {
     // A fresh folder; during play something takes the counter file's name.
     ASSERT_EQ(open(), "File not found");
     std::filesystem::create_directory(dir.path() / "via.pb");
-    const CounterFiles files = CounterFiles::in(dir.path());
     fields.bank = "5";
-    EXPECT_THROW(savePlay(fields, machine.opened, files), FileError);
+    EXPECT_EQ(exit(files), "File access denied");
     EXPECT_EQ(dir.read("data.dm"), "5");
 
     // Cleared again: the takings file is the one the first Exit made.
     std::filesystem::remove(dir.path() / "via.pb");
     fields.bank = "6";
-    savePlay(fields, machine.opened, files);
+    EXPECT_EQ(exit(files), "saved");
     EXPECT_EQ(dir.read("data.dm"), "6");
     EXPECT_EQ(dir.read("via.pb"), "20");
 }

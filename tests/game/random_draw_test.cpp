@@ -76,15 +76,15 @@ std::array<std::uint32_t, 4> firstOutputs(Mt19937Source& source) {
     return {source.next(), source.next(), source.next(), source.next()};
 }
 
-TEST(Mt19937Source, TheSeedDecidesTheOutputs) {
-    Mt19937Source a(12345);
-    Mt19937Source b(12345);
-    for (int i = 0; i < 100; ++i) {
-        ASSERT_EQ(a.next(), b.next());
+// The value the C++ standard publishes for the 10000th output of a default
+// constructed std::mt19937 (seed 5489): the source is that generator, its
+// outputs passed on unchanged, so a seed replays a run.
+TEST(Mt19937Source, GivesThePublishedTenThousandthOutputForTheDefaultSeed) {
+    Mt19937Source source(5489);
+    for (int i = 1; i < 10000; ++i) {
+        source.next();
     }
-    Mt19937Source c(12345);
-    Mt19937Source d(54321);
-    EXPECT_NE(firstOutputs(c), firstOutputs(d));
+    EXPECT_EQ(source.next(), 4123659995u);
 }
 
 TEST(Mt19937Source, RunsStartedAtDifferentTimesPlayDifferently) {

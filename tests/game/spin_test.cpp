@@ -30,6 +30,19 @@ struct PayCase {
     std::string status;
 };
 
+} // namespace
+
+// Readable failures for the whole-value comparisons below.
+void PrintTo(const SpinOutcome& o, std::ostream* os) {
+    *os << "face " << o.face << ", shown " << o.shown << ", counter after " << o.spreadAfter
+        << (o.win != nullptr ? ", a win" : ", no win");
+}
+void PrintTo(const MachineState& m, std::ostream* os) {
+    *os << "counter " << m.spread << ", face " << m.face << ", shown " << m.shown;
+}
+
+namespace {
+
 void PrintTo(const PayCase& c, std::ostream* os) {
     *os << "face draw " << c.faceDraw;
 }
@@ -50,11 +63,8 @@ TEST_P(CertainWin, PaysTheRowOfTheShownNumber) {
     EXPECT_EQ(fields.coins, std::to_string(20 - 1 + c.coinsWon));
     EXPECT_EQ(fields.bank, std::to_string(100 + 1 - c.coinsWon));
     EXPECT_EQ(fields.status, c.status);
-    EXPECT_EQ(fields.spreadMirror, std::to_string(c.spreadAfter))
-        << "the counter as the spin left it";
-    EXPECT_EQ(machine.spread, c.spreadAfter);
-    EXPECT_EQ(machine.face, c.shown);
-    EXPECT_EQ(machine.shown, c.shown);
+    EXPECT_EQ(fields.mirror, std::to_string(c.spreadAfter)) << "the counter as the spin left it";
+    EXPECT_EQ(machine, (MachineState{.spread = c.spreadAfter, .face = c.shown, .shown = c.shown}));
     EXPECT_TRUE(fields.spinEnabled);
     EXPECT_EQ(random.remaining(), 0u);
 }
@@ -86,7 +96,7 @@ TEST(Spin, LosingSpinLowersTheCounterAndTakesTheCoin) {
     EXPECT_EQ(fields.status, "Ты ничего не выйграл!");
     EXPECT_EQ(fields.coins, "19");
     EXPECT_EQ(fields.bank, "1");
-    EXPECT_EQ(fields.spreadMirror, "29");
+    EXPECT_EQ(fields.mirror, "29");
     EXPECT_EQ(machine.spread, 29);
 }
 
@@ -141,7 +151,7 @@ TEST(Spin, ZeroCounterGoesNegativeAndStaysThere) {
     playSpin(machine, fields, random);
     EXPECT_EQ(fields.display, std::to_string(111 + 999)); // 1000 * (2^32 - 2) >> 32
     EXPECT_EQ(machine.spread, -2);
-    EXPECT_EQ(fields.spreadMirror, "-2");
+    EXPECT_EQ(fields.mirror, "-2");
 }
 
 TEST(Spin, WinThatBringsANegativeCounterToZeroLiftsItToOne) {
@@ -190,7 +200,7 @@ TEST(Spin, WithoutACoinChangesNothingButStopsThePlay) {
         fields.coins = coins;
         fields.bank = "7";
         fields.display = "340";
-        fields.spreadMirror = "30";
+        fields.mirror = "30";
         ScriptedSource random = drawing(0);
 
         playSpin(machine, fields, random);
@@ -198,7 +208,7 @@ TEST(Spin, WithoutACoinChangesNothingButStopsThePlay) {
         EXPECT_EQ(fields.coins, coins);
         EXPECT_EQ(fields.bank, "7") << "no coin was paid in";
         EXPECT_EQ(fields.display, "340");
-        EXPECT_EQ(fields.spreadMirror, "30");
+        EXPECT_EQ(fields.mirror, "30");
         EXPECT_EQ(machine.spread, 30);
         EXPECT_EQ(fields.status, "У вас нет монет!");
         EXPECT_FALSE(fields.spinEnabled);
@@ -243,7 +253,7 @@ TEST(Spin, BadTakingsFieldFailsBeforeAnythingChanges) {
     MachineState machine{.spread = 17, .face = 333, .shown = 340};
     FakeFields fields;
     fields.bank = "12abc";
-    fields.spreadMirror = "18";
+    fields.mirror = "18";
     fields.display = "340";
     ScriptedSource random = drawing(0);
 
@@ -254,7 +264,7 @@ TEST(Spin, BadTakingsFieldFailsBeforeAnythingChanges) {
         EXPECT_STREQ(error.what(), "'12abc' is not a valid integer value");
     }
 
-    EXPECT_EQ(fields.spreadMirror, "18") << "the mirror stays as it was";
+    EXPECT_EQ(fields.mirror, "18") << "the mirror stays as it was";
     EXPECT_EQ(fields.bank, "12abc");
     EXPECT_EQ(fields.coins, "20");
     EXPECT_EQ(fields.display, "340");
@@ -268,18 +278,18 @@ TEST(SpinOutcome, FaceDrawComesFirstAndOffsetSecond) {
     // Swapping the two outputs must change the result.
     const std::uint32_t faceOut = outputDrawing(7, 10);
     const std::uint32_t offsetOut = outputDrawing(3, 99);
-    const SpinOutcome outcome = spinOutcome(100, faceOut, offsetOut);
-    EXPECT_EQ(outcome.face, 888);
-    EXPECT_EQ(outcome.shown, 891);
-    EXPECT_EQ(outcome.win, nullptr);
-    EXPECT_EQ(outcome.spreadAfter, 99);
+    EXPECT_EQ(spinFromOutputs(100, faceOut, offsetOut),
+              (SpinOutcome{.face = 888, .shown = 891, .spreadAfter = 99, .win = nullptr}));
 }
 
 TEST(SpinOutcome, MostNegativeCounterWrapsOnItsDecrement) {
     // -2147483648 - 1 wraps to 2147483647: an ordinary positive counter.
-    const SpinOutcome outcome = spinOutcome(-2147483647 - 1, outputDrawing(1, 10), 0u);
-    EXPECT_EQ(outcome.shown, 222);
-    EXPECT_EQ(outcome.spreadAfter, -2147483647 - 1 + 4); // 2147483647 + 5 wraps
+    // 2147483647 + 5 wraps.
+    EXPECT_EQ(spinFromOutputs(-2147483647 - 1, outputDrawing(1, 10), 0u),
+              (SpinOutcome{.face = 222,
+                           .shown = 222,
+                           .spreadAfter = -2147483647 - 1 + 4,
+                           .win = findPayRow(222)}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/child_process.h"
 #include "support/dir_snapshot.h"
 #include "support/fake_fields.h"
+#include "support/machine_run.h"
 #include "support/seen_file.h"
 #include "support/temp_dir.h"
 
@@ -18,47 +19,30 @@
 namespace vokarin::testing {
 
 // The opening as the player meets it: its message ("opened" when none), what
-// the takings field and the odds counter hold, and whether the stake was
+// the takings text and the odds counter hold, and whether the stake was
 // asked.
 inline std::string opening(const CounterFiles& files) {
-    MachineState machine;
-    FakeFields fields;
-    bool asked = false;
-    std::string message = "opened";
-    try {
-        openPlay(
-            machine, fields,
-            [&] {
-                asked = true;
-                return std::string("100");
-            },
-            files);
-    } catch (const GameError& error) {
-        message = error.message();
-    }
-    return message + " | takings '" + fields.bank + "' | odds " + std::to_string(machine.spread) +
-           (asked ? " | stake asked" : "");
+    MachineRun run;
+    const std::string message = run.open(files);
+    return message + " | takings '" + run.fields.bank + "' | odds " +
+           std::to_string(run.machine.spread) + (run.stakeAsked > 0 ? " | stake asked" : "");
 }
 
 // The Exit with these field texts after an opening that saw `opened`: its
 // message, or "saved".
 inline std::string saving(const CounterFiles& files, MachineState::Opened opened,
-                          const std::string& bank = "43", const std::string& spreadMirror = "0") {
-    FakeFields fields;
-    fields.bank = bank;
-    fields.spreadMirror = spreadMirror;
-    try {
-        savePlay(fields, opened, files);
-    } catch (const GameError& error) {
-        return error.message();
-    }
-    return "saved";
+                          const std::string& bank = "43", const std::string& mirror = "0") {
+    MachineRun run;
+    run.machine.opened = opened;
+    run.fields.bank = bank;
+    run.fields.mirror = mirror;
+    return run.exit(files);
 }
 
 // The same after an opening that saw the files as they are now.
 inline std::string saving(const CounterFiles& files, const std::string& bank = "43",
-                          const std::string& spreadMirror = "0") {
-    return saving(files, openedNow(files), bank, spreadMirror);
+                          const std::string& mirror = "0") {
+    return saving(files, openedNow(files), bank, mirror);
 }
 
 inline mode_t currentUmask() {

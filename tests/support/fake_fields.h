@@ -9,22 +9,22 @@ namespace vokarin::testing {
 // The window's fields as plain strings, starting from the designed texts.
 struct FakeFields final : MachineFields {
     std::string display = "777";
-    std::string bank = "0";
+    std::string bank = "0"; // bank: the machine's takings
     std::string coins = "20";
-    std::string spreadMirror = "20";
+    std::string mirror = "20"; // mirror: the odds counter's mirror
     std::string status = "Кидайте монету";
     bool spinEnabled = true;
 
-    std::string edit2() const override { return bank; }
-    std::string edit3() const override { return coins; }
-    std::string edit4() const override { return spreadMirror; }
+    std::string bankText() const override { return bank; }
+    std::string coinsText() const override { return coins; }
+    std::string spreadMirror() const override { return mirror; }
 
-    void setEdit1(std::string_view text) override { display = text; }
-    void setEdit2(std::string_view text) override { bank = text; }
-    void setEdit3(std::string_view text) override { coins = text; }
-    void setEdit4(std::string_view text) override { spreadMirror = text; }
-    void setLabel1(std::string_view text) override { status = text; }
-    void disableButton1() override { spinEnabled = false; }
+    void setDisplay(std::string_view text) override { display = text; }
+    void setBankText(std::string_view text) override { bank = text; }
+    void setCoinsText(std::string_view text) override { coins = text; }
+    void setSpreadMirror(std::string_view text) override { mirror = text; }
+    void setStatus(std::string_view text) override { status = text; }
+    void disableSpin() override { spinEnabled = false; }
 };
 
 } // namespace vokarin::testing

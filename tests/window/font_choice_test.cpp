@@ -1,4 +1,4 @@
-// Choosing the one installed family that stands in for a face.
+// Choosing the one installed family that stands in for a font.
 
 #include "window/font_choice.h"
 
@@ -43,7 +43,7 @@ const QStringList palatino{"Palatino Linotype", "P052", "TeX Gyre Pagella"};
 
 INSTANTIATE_TEST_SUITE_P(
     Families, FontChoiceTest,
-    ::testing::Values(ChoiceCase{"TheFaceItselfWhereInstalled",
+    ::testing::Values(ChoiceCase{"TheFontItselfWhereInstalled",
                                  palatino,
                                  {"DejaVu Sans", "TeX Gyre Pagella", "P052", "Palatino Linotype"},
                                  {},
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"P052 Extra", "P052X [urw]", "P052 [", "P052 []", "DejaVu Sans"},
                                  {},
                                  "DejaVu Sans"},
-                      ChoiceCase{"NoneInstalledKeepsTheFaceForThePlatformToSubstitute",
+                      ChoiceCase{"NoneInstalledKeepsTheFontForThePlatformToSubstitute",
                                  {"MS Sans Serif", "Liberation Sans", "Arimo"},
                                  {"DejaVu Sans", "DejaVu Serif"},
                                  {},

@@ -87,7 +87,7 @@ TEST_F(LayoutTest, StatusLabelWidthFollowsItsText) {
     openPlaying();
     auto* label = control<QLabel>("Label1");
     EXPECT_EQ(label->size(), label->sizeHint());
-    // Designed as 81 x 13 with the original face; a close face stays close.
+    // Designed as 81 x 13 with the designed font; a close font stays close.
     EXPECT_NEAR(label->width(), 81, 6);
     EXPECT_EQ(label->height(), 13);
 }
@@ -178,25 +178,25 @@ TEST_F(LayoutTest, PaintsTealGroundOlivePanelAndWhiteDisplay) {
     EXPECT_EQ(at(80, 64), Qt::white);             // the display's ground
 }
 
-enum class Face { Sans, Palatino };
+enum class Family { Sans, Palatino };
 
 struct FontUse {
     const char* name;
-    Face face;
+    Family family;
     int pixelSize;
     bool bold;
 };
 
 // Each control asks for one exact installed family, the stand-in for its
-// Windows face, and gets that very face: the toolkit has nothing to fall back
+// Windows font, and gets that very font: the toolkit has nothing to fall back
 // to and no fallback list to build.
-TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFaces) {
+TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFonts) {
     const FontUse table[] = {
-        {"Label1", Face::Sans, 11, false},   {"Label2", Face::Sans, 13, false},
-        {"Label4", Face::Sans, 11, false},   {"Button1", Face::Sans, 11, true},
-        {"Button2", Face::Sans, 11, false},  {"Edit1", Face::Palatino, 32, true},
-        {"Edit3", Face::Palatino, 24, true}, {"Memo1", Face::Palatino, 19, true},
-        {"Memo2", Face::Palatino, 19, true},
+        {"Label1", Family::Sans, 11, false},   {"Label2", Family::Sans, 13, false},
+        {"Label4", Family::Sans, 11, false},   {"Button1", Family::Sans, 11, true},
+        {"Button2", Family::Sans, 11, false},  {"Edit1", Family::Palatino, 32, true},
+        {"Edit3", Family::Palatino, 24, true}, {"Memo1", Family::Palatino, 19, true},
+        {"Memo2", Family::Palatino, 19, true},
     };
     openPlaying();
     const QStringList installed = QFontDatabase::families();
@@ -208,7 +208,7 @@ TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFaces) {
     for (const FontUse& row : table) {
         SCOPED_TRACE(row.name);
         const QFont font = control<QWidget>(row.name)->font();
-        const QString& family = row.face == Face::Sans ? sans : palatino;
+        const QString& family = row.family == Family::Sans ? sans : palatino;
         EXPECT_EQ(font.families(), QStringList{family});
         EXPECT_EQ(QFontInfo(font).family().toStdString(), family.toStdString());
         EXPECT_EQ(font.pixelSize(), row.pixelSize);
@@ -216,8 +216,8 @@ TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFaces) {
     }
 }
 
-// The faces the start command installs stand in for the Windows ones.
-TEST_F(LayoutTest, MissingWindowsFacesFallBackToCloseFreeOnes) {
+// The fonts the start command installs stand in for the Windows ones.
+TEST_F(LayoutTest, MissingWindowsFontsFallBackToCloseFreeOnes) {
     openPlaying();
     const QString sans = QFontInfo(control<QWidget>("Label2")->font()).family();
     const QString serif = QFontInfo(control<QWidget>("Memo1")->font()).family();
@@ -229,18 +229,18 @@ TEST_F(LayoutTest, MissingWindowsFacesFallBackToCloseFreeOnes) {
         << serif.toStdString();
 }
 
-// URW ships P052 both as Type 1 and as OpenType files; the OpenType face is
-// the one taken. A Type 1 face has no OpenType tables at all.
-TEST_F(LayoutTest, PalatinoStandInIsAnOpenTypeFace) {
+// URW ships P052 both as Type 1 and as OpenType files; the OpenType font is
+// the one taken. A Type 1 font has no OpenType tables at all.
+TEST_F(LayoutTest, PalatinoStandInIsAnOpenTypeFont) {
     openPlaying();
-    const QRawFont face = QRawFont::fromFont(control<QWidget>("Edit1")->font());
-    ASSERT_TRUE(face.isValid());
-    EXPECT_FALSE(face.fontTable("head").isEmpty()) << face.familyName().toStdString();
+    const QRawFont font = QRawFont::fromFont(control<QWidget>("Edit1")->font());
+    ASSERT_TRUE(font.isValid());
+    EXPECT_FALSE(font.fontTable("head").isEmpty()) << font.familyName().toStdString();
 }
 
-// Whatever line gap the stand-in face brings, each pay table row has its
+// Whatever line gap the stand-in font brings, each pay table row has its
 // baseline at four fifths of its 22-pixel slot below the memo's margin.
-TEST_F(LayoutTest, PayTableRowsSitInTheirSlotsWhateverTheFacesLineGap) {
+TEST_F(LayoutTest, PayTableRowsSitInTheirSlotsWhateverTheFontsLineGap) {
     openPlaying();
     for (const char* name : {"Memo1", "Memo2"}) {
         SCOPED_TRACE(name);

@@ -13,17 +13,17 @@ namespace {
 // The window's fields as the opening leaves them; nothing is shown.
 class RecordedFields final : public MachineFields {
 public:
-    std::optional<std::string> takings; // Edit2, once the opening wrote it
+    std::optional<std::string> bank; // the takings text, once the opening wrote it
 
-    std::string edit2() const override { return takings.value_or(""); }
-    std::string edit3() const override { return {}; }
-    std::string edit4() const override { return {}; }
-    void setEdit1(std::string_view) override {}
-    void setEdit2(std::string_view text) override { takings = std::string(text); }
-    void setEdit3(std::string_view) override {}
-    void setEdit4(std::string_view) override {}
-    void setLabel1(std::string_view) override {}
-    void disableButton1() override {}
+    std::string bankText() const override { return bank.value_or(""); }
+    std::string coinsText() const override { return {}; }
+    std::string spreadMirror() const override { return {}; }
+    void setDisplay(std::string_view) override {}
+    void setBankText(std::string_view text) override { bank = std::string(text); }
+    void setCoinsText(std::string_view) override {}
+    void setSpreadMirror(std::string_view) override {}
+    void setStatus(std::string_view) override {}
+    void disableSpin() override {}
 };
 
 } // namespace
@@ -44,16 +44,16 @@ MachineReading readMachine(const std::string& directory, std::int32_t coins) {
         reading.counterRead = tryParseInteger(readCounterFile(files.spread));
     } catch (const GameError& e) {
         reading.message = e.message();
-        if (!fields.takings) {
+        if (!fields.bank) {
             reading.failure = MachineReading::Failure::bankUnreadable;
-        } else if (!tryParseInteger(*fields.takings)) {
+        } else if (!tryParseInteger(*fields.bank)) {
             reading.failure = MachineReading::Failure::bankNotAnInteger;
         } else {
             reading.failure = MachineReading::Failure::counterUnreadable;
         }
     }
-    if (fields.takings) {
-        reading.takings = tryParseInteger(*fields.takings);
+    if (fields.bank) {
+        reading.takings = tryParseInteger(*fields.bank);
     }
     reading.counter = machine.spread;
 

@@ -44,6 +44,20 @@ template <typename Ready> bool watchFor(Ready ready) {
     }
 }
 
+// Sleeps until `value` no longer holds `old`. Where the system has a futex
+// (Linux) that is the atomic's own wait; elsewhere, Windows among them, the
+// C++ library of GCC 12 can miss a notify and sleep for ever, so a sleeping
+// thread looks again every 100 microseconds instead.
+template <typename T> void sleepWhileEqual(const std::atomic<T>& value, T old) {
+#ifdef __linux__
+    value.wait(old);
+#else
+    while (value.load() == old) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+#endif
+}
+
 // The helpers and what they share. Whichever thread completes the last item
 // of a step books it (nextStep) and shares out the next one at once, so the
 // run never waits for a sleeping thread to wake, and a thread that is late
@@ -112,7 +126,7 @@ private:
         for (;;) {
             const auto moved = [&] { return generation_.load() != seen; };
             if (!watchFor(moved)) {
-                generation_.wait(seen);
+                sleepWhileEqual(generation_, seen);
             }
             if (finished_.load(std::memory_order_acquire)) {
                 return;
@@ -195,7 +209,7 @@ private:
         // counted in; it is only looking at exhausted shares.
         if (!watchFor([&] { return table.users.load() == 0; })) {
             for (unsigned u = table.users.load(); u != 0; u = table.users.load()) {
-                table.users.wait(u);
+                sleepWhileEqual(table.users, u);
             }
         }
         const auto threads = static_cast<std::int64_t>(threads_);

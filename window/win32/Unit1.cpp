@@ -339,36 +339,36 @@ void Tchis::Button2Click() {
     });
 }
 
-std::string Tchis::edit2() const {
+std::string Tchis::bankText() const {
     return narrow(textOf(Edit2));
 }
-std::string Tchis::edit3() const {
+std::string Tchis::coinsText() const {
     return narrow(textOf(Edit3));
 }
-std::string Tchis::edit4() const {
+std::string Tchis::spreadMirror() const {
     return narrow(textOf(Edit4));
 }
 
-void Tchis::setEdit1(std::string_view text) {
+void Tchis::setDisplay(std::string_view text) {
     ::SetWindowTextW(Edit1, widen(text).c_str());
 }
-void Tchis::setEdit2(std::string_view text) {
+void Tchis::setBankText(std::string_view text) {
     ::SetWindowTextW(Edit2, widen(text).c_str());
 }
-void Tchis::setEdit3(std::string_view text) {
+void Tchis::setCoinsText(std::string_view text) {
     ::SetWindowTextW(Edit3, widen(text).c_str());
 }
-void Tchis::setEdit4(std::string_view text) {
+void Tchis::setSpreadMirror(std::string_view text) {
     ::SetWindowTextW(Edit4, widen(text).c_str());
 }
 
-void Tchis::setLabel1(std::string_view text) {
+void Tchis::setStatus(std::string_view text) {
     ::SetWindowTextW(Label1, widen(text).c_str());
     fitStatusLine();
     vokarin::win32::announceTextChange(Label1);
 }
 
-void Tchis::disableButton1() {
+void Tchis::disableSpin() {
     // The focus goes to Exit first, so that it never rests on a disabled
     // control; the key that was spinning is kept from pressing Exit.
     exitFocusedAt_ = ::GetTickCount();

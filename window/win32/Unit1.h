@@ -35,15 +35,15 @@ public:
     void Button1Click();
     void Button2Click();
 
-    std::string edit2() const override;
-    std::string edit3() const override;
-    std::string edit4() const override;
-    void setEdit1(std::string_view text) override;
-    void setEdit2(std::string_view text) override;
-    void setEdit3(std::string_view text) override;
-    void setEdit4(std::string_view text) override;
-    void setLabel1(std::string_view text) override;
-    void disableButton1() override;
+    std::string bankText() const override;
+    std::string coinsText() const override;
+    std::string spreadMirror() const override;
+    void setDisplay(std::string_view text) override;
+    void setBankText(std::string_view text) override;
+    void setCoinsText(std::string_view text) override;
+    void setSpreadMirror(std::string_view text) override;
+    void setStatus(std::string_view text) override;
+    void disableSpin() override;
 
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,4 @@
-#include "face_format.h"
+#include "font_format.h"
 
 #ifdef VOKARIN_HAVE_FONTCONFIG
 #include <QByteArray>
@@ -20,18 +20,18 @@ struct ObjectSetFree {
     void operator()(FcObjectSet* objects) const { FcObjectSetDestroy(objects); }
 };
 struct FontSetFree {
-    void operator()(FcFontSet* faces) const { FcFontSetDestroy(faces); }
+    void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
 };
 
 // fontconfig's names for the outline formats of OpenType files; a Type 1
-// face is "Type 1", bitmap faces "PCF" or "BDF".
+// font is "Type 1", bitmap fonts "PCF" or "BDF".
 bool isOpenTypeFormat(const char* format) {
     return std::strcmp(format, "TrueType") == 0 || std::strcmp(format, "CFF") == 0;
 }
 
 } // namespace
 
-bool hasOpenTypeFace(const QString& family, const QString& foundry) {
+bool hasOpenTypeFont(const QString& family, const QString& foundry) {
     const QByteArray familyName = family.toUtf8();
     const QByteArray foundryName = foundry.toUtf8();
     const std::unique_ptr<FcPattern, PatternFree> pattern(FcPatternCreate());
@@ -44,15 +44,15 @@ bool hasOpenTypeFace(const QString& family, const QString& foundry) {
                             reinterpret_cast<const FcChar8*>(foundryName.constData()))) {
         return false;
     }
-    // Lists the faces without substituting anything: only the files there are.
-    const std::unique_ptr<FcFontSet, FontSetFree> faces(
+    // Lists the fonts without substituting anything: only the files there are.
+    const std::unique_ptr<FcFontSet, FontSetFree> fonts(
         FcFontList(nullptr, pattern.get(), objects.get()));
-    if (!faces) {
+    if (!fonts) {
         return false;
     }
-    for (int i = 0; i < faces->nfont; ++i) {
+    for (int i = 0; i < fonts->nfont; ++i) {
         FcChar8* format = nullptr;
-        if (FcPatternGetString(faces->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+        if (FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
             isOpenTypeFormat(reinterpret_cast<const char*>(format))) {
             return true;
         }
@@ -62,7 +62,7 @@ bool hasOpenTypeFace(const QString& family, const QString& foundry) {
 
 #else
 
-bool hasOpenTypeFace(const QString&, const QString&) {
+bool hasOpenTypeFont(const QString&, const QString&) {
     return false;
 }
 

@@ -8,6 +8,6 @@ namespace vokarin::window {
 // CFF outlines), as the system's font configuration lists its files. False
 // when it lists none, and on systems without fontconfig. Needs the font
 // database loaded (QFontDatabase::families() does it).
-bool hasOpenTypeFace(const QString& family, const QString& foundry);
+bool hasOpenTypeFont(const QString& family, const QString& foundry);
 
 } // namespace vokarin::window
