@@ -7,7 +7,9 @@
 #include "game/open_and_save.h"
 #include "game/pay_table.h"
 #include "game/spin.h"
+#include "game/window_texts.h"
 #include "look.h"
+#include "qt_text.h"
 #include "screen_placement.h"
 #include "stake_dialog.h"
 #include "text_fit.h"
@@ -25,6 +27,7 @@
 #include <limits>
 
 using namespace vokarin::window;
+namespace texts = vokarin::window_texts;
 
 namespace {
 
@@ -132,14 +135,10 @@ QStringList multiplierLines() {
     return lines;
 }
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // An edit box shows its text from the start, so that a number too long for
 // its box shows its leading digits, not its last ones.
 void setEditText(QLineEdit* control, std::string_view text) {
-    control->setText(fromUtf8(text));
+    control->setText(qtText(text));
     control->setCursorPosition(0);
 }
 
@@ -149,7 +148,7 @@ Tchis::Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files,
              ExitKeyGuard::Clock keyClock)
     : random_(random), files_(std::move(files)) {
     setObjectName(QStringLiteral("chis"));
-    setWindowTitle(QStringLiteral("Vokarin v1.1"));
+    setWindowTitle(qtText(texts::caption));
     // The form's own colour is the system's button face; the background
     // label covers all of it.
     fill(this, QPalette::Window, palette().color(QPalette::Button));
@@ -187,13 +186,13 @@ void Tchis::createControls() {
     // control lies above them. Their fonts come after the opening.
     Label3 = tealLabel(this, "Label3", {0, 0, 305, 345}, {});
 
-    Label1 = tealLabel<AnnouncedLabel>(this, "Label1", {48, 192, 81, 13},
-                                       QStringLiteral("Кидайте монету"));
+    Label1 =
+        tealLabel<AnnouncedLabel>(this, "Label1", {48, 192, 81, 13}, qtText(texts::statusAtStart));
 
-    Label2 = tealLabel(this, "Label2", {32, 136, 145, 16}, QStringLiteral("Ваши монеты по 5 руб."));
+    Label2 = tealLabel(this, "Label2", {32, 136, 145, 16}, qtText(texts::coinsHeading));
     fill(Label2, QPalette::WindowText, white());
 
-    Label4 = tealLabel(this, "Label4", {264, 216, 30, 13}, QStringLiteral("®Quv"));
+    Label4 = tealLabel(this, "Label4", {264, 216, 30, 13}, qtText(texts::makersMark));
 
     Panel1 = place(new QFrame(this), "Panel1", {200, 8, 97, 201});
     Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -201,7 +200,7 @@ void Tchis::createControls() {
     Panel1->setAutoFillBackground(true);
     fill(Panel1, QPalette::Window, olive());
     // The caption sits in the middle of the panel, behind the two memos.
-    auto* caption = new QLabel(QStringLiteral("Panel1"), Panel1);
+    auto* caption = new QLabel(qtText(texts::panelCaption), Panel1);
     caption->setObjectName(QStringLiteral("Panel1Caption"));
     caption->setTextFormat(Qt::PlainText);
     caption->setAlignment(Qt::AlignCenter);
@@ -209,21 +208,21 @@ void Tchis::createControls() {
 
     Memo1 = payTableMemo(this, "Memo1", {208, 16, 41, 185}, combinationLines());
 
-    Button1 = button(this, "Button1", {64, 80, 81, 25}, QStringLiteral("Кинуть"));
+    Button1 = button(this, "Button1", {64, 80, 81, 25}, qtText(texts::spinCaption));
     connect(Button1, &QPushButton::clicked, this, &Tchis::Button1Click);
 
-    Edit1 = edit(this, "Edit1", edit1Geometry, QStringLiteral("777"));
+    Edit1 = edit(this, "Edit1", edit1Geometry, qtText(texts::displayAtStart));
     Edit1->setReadOnly(true);
     fill(Edit1, QPalette::Text, red());
 
-    Edit2 = edit(this, "Edit2", {232, 240, 65, 21}, QStringLiteral("0"));
+    Edit2 = edit(this, "Edit2", {232, 240, 65, 21}, qtText(texts::hiddenFieldAtStart));
     Edit2->hide();
     // The takings line may be millions of characters long, read from the
     // file as it is. Shown to nobody, it needs no text layout, which would
     // cost far more time and memory than the text itself.
     Edit2->setEchoMode(QLineEdit::NoEcho);
 
-    Edit3 = edit(this, "Edit3", edit3Geometry, QStringLiteral("20"));
+    Edit3 = edit(this, "Edit3", edit3Geometry, qtText(texts::coinsAtStart));
     Edit3->setReadOnly(true);
     Edit3->setFrame(false);
     fill(Edit3, QPalette::Base, teal());
@@ -233,7 +232,7 @@ void Tchis::createControls() {
 
     Memo2 = payTableMemo(this, "Memo2", {243, 16, 49, 185}, multiplierLines());
 
-    Button2 = button(this, "Button2", {216, 312, 75, 25}, QStringLiteral("Выход"));
+    Button2 = button(this, "Button2", {216, 312, 75, 25}, qtText(texts::exitCaption));
     connect(Button2, &QPushButton::clicked, this, &Tchis::Button2Click);
 
     // The fresh counter, the one a machine with none to go on plays with.
@@ -282,13 +281,13 @@ void Tchis::fitCoins() {
 }
 
 void Tchis::describeForScreenReaders() {
-    nameForScreenReaders(Edit1, "Выпавшее число");
-    nameForScreenReaders(Edit3, "Ваши монеты");
-    nameForScreenReaders(Label1, "Сообщение автомата");
-    nameForScreenReaders(Memo1, "Таблица выигрышей: комбинации");
-    nameForScreenReaders(Memo2, "Таблица выигрышей: выигрыш в монетах");
-    nameForScreenReaders(Button1, "Кинуть монету", "Сыграть один раз за одну монету");
-    nameForScreenReaders(Button2, "Выход", "Сохранить выручку автомата и выйти");
+    nameForScreenReaders(Edit1, texts::displayName);
+    nameForScreenReaders(Edit3, texts::coinsName);
+    nameForScreenReaders(Label1, texts::statusName);
+    nameForScreenReaders(Memo1, texts::combinationsName);
+    nameForScreenReaders(Memo2, texts::prizesName);
+    nameForScreenReaders(Button1, texts::spinName, texts::spinDescription);
+    nameForScreenReaders(Button2, texts::exitName, texts::exitDescription);
 }
 
 void Tchis::chainTabOrder() {
@@ -340,7 +339,7 @@ void Tchis::setSpreadMirror(std::string_view text) {
 }
 
 void Tchis::setStatus(std::string_view text) {
-    Label1->setAnnouncedText(fromUtf8(text));
+    Label1->setAnnouncedText(qtText(text));
     fitStatusLine();
 }
 

@@ -1,5 +1,7 @@
 #include "accessibility.h"
 
+#include "qt_text.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -92,10 +94,10 @@ QAccessibleInterface* announcedLabelFactory(const QString& className, QObject* o
 
 } // namespace
 
-void nameForScreenReaders(QWidget* control, const char* name, const char* description) {
-    control->setAccessibleName(QString::fromUtf8(name));
-    if (description != nullptr) {
-        control->setAccessibleDescription(QString::fromUtf8(description));
+void nameForScreenReaders(QWidget* control, std::string_view name, std::string_view description) {
+    control->setAccessibleName(qtText(name));
+    if (!description.empty()) {
+        control->setAccessibleDescription(qtText(description));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <string_view>
 
 class QWidget;
 
@@ -8,7 +9,8 @@ namespace vokarin::window {
 
 // Gives a control a Russian name for screen readers, and a description of
 // what it does.
-void nameForScreenReaders(QWidget* control, const char* name, const char* description = nullptr);
+void nameForScreenReaders(QWidget* control, std::string_view name,
+                          std::string_view description = {});
 
 // A label whose text changes during play (the status line). A plain label
 // gives screen readers its text as its name and nothing else; this one keeps

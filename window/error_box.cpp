@@ -1,22 +1,27 @@
 #include "error_box.h"
 
 #include "game/display_text.h"
+#include "game/window_texts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <algorithm>
+#include <string>
 
 namespace vokarin::window {
 
 QString titleFromExecutable(const QString& executablePath) {
-    const QString fileName = QFileInfo(executablePath).fileName();
-    QString stem = fileName.left(fileName.indexOf(QLatin1Char('.')));
-    if (stem.isEmpty()) {
-        return stem;
-    }
-    // The first character may be a surrogate pair; it is kept as it is.
-    const qsizetype firstLength = stem.front().isHighSurrogate() && stem.size() > 1 ? 2 : 1;
-    return stem.left(firstLength) + stem.mid(firstLength).toLower();
+    const std::u16string fileName = QFileInfo(executablePath).fileName().toStdU16String();
+    const auto lower = [](char16_t* text, std::size_t length) {
+        const QString lowered = QString::fromUtf16(text, static_cast<qsizetype>(length)).toLower();
+        // Lowering keeps the length of every character a file name holds in
+        // practice; where it would not, the text is left as it is.
+        if (static_cast<std::size_t>(lowered.size()) == length) {
+            std::copy_n(lowered.utf16(), length, text);
+        }
+    };
+    return QString::fromStdU16String(window_texts::titleFromFileName<char16_t>(fileName, lower));
 }
 
 QString applicationTitle() {
@@ -24,16 +29,17 @@ QString applicationTitle() {
 }
 
 QString errorBoxText(const QString& message) {
-    if (message.isEmpty()) {
-        return message;
-    }
-    // The last character may be a surrogate pair.
-    const qsizetype size = message.size();
-    const char32_t last =
-        size > 1 && message[size - 1].isLowSurrogate() && message[size - 2].isHighSurrogate()
-            ? QChar::surrogateToUcs4(message[size - 2], message[size - 1])
-            : message[size - 1].unicode();
-    return QChar::isLetter(last) || QChar::isDigit(last) ? message + QLatin1Char('.') : message;
+    const auto endsInLetterOrDigit = [](std::u16string_view text) {
+        // The last character may be a surrogate pair.
+        const std::size_t size = text.size();
+        const char32_t last = size > 1 && QChar::isLowSurrogate(text[size - 1]) &&
+                                      QChar::isHighSurrogate(text[size - 2])
+                                  ? QChar::surrogateToUcs4(text[size - 2], text[size - 1])
+                                  : text[size - 1];
+        return QChar::isLetter(last) || QChar::isDigit(last);
+    };
+    return QString::fromStdU16String(
+        window_texts::errorBoxText(message.toStdU16String(), endsInLetterOrDigit));
 }
 
 void showErrorBox(std::string_view message) {

@@ -1,6 +1,8 @@
 #include "stake_dialog.h"
 
 #include "fixed_frame.h"
+#include "game/window_texts.h"
+#include "qt_text.h"
 #include "screen_placement.h"
 
 #include <QDialog>
@@ -15,8 +17,10 @@
 namespace vokarin::window {
 namespace {
 
-const QString defaultAnswer = QStringLiteral("100");
-constexpr int maxAnswerLength = 255;
+namespace texts = window_texts;
+
+const QString defaultAnswer = qtText(texts::stakeDefault);
+constexpr int maxAnswerLength = static_cast<int>(texts::stakeMaxLength);
 
 // The same font, named by the installed family it resolves to rather than by
 // an alias such as "Sans Serif": for an alias the toolkit asks the system for
@@ -30,10 +34,10 @@ QFont byResolvedFamily(QFont font) {
 class StakeDialog final : public QDialog {
 public:
     StakeDialog() {
-        setWindowTitle(QStringLiteral("Добро пожаловать!"));
+        setWindowTitle(qtText(texts::stakeTitle));
         setFont(byResolvedFamily(font()));
 
-        auto* prompt = new QLabel(QStringLiteral("Введите вашу сумму в руб.(max 250)"), this);
+        auto* prompt = new QLabel(qtText(texts::stakePrompt), this);
         prompt->setTextFormat(Qt::PlainText);
 
         answer_ = new QLineEdit(defaultAnswer, this);
@@ -44,11 +48,11 @@ public:
 
         // Plain buttons rather than a button box, so that the texts are
         // exactly "OK" and "Cancel" whatever the desktop's language.
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        auto* ok = new QPushButton(qtText(texts::okCaption), this);
         ok->setObjectName(QStringLiteral("ok"));
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        auto* cancel = new QPushButton(qtText(texts::cancelCaption), this);
         cancel->setObjectName(QStringLiteral("cancel"));
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
