@@ -33,6 +33,8 @@ grep -qiF 'AppData\Local\Programs\Vokarin\Vokarin.exe' <<<"$shortcut_strings" ||
 # (each after the character that holds its length).
 grep -qiE '^.?C:\\users\\[^\\]+\\AppData\\Local\\Vokarin$' <<<"$shortcut_strings" ||
     fail "the shortcut's working folder is not %LOCALAPPDATA%\\Vokarin: $shortcut_strings"
+grep -qxF -- '--local-app-data' <<<"$shortcut_strings" ||
+    fail "the shortcut does not have the game make and enter that folder: $shortcut_strings"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vokarin'
 wine reg query "$key" /v DisplayVersion | tr -d '\r' | grep -q "REG_SZ *$version\$" ||
     fail "no Add/Remove Programs entry with version $version"

@@ -40,10 +40,14 @@ std::wstring textOf(HWND window) {
 // The game, started in a folder of its own and ended with the test.
 class Game {
 public:
-    explicit Game(const std::filesystem::path& folder) {
+    explicit Game(const std::filesystem::path& folder, std::wstring_view options = {}) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring command = L"\"" VOKARIN_GAME L"\"";
+        if (!options.empty()) {
+            command += L' ';
+            command += options;
+        }
         started_ = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                     folder.c_str(), &startup, &process_) != 0;
     }
@@ -231,6 +235,56 @@ TEST(WindowsGame, MissingCounterFileShowsTheErrorBoxThenExitCreatesBoth) {
     EXPECT_TRUE(game.ended());
     EXPECT_EQ(dir.read("data.dm"), "0");
     EXPECT_EQ(dir.read("via.pb"), "20");
+}
+
+// The process's LOCALAPPDATA for as long as it lives, which a game started
+// meanwhile inherits.
+class LocalAppData {
+public:
+    explicit LocalAppData(const std::filesystem::path& folder) {
+        ::SetEnvironmentVariableW(L"LOCALAPPDATA", folder.c_str());
+    }
+    LocalAppData(const LocalAppData&) = delete;
+    LocalAppData& operator=(const LocalAppData&) = delete;
+    ~LocalAppData() { ::SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr); }
+};
+
+TEST(WindowsGame, ShortcutsOptionMakesAndEntersThePlayersFolder) {
+    const TempDir dir;
+    const TempDir elsewhere;
+    const LocalAppData localAppData(dir.path() / "Local");
+    std::filesystem::create_directory(dir.path() / "Local");
+    const Game game(elsewhere.path(), L"--local-app-data");
+    ASSERT_TRUE(game.started());
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), L"File not found.");
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    click(chis, VOKARIN_BUTTON2);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("Local/Vokarin/data.dm"), "0");
+    EXPECT_EQ(dir.read("Local/Vokarin/via.pb"), "20");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
+TEST(WindowsGame, ShortcutsOptionShowsWhyThePlayersFolderCannotBeMade) {
+    const TempDir dir;
+    // A file where the folder holding the player's folder should be.
+    dir.write("Local", "");
+    const LocalAppData localAppData(dir.path() / "Local");
+    const Game game(dir.path(), L"--local-app-data");
+    ASSERT_TRUE(game.started());
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = messageBoxText(box);
+    EXPECT_NE(text.find(L"cannot be made: Invalid filename."), std::wstring::npos)
+        << "the box says something else";
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    // The game ends without opening its window or touching any file.
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("Local"), "");
 }
 
 TEST(WindowsGame, AnswerThatIsNoIntegerIsReportedAndLeavesTwentyCoins) {

@@ -1,12 +1,24 @@
 // The program's entry: one generator for the run, one window, one event
-// loop. Takes no arguments and reads no environment.
+// loop. Reads no environment; its one option is the Start-menu shortcut's.
 #include "Unit1.h"
+#include "error_box.h"
 #include "game_run.h"
+#include "player_folder.h"
 
+#include <string_view>
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     // Seeded once from the clock, before anything else happens.
     auto random = vokarin::Mt19937Source::seededFromClock();
+
+    // The shortcut's start: in the player's own folder, made if missing.
+    if (commandLine != nullptr &&
+        std::wstring_view(commandLine) == vokarin::win32::playerFolderOption) {
+        if (const auto failure = vokarin::win32::enterPlayerFolder()) {
+            vokarin::win32::showErrorBox(*failure);
+            return 1;
+        }
+    }
     return vokarin::win32::runGame(random);
 }
