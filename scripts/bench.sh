@@ -9,7 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 "$root/scripts/install-deps.sh" test
-cmake -S "$root" -B "$root/build/bench" -DCMAKE_BUILD_TYPE=Release \
-    -DVOKARIN_BUILD_WINDOW=OFF -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=ON
-cmake --build "$root/build/bench" --parallel "$(nproc)" --target odds_bench
+cd "$root"
+cmake --preset bench
+cmake --build --preset bench --parallel "$(nproc)"
 exec "$root/build/bench/bench/odds_bench" "$@"
