@@ -33,9 +33,9 @@ class MachineFields {
 public:
     virtual ~MachineFields() = default;
 
-    virtual std::string edit2() const = 0;
-    virtual std::string edit3() const = 0;
-    virtual std::string edit4() const = 0;
+    [[nodiscard]] virtual std::string edit2() const = 0;
+    [[nodiscard]] virtual std::string edit3() const = 0;
+    [[nodiscard]] virtual std::string edit4() const = 0;
 
     virtual void setEdit1(std::string_view text) = 0;
     virtual void setEdit2(std::string_view text) = 0;

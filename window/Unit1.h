@@ -50,9 +50,9 @@ private:
     void Button1Click();
     void Button2Click();
 
-    std::string edit2() const override;
-    std::string edit3() const override;
-    std::string edit4() const override;
+    [[nodiscard]] std::string edit2() const override;
+    [[nodiscard]] std::string edit3() const override;
+    [[nodiscard]] std::string edit4() const override;
     void setEdit1(std::string_view text) override;
     void setEdit2(std::string_view text) override;
     void setEdit3(std::string_view text) override;

@@ -74,7 +74,7 @@ public:
         placeWhenShown(this, centredOnScreen());
     }
 
-    QString answer() const { return answer_->text(); }
+    [[nodiscard]] QString answer() const { return answer_->text(); }
 
 private:
     QLineEdit* answer_;

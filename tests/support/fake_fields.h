@@ -15,9 +15,9 @@ struct FakeFields final : MachineFields {
     std::string status = "Кидайте монету";
     bool spinEnabled = true;
 
-    std::string edit2() const override { return bank; }
-    std::string edit3() const override { return coins; }
-    std::string edit4() const override { return spreadMirror; }
+    [[nodiscard]] std::string edit2() const override { return bank; }
+    [[nodiscard]] std::string edit3() const override { return coins; }
+    [[nodiscard]] std::string edit4() const override { return spreadMirror; }
 
     void setEdit1(std::string_view text) override { display = text; }
     void setEdit2(std::string_view text) override { bank = text; }

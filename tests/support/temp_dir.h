@@ -28,7 +28,7 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
 
-    const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
     void write(std::string_view name, std::string_view bytes) const {
         std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
@@ -38,7 +38,7 @@ public:
         }
     }
 
-    std::string read(std::string_view name) const {
+    [[nodiscard]] std::string read(std::string_view name) const {
         std::ifstream in(path_ / name, std::ios::binary);
         if (!in) {
             throw std::runtime_error("cannot read test file " + std::string(name));

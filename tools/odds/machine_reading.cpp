@@ -15,14 +15,14 @@ class RecordedFields final : public MachineFields {
 public:
     std::optional<std::string> takings; // Edit2, once the opening wrote it
 
-    std::string edit2() const override { return takings.value_or(""); }
-    std::string edit3() const override { return {}; }
-    std::string edit4() const override { return {}; }
-    void setEdit1(std::string_view) override {}
+    [[nodiscard]] std::string edit2() const override { return takings.value_or(""); }
+    [[nodiscard]] std::string edit3() const override { return {}; }
+    [[nodiscard]] std::string edit4() const override { return {}; }
+    void setEdit1(std::string_view /*text*/) override {}
     void setEdit2(std::string_view text) override { takings = std::string(text); }
-    void setEdit3(std::string_view) override {}
-    void setEdit4(std::string_view) override {}
-    void setLabel1(std::string_view) override {}
+    void setEdit3(std::string_view /*text*/) override {}
+    void setEdit4(std::string_view /*text*/) override {}
+    void setLabel1(std::string_view /*text*/) override {}
     void disableButton1() override {}
 };
 

@@ -95,8 +95,12 @@ public:
         high_[static_cast<std::size_t>(coins)] =
             std::max(high_[static_cast<std::size_t>(coins)], high);
     }
-    std::int32_t low(std::int32_t coins) const { return low_[static_cast<std::size_t>(coins)]; }
-    std::int32_t high(std::int32_t coins) const { return high_[static_cast<std::size_t>(coins)]; }
+    [[nodiscard]] std::int32_t low(std::int32_t coins) const {
+        return low_[static_cast<std::size_t>(coins)];
+    }
+    [[nodiscard]] std::int32_t high(std::int32_t coins) const {
+        return high_[static_cast<std::size_t>(coins)];
+    }
     void clearRow(std::int32_t coins) {
         double* cells = row(coins);
         for (std::int32_t s = low(coins); s <= high(coins); ++s) {
@@ -184,8 +188,9 @@ public:
     // them a few at a time, then helps with the others' blocks. Whoever
     // completes the spin's last row books the spin and hands out the next,
     // so a thread that is late holds up nobody unless it holds rows.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): the scheduler's one loop.
     void run(unsigned t) {
-        const unsigned threads = static_cast<unsigned>(blocks_.size());
+        const auto threads = static_cast<unsigned>(blocks_.size());
         for (;;) {
             const std::uint32_t seen = generation_.load(std::memory_order_acquire);
             if (finished_.load(std::memory_order_acquire)) {
@@ -198,7 +203,7 @@ public:
                     const std::uint64_t word =
                         take.fetch_add(rowsPerTake, std::memory_order_acquire);
                     const std::int32_t high = static_cast<std::int32_t>(word >> 32) - 1;
-                    const std::int32_t first = static_cast<std::int32_t>(word & 0xffffffffu);
+                    const auto first = static_cast<std::int32_t>(word & 0xffffffffU);
                     if (first > high) {
                         break;
                     }
@@ -288,14 +293,15 @@ private:
         std::array<double, rowsPerTake> resetSums{};
         addUpSideBySide<true>(resets, resetSums);
         for (std::int32_t i = 0; i < rowsPerTake; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i);
+            const auto k = static_cast<std::size_t>(i);
             pull(first + i, into, resets[k].cells != nullptr ? &resetSums[k] : nullptr);
         }
         std::array<SumSource, rowsPerTake> rows;
         std::array<bool, rowsPerTake> present{};
         for (std::int32_t i = 0; i < rowsPerTake; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i);
-            std::int32_t lo = 0, hi = -1;
+            const auto k = static_cast<std::size_t>(i);
+            std::int32_t lo = 0;
+            std::int32_t hi = -1;
             present[k] = trim(into, first + i,
                               plans_[1 - current_][static_cast<std::size_t>(first) + k], lo, hi);
             rows[k] = {into.row(first + i), nullptr, lo, present[k] ? hi : lo - 1};
@@ -303,7 +309,7 @@ private:
         std::array<double, rowsPerTake> masses{};
         addUpSideBySide<false>(rows, masses);
         for (std::int32_t i = 0; i < rowsPerTake; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i);
+            const auto k = static_cast<std::size_t>(i);
             if (present[k]) {
                 finishPlan(into, first + i,
                            plans_[1 - current_][static_cast<std::size_t>(first) + k], rows[k].low,
@@ -312,7 +318,9 @@ private:
         }
     }
 
-    bool isTarget(std::int32_t r) const { return r >= targetLow_ && r <= targetHigh_; }
+    [[nodiscard]] bool isTarget(std::int32_t r) const {
+        return r >= targetLow_ && r <= targetHigh_;
+    }
 
     // Terms cells[s] * weights[s] (or cells[s] alone without weights) for
     // s = low..high; no cells: no terms.
@@ -402,7 +410,7 @@ private:
         // Each block holds one more than its last row (upper half) and the
         // next row to take (lower half).
         const std::uint64_t threads = blocks_.size();
-        const std::uint64_t rows = static_cast<std::uint64_t>(phaseRows_);
+        const auto rows = static_cast<std::uint64_t>(phaseRows_);
         for (std::uint64_t t = 0; t < threads; ++t) {
             const std::uint64_t first = static_cast<std::uint64_t>(phaseLow_) + rows * t / threads;
             const std::uint64_t end =
@@ -420,7 +428,8 @@ private:
     // the spin will drop from it: probability carried past the grid's top
     // coin row or top counter.
     void plan(Grid& grid, std::int32_t c, RowPlan& p) const {
-        std::int32_t lo = 0, hi = -1;
+        std::int32_t lo = 0;
+        std::int32_t hi = -1;
         if (trim(grid, c, p, lo, hi)) {
             finishPlan(grid, c, p, lo, hi, sumOf(grid.row(c), lo, hi));
         }
