@@ -121,7 +121,7 @@ void simulateOnThreads(benchmark::State& state) {
 }
 
 void threadCounts(benchmark::internal::Benchmark* b) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     for (unsigned t = 1; t < cores; t *= 2) {
         b->Arg(t);
     }
@@ -143,7 +143,7 @@ void exactSession(benchmark::State& state) {
 }
 
 void sessionSizes(benchmark::internal::Benchmark* b) {
-    const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    const auto cores = static_cast<std::int64_t>(std::max(1U, std::thread::hardware_concurrency()));
     for (std::int64_t coins : {50, 1000}) {
         b->Args({coins, 1});
         b->Args({coins, cores});
@@ -172,6 +172,7 @@ public:
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one flat list of benchmarks.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -226,7 +227,8 @@ int main(int argc, char** argv) {
     // The exact session: time on all cores against one thread.
     std::map<std::pair<long, long>, double> sessions;
     for (const auto& [name, r] : rates) {
-        long coins = 0, threads = 0;
+        long coins = 0;
+        long threads = 0;
         if (std::sscanf(name.c_str(), "exactSession/%ld/%ld", &coins, &threads) == 2) {
             sessions[{coins, threads}] = r;
         }

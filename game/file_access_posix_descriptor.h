@@ -20,8 +20,8 @@ public:
     Descriptor& operator=(Descriptor&& other) noexcept;
     ~Descriptor();
 
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
+    [[nodiscard]] int get() const { return fd_; }
+    [[nodiscard]] bool valid() const { return fd_ >= 0; }
 
     // Closes the descriptor; throws when the close reports an error.
     void closeOrThrow();

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace vokarin::file_access::posix {
 namespace {
@@ -103,7 +104,7 @@ bool refusedHere(int errorNumber) {
 // unless the rename took it.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::filesystem::path& target) : target_(target) {}
+    explicit TemporaryFile(std::filesystem::path target) : target_(std::move(target)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
@@ -128,7 +129,7 @@ public:
         return file_.valid();
     }
 
-    const Descriptor& file() const { return file_; }
+    [[nodiscard]] const Descriptor& file() const { return file_; }
 
     // Gives an unnamed file its temporary name, closes it and renames it
     // over the target; false, with errno set and the target untouched, when

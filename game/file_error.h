@@ -25,7 +25,7 @@ public:
         return FileError(errorNumber, "I/O error " + std::to_string(errorNumber));
     }
 
-    int errorNumber() const { return errorNumber_; }
+    [[nodiscard]] int errorNumber() const { return errorNumber_; }
 
 private:
     FileError(int errorNumber, std::string message)

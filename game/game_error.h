@@ -16,9 +16,9 @@ public:
 
     // The whole message. It may quote text from a file, NUL bytes included,
     // where what() stops at the first NUL; show this one.
-    const std::string& message() const noexcept { return *message_; }
+    [[nodiscard]] const std::string& message() const noexcept { return *message_; }
 
-    const char* what() const noexcept override { return message_->c_str(); }
+    [[nodiscard]] const char* what() const noexcept override { return message_->c_str(); }
 
 private:
     // Shared, so that copying the exception cannot fail.

@@ -32,7 +32,14 @@ if [ "${1:-}" = "--against" ]; then
     shift 2
 fi
 
-# build SOURCE_DIR BUILD_DIR: the benchmark and the tool, optimised.
+# This tree's benchmark and tool, optimised, through the bench preset.
+build_here() {
+    (cd "$root" && cmake --preset bench >/dev/null &&
+        cmake --build --preset bench --parallel "$jobs" --target odds_bench vokarin-odds >/dev/null)
+}
+
+# build SOURCE_DIR BUILD_DIR: the same for another commit, which may have no
+# such preset.
 build() {
     cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release \
         -DVOKARIN_BUILD_WINDOW=OFF -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=ON >/dev/null
@@ -41,7 +48,7 @@ build() {
 
 "$root/scripts/install-deps.sh" test
 echo "bench: building this tree in build/bench"
-build "$root" "$root/build/bench"
+build_here
 here="$root/build/bench"
 
 there=""

@@ -21,14 +21,14 @@ targets=(integer_parse counter_file counter_save)
 goal="${VOKARIN_FUZZ_RUNS:-10000000}"
 runs_per_worker=$(((goal + jobs - 1) / jobs))
 
-cmake -S "$root" -B "$build" \
-    -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVOKARIN_BUILD_FUZZERS=ON \
-    -DVOKARIN_BUILD_WINDOW=OFF \
-    -DVOKARIN_BUILD_TESTS=OFF \
-    -DVOKARIN_WERROR=ON
-cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/%/_fuzzer}"
+# The fuzz preset builds with clang++; where only a versioned clang++-N is
+# installed, with the newest of them.
+# shellcheck source=scripts/find-tool.sh
+source "$root/scripts/find-tool.sh"
+cd "$root"
+compiler="$(find_tool clang++)"
+cmake --preset fuzz -DCMAKE_CXX_COMPILER="$compiler"
+cmake --build --preset fuzz --parallel "$(nproc)"
 
 # The file targets' work folders go to a memory filesystem where there is
 # one; a worker that crashes cannot remove its own, so the whole is removed

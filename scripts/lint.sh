@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Checks the tree's C++ against .clang-format (clang-format 14, no drift
-# allowed) and .clang-tidy (clang-tidy 14, warnings are errors) over the
-# compile_commands.json of a build that has been configured.
+# Checks the tree: its C++ against .clang-format (no drift allowed) and
+# .clang-tidy (warnings are errors) over the compile_commands.json of a build
+# that has been configured; that no source reaches another layer's files by
+# a relative path; its shell scripts with shellcheck; and the odds tool's
+# Russian catalogue against its sources (scripts/check-catalogue.sh).
 #
 # Usage: lint.sh [BUILD_DIR]   (default: build/default)
 # VOKARIN_LINT_JOBS: parallel clang-tidy runs (default: the number of cores).
@@ -10,6 +12,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build/default}" && pwd)"
 jobs="${VOKARIN_LINT_JOBS:-$(nproc)}"
 cd "$root"
+# shellcheck source=scripts/find-tool.sh
+source "$root/scripts/find-tool.sh"
+clang_format="$(find_tool clang-format)"
+run_clang_tidy="$(find_tool run-clang-tidy)"
+clang_tidy="$(find_tool clang-tidy)"
 
 # The project's own sources, as git knows them (new files count once added).
 sources_dirs='(game|window|tools|tests|bench|fuzz)'
@@ -17,25 +24,45 @@ mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp
     grep -E "^$sources_dirs/")
 
 echo "clang-format: ${#files[@]} files"
-clang-format-14 --dry-run -Werror "${files[@]}"
+"$clang_format" --dry-run -Werror "${files[@]}"
+
+# Each layer includes through its own include root ("game/x.h"), which
+# holds no layer above it; a path up and out of a folder would get round it.
+if grep -nE '^\s*#\s*include\s*"(\.\./|[^"]*/\.\./)' "${files[@]}" >&2; then
+    echo "lint: the includes above leave their folder by a relative path" >&2
+    exit 1
+fi
+
+echo "shellcheck: scripts/, packaging/, .ci/ and the tests' scripts"
+mapfile -t shell_scripts < <(git ls-files --cached --others --exclude-standard -- \
+    scripts packaging .ci tests | while IFS= read -r file; do
+        case "$file" in
+        *.sh) echo "$file" ;;
+        *) head -n 1 "$file" | grep -qE '^#!.*\b(ba)?sh\b' && echo "$file" ;;
+        esac
+    done || true)
+shellcheck --external-sources "${shell_scripts[@]}"
+
+"$root/scripts/check-catalogue.sh"
 
 [ -f "$build/compile_commands.json" ] ||
     { echo "lint: no $build/compile_commands.json; configure the build first" >&2; exit 1; }
 # Every translation unit of the build that is one of the project's sources
 # (not the generated Qt files in the build directory), and the headers they
-# include from the tree.
+# include from the tree, directly or through the layers' include roots in
+# the build directory.
 echo "clang-tidy: $build/compile_commands.json, $jobs at a time"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-if ! run-clang-tidy-14 -quiet -j "$jobs" -p "$build" \
-    -header-filter "^$root/$sources_dirs/" \
+if ! "$run_clang_tidy" -quiet -j "$jobs" -p "$build" -clang-tidy-binary "$clang_tidy" \
+    -header-filter "^($root/$sources_dirs|$build/include)/" \
     "^$root/$sources_dirs/" >"$log" 2>&1; then
     # Only the findings, without colours, per-file command lines and counts
     # of the warnings suppressed in system headers.
     sed -E 's/\x1b\[[0-9;]*m//g' "$log" |
-        grep -vE '^(clang-tidy-14 |[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed [0-9]+ warnings|Use -header-filter|Running clang-tidy)' >&2 ||
+        grep -vE '^(clang-tidy(-[0-9]+)? |[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed [0-9]+ warnings|Use -header-filter|Running clang-tidy)' >&2 ||
         true
     echo "lint: clang-tidy found problems (above)" >&2
     exit 1
 fi
-echo "lint passed"
+echo "lint: passed"

@@ -37,6 +37,7 @@ install_play_purge() {
     apt-get install -y -q --no-install-recommends "$deb"
     installed_files="$(mktemp)"
     work="$(mktemp -d)"
+    # shellcheck disable=SC2317 # run by the EXIT trap
     cleanup() {
         if dpkg-query -W vokarin >/dev/null 2>&1; then
             apt-get purge -y -q vokarin >/dev/null || true
@@ -89,6 +90,7 @@ install_play_purge() {
     [ -n "$VOKARIN_WM_CLASS" ] || fail "the desktop entry names no window class"
     export VOKARIN_WM_CLASS
     # The test run asks for the offscreen platform; this part needs the X server.
+    # shellcheck disable=SC2016 # the script expands its own variables
     QT_QPA_PLATFORM=xcb xvfb-run -a bash -euo pipefail -c '
         step() { echo "-- $*"; }
         launcher=$(sed -n "s/^Exec=//p" /usr/share/applications/org.vokarin.Vokarin.desktop)
@@ -147,7 +149,9 @@ install_play_purge() {
         true
     '
     data="$XDG_DATA_HOME/vokarin"
-    [ -f "$data/data.dm" ] && [ -f "$data/via.pb" ] || fail "Exit did not save into $data"
+    if [ ! -f "$data/data.dm" ] || [ ! -f "$data/via.pb" ]; then
+        fail "Exit did not save into $data"
+    fi
     echo "saved: data.dm=$(cat "$data/data.dm") via.pb=$(cat "$data/via.pb")"
     # A new machine starts its odds counter at 20, and via.pb holds the
     # counter as the one spin left it: a loss takes the coin (takings 1) and
@@ -159,7 +163,9 @@ install_play_purge() {
     if [ "$takings" -eq 1 ]; then
         [ "$counter" -eq 19 ] || fail "a lost spin from a fresh machine should leave the counter at 19"
     else
-        [ "$takings" -le 0 ] && [ "$counter" -ge 1 ] || fail "one spin cannot leave these counters"
+        if [ "$takings" -gt 0 ] || [ "$counter" -lt 1 ]; then
+            fail "one spin cannot leave these counters"
+        fi
     fi
 
     echo "== removing"
@@ -206,13 +212,15 @@ esac
 # calls, stack protection, relocations read-only and bound at start-up, and
 # position-independent executables (the compiler's default). Asked from the
 # source folder, whose path they map out of the debugging information.
+# The package preset reads them from CPPFLAGS, CXXFLAGS and LDFLAGS.
 cd "$root"
 buildflags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="$(buildflags CPPFLAGS) $(buildflags CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(buildflags LDFLAGS)"
-cmake --build "$build" --parallel "$(nproc)"
+CPPFLAGS="$(buildflags CPPFLAGS)"
+CXXFLAGS="$(buildflags CXXFLAGS)"
+LDFLAGS="$(buildflags LDFLAGS)"
+export CPPFLAGS CXXFLAGS LDFLAGS
+cmake --preset package
+cmake --build --preset package --parallel "$(nproc)"
 rm -f "$build"/vokarin_*.deb
 (cd "$build" && cpack -G DEB)
 deb="$(ls "$build"/vokarin_*.deb)"
@@ -237,6 +245,7 @@ fi
 
 # Can this machine give a throwaway root? A mount namespace with an overlay.
 probe="$(mktemp -d)"
+# shellcheck disable=SC2016 # the probe's shell expands its own argument
 if "${sudo[@]}" unshare --mount --propagation private sh -c '
     mount -t tmpfs probe "$1" && mkdir "$1/u" "$1/w" "$1/m" &&
     mount -t overlay probe -o "lowerdir=/,upperdir=$1/u,workdir=$1/w" "$1/m"' sh "$probe" \

@@ -10,6 +10,9 @@ log="$root/build/play.log"
 mkdir -p "$root/build"
 : >"$log"
 
+# Runs "$@" in the source folder, where the presets are.
+in_root() { (cd "$root" && "$@"); }
+
 quietly() {
     if ! "$@" >>"$log" 2>&1; then
         echo "Failed. The whole log is $log; its end:" >&2
@@ -21,10 +24,9 @@ quietly() {
 echo "Installing…"
 quietly "$root/scripts/install-deps.sh" play
 echo "Configuring…"
-quietly cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=OFF
+quietly in_root cmake --preset play
 echo "Building…"
 # Only what a player runs: the game and the odds tool.
-quietly cmake --build "$build" --parallel "$(nproc)" --target vokarin vokarin-odds
+quietly in_root cmake --build --preset play --parallel "$(nproc)"
 echo "Starting…"
 exec "$build/window/Vokarin"

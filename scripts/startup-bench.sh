@@ -12,10 +12,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-11}"
 
 "$root/scripts/install-deps.sh" test
-build="$root/build/startup-bench"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DVOKARIN_BUILD_TESTS=OFF -DVOKARIN_BUILD_BENCH=ON -DVOKARIN_PACKAGING=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target vokarin bare_dialog quit_at_dialog >/dev/null
+build="$root/build/bench"
+(cd "$root" && cmake --preset bench && cmake --build --preset startup-bench --parallel "$(nproc)") \
+    >/dev/null
 
 game="$build/window/Vokarin"
 bare="$build/bench/bare_dialog"

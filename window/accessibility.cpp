@@ -26,12 +26,14 @@ public:
     // The interface's text, beside the name and description that
     // QAccessibleWidget::text gives.
     using QAccessibleWidget::text;
-    QString text(int startOffset, int endOffset) const override {
+    [[nodiscard]] QString text(int startOffset, int endOffset) const override {
         return labelText().mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return static_cast<int>(labelText().size()); }
+    [[nodiscard]] int characterCount() const override {
+        return static_cast<int>(labelText().size());
+    }
 
-    QRect characterRect(int offset) const override {
+    [[nodiscard]] QRect characterRect(int offset) const override {
         const QString text = labelText();
         if (offset < 0 || offset >= text.size()) {
             return {};
@@ -43,7 +45,7 @@ public:
         return {label()->mapToGlobal(inLabel.topLeft()), inLabel.size()};
     }
 
-    int offsetAtPoint(const QPoint& point) const override {
+    [[nodiscard]] int offsetAtPoint(const QPoint& point) const override {
         const QString text = labelText();
         const QFontMetrics metrics(label()->font());
         const int x = label()->mapFromGlobal(point).x() - label()->contentsRect().left();
@@ -70,17 +72,17 @@ public:
         *startOffset = 0;
         *endOffset = 0;
     }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void scrollToSubstring(int, int) override {}
+    [[nodiscard]] int selectionCount() const override { return 0; }
+    void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+    void removeSelection(int /*selectionIndex*/) override {}
+    void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+    [[nodiscard]] int cursorPosition() const override { return 0; }
+    void setCursorPosition(int /*position*/) override {}
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
 
 private:
-    const QLabel* label() const { return static_cast<const QLabel*>(widget()); }
-    QString labelText() const { return label()->text(); }
+    [[nodiscard]] const QLabel* label() const { return static_cast<const QLabel*>(widget()); }
+    [[nodiscard]] QString labelText() const { return label()->text(); }
 };
 
 // Asked for each class of an object, most derived first, so it sees an

@@ -38,14 +38,14 @@ public:
                QIcon::State state) override {
         decoded().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
         QList<QSize> sizes;
         for (const int size : builtInSizes) {
             sizes << QSize(size, size);
         }
         return sizes;
     }
-    QIconEngine* clone() const override { return new DeferredBuiltInIcon(*this); }
+    [[nodiscard]] QIconEngine* clone() const override { return new DeferredBuiltInIcon(*this); }
 
 private:
     const QIcon& decoded() {

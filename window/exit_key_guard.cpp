@@ -63,7 +63,7 @@ bool ExitKeyGuard::eventFilter(QObject* watched, QEvent* event) {
 bool ExitKeyGuard::refusesPress(int key, bool autoRepeat) {
     const auto now = clock_();
     const bool refused =
-        autoRepeat || keysDownBeforeFocus_.count(key) != 0 || now - quietFrom_ < quietTime;
+        autoRepeat || keysDownBeforeFocus_.contains(key) || now - quietFrom_ < quietTime;
     if (refused) {
         quietFrom_ = now;
     }

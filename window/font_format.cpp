@@ -38,10 +38,10 @@ bool hasOpenTypeFont(const QString& family, const QString& foundry) {
     const std::unique_ptr<FcObjectSet, ObjectSetFree> objects(
         FcObjectSetBuild(FC_FONTFORMAT, static_cast<char*>(nullptr)));
     if (!pattern || !objects ||
-        !FcPatternAddString(pattern.get(), FC_FAMILY,
-                            reinterpret_cast<const FcChar8*>(familyName.constData())) ||
-        !FcPatternAddString(pattern.get(), FC_FOUNDRY,
-                            reinterpret_cast<const FcChar8*>(foundryName.constData()))) {
+        (FcPatternAddString(pattern.get(), FC_FAMILY,
+                            reinterpret_cast<const FcChar8*>(familyName.constData())) == 0) ||
+        (FcPatternAddString(pattern.get(), FC_FOUNDRY,
+                            reinterpret_cast<const FcChar8*>(foundryName.constData())) == 0)) {
         return false;
     }
     // Lists the fonts without substituting anything: only the files there are.

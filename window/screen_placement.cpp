@@ -102,7 +102,8 @@ public:
         window_->installEventFilter(this);
     }
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    bool nativeEventFilter(const QByteArray& eventType, void* message,
+                           qintptr* /*result*/) override {
         if (mayReportFrame(eventType, message)) {
             // Looked at once the toolkit has taken the news in.
             QMetaObject::invokeMethod(
@@ -197,7 +198,9 @@ private:
         }
     }
 
-    QRect frame() const { return window_->geometry().marginsAdded(frameMargins(*window_)); }
+    [[nodiscard]] QRect frame() const {
+        return window_->geometry().marginsAdded(frameMargins(*window_));
+    }
 
     void stop() {
         window_->removeEventFilter(this);

@@ -78,7 +78,7 @@ public:
         placeWhenShown(this, centredOnScreen());
     }
 
-    QString answer() const { return answer_->text(); }
+    [[nodiscard]] QString answer() const { return answer_->text(); }
 
 private:
     QLineEdit* answer_;

@@ -51,9 +51,9 @@ public:
         }
     }
 
-    bool mounted() const { return mounted_; }
-    const fs::path& folder() const { return folder_; }
-    const std::string& method() const { return method_; }
+    [[nodiscard]] bool mounted() const { return mounted_; }
+    [[nodiscard]] const fs::path& folder() const { return folder_; }
+    [[nodiscard]] const std::string& method() const { return method_; }
 
 private:
     static std::string why() {

@@ -48,7 +48,7 @@ bool before(const char* function, int fd, const char* path = nullptr) {
         ::kill(::getpid(), SIGKILL);
     }
     const bool directory = isDirectory(fd);
-    const bool written = p.written.count(fd) > 0;
+    const bool written = p.written.contains(fd);
     if (p.recording) {
         p.calls.push_back({function, fd, directory, written, path != nullptr ? path : ""});
     }

@@ -62,7 +62,7 @@ Snapshot savedState(Snapshot state) {
                                       {"play/data.bak", newBankText},
                                       {"play/via.pb", newOdds},
                                       {"play/via.bak", newOdds}}) {
-        if (state.count(name) > 0) {
+        if (state.contains(name)) {
             state[name] = CounterDirs::withBytes(state[name], bytes);
         }
     }
@@ -123,7 +123,7 @@ TEST_P(SaveKilled, BeforeAnyCallLeavesEachFileOldOrNewAndTheNextSaveClearsUp) {
             }
         }
         for (const auto& [name, description] : killed) {
-            const bool counterFile = before.count(name) > 0;
+            const bool counterFile = before.contains(name);
             const bool temporary = name == "play/.data.dm.tmp" || name == "play/.via.pb.tmp";
             EXPECT_TRUE(counterFile || temporary) << "unexpected " << name << ": " << description;
             leftBehind += temporary ? 1 : 0;
@@ -169,6 +169,7 @@ class SaveOrder : public ::testing::TestWithParam<Route> {};
 
 // Every descriptor the save wrote through is flushed after its last write
 // (or truncation) and before it is closed, and before any rename.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one pass over the calls.
 TEST_P(SaveOrder, FlushesEveryWrittenFileBeforeItIsClosedOrRenamed) {
     const std::vector<calls::Call> made = callsOfASave(GetParam());
     int flushedFiles = 0;
@@ -267,7 +268,7 @@ TEST_P(SaveCallFails, ReportsTheErrorAndLeavesTheFilesWholeWithNothingBehind) {
     if (fault.bankFile == CallFault::BankFile::saved) {
         const Snapshot saved = savedState(before);
         for (const char* name : {"play/data.dm", "play/data.bak"}) {
-            if (saved.count(name) > 0) {
+            if (saved.contains(name)) {
                 expected[name] = saved.at(name);
             }
         }

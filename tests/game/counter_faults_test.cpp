@@ -156,7 +156,7 @@ TEST_P(SavingFault, ReportsItAndChangesOnlyWhatWasSaved) {
 }
 
 // Saving writes takings 43 and odds mirror 0 over takings 42 and odds 87.
-void bothSaved(const CounterDirs&, Snapshot& s) {
+void bothSaved(const CounterDirs& /*unused*/, Snapshot& s) {
     CounterDirs::markBothSaved(s);
 }
 

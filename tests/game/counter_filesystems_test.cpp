@@ -54,7 +54,7 @@ public:
     LockHolder& operator=(const LockHolder&) = delete;
     ~LockHolder() { release(); }
 
-    bool held() const { return held_; }
+    [[nodiscard]] bool held() const { return held_; }
 
     void release() {
         if (child_ > 0) {

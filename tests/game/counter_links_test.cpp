@@ -123,7 +123,7 @@ TEST_P(LinkFault, WritesNothingButTheMachinesOwnFiles) {
     EXPECT_EQ(toText(after), toText(expected));
 }
 
-void nothing(CounterDirs&) {
+void nothing(CounterDirs& /*unused*/) {
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -69,7 +69,7 @@ TEST(SavedFile, WithSeveralNamesStaysOneFile) {
     fs::create_hard_link(dirs.play / "data.dm", dirs.play / "data.bak");
     EXPECT_EQ(saving(dirs.files), "saved");
     EXPECT_EQ(dirs.base.read("play/data.bak"), "43");
-    EXPECT_EQ(fs::hard_link_count(dirs.play / "data.dm"), 2u);
+    EXPECT_EQ(fs::hard_link_count(dirs.play / "data.dm"), 2U);
 }
 
 TEST(SavedFile, ReplacesAFileWholeInsteadOfOverwritingIt) {

@@ -13,7 +13,7 @@ namespace {
 std::size_t lengthOf(const std::string& utf8) {
     std::size_t count = 0;
     for (char byte : utf8) {
-        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+        count += static_cast<unsigned long>((static_cast<unsigned char>(byte) & 0xC0) != 0x80);
     }
     return count;
 }
@@ -40,6 +40,7 @@ TEST(DisplayMessage, ShowsHiddenCharactersByTheirCodePoint) {
         {"12\xc2\xad"
          "3",
          "12<U+00AD>3"}, // soft hyphen
+        // NOLINTNEXTLINE(misc-misleading-bidirectional): the unclosed override is the case.
         {"\xe2\x80\xae"
          "321",
          "<U+202E>321"},              // right-to-left override

@@ -35,8 +35,10 @@ TEST(DrawChecks, StatisticsAreThoseOfTheCountsThemselves) {
     Mt19937Source source(777);
     const std::vector<DrawCheck> checks = checkDraws(source, spins);
     Mt19937Source again(777);
-    std::vector<double> faces(10, 0), offsets(19, 0);
-    std::uint64_t runs = 0, high = 0;
+    std::vector<double> faces(10, 0);
+    std::vector<double> offsets(19, 0);
+    std::uint64_t runs = 0;
+    std::uint64_t high = 0;
     bool previous = false;
     for (std::uint64_t i = 0; i < spins; ++i) {
         const std::int32_t d = drawFrom(again.next(), 10);
@@ -57,7 +59,9 @@ TEST(DrawChecks, StatisticsAreThoseOfTheCountsThemselves) {
     };
     EXPECT_NEAR(named(checks, "face draw, 10 cells").statistic, chiSquare(faces), 1e-9);
     EXPECT_NEAR(named(checks, "offset draw over 19").statistic, chiSquare(offsets), 1e-9);
-    const double n = static_cast<double>(spins), n1 = static_cast<double>(high), n2 = n - n1;
+    const auto n = static_cast<double>(spins);
+    const auto n1 = static_cast<double>(high);
+    const double n2 = n - n1;
     const double mean = 2 * n1 * n2 / n + 1;
     const double variance = (mean - 1) * (mean - 2) / (n - 1);
     EXPECT_NEAR(named(checks, "runs of face draws above and below the middle").statistic,
@@ -68,7 +72,7 @@ TEST(DrawChecks, StatisticsAreThoseOfTheCountsThemselves) {
 // The seeded checks draw from the block generator; they must come out as
 // the checks of the game's own generator, figure for figure.
 TEST(DrawChecks, SeededChecksAreTheChecksOfTheGamesGenerator) {
-    for (std::uint32_t seed : {1u, 51'966u}) {
+    for (std::uint32_t seed : {1U, 51'966U}) {
         Mt19937Source source(seed);
         const std::vector<DrawCheck> expected = checkDraws(source, spins + 313);
         const std::vector<DrawCheck> got = checkDraws(seed, spins + 313);
@@ -133,7 +137,7 @@ public:
         const std::uint32_t u = inner_.next() >> 1;
         const bool face = (count_++ % 2) == 0;
         const bool high = (count_ / 2) % 2 == 1;
-        return face && high ? u | 0x80000000u : u;
+        return face && high ? u | 0x80000000U : u;
     }
 
 private:
@@ -152,7 +156,7 @@ TEST(DrawChecks, RefusesTooFewOrTooManyDraws) {
     Mt19937Source source(1);
     EXPECT_THROW(checkDraws(source, 9999), std::invalid_argument);
     EXPECT_THROW(checkDraws(source, maxCheckDraws + 1), std::invalid_argument);
-    EXPECT_THROW(checkDraws(1u, 9999), std::invalid_argument);
+    EXPECT_THROW(checkDraws(1U, 9999), std::invalid_argument);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(SmallCounters, WaitFromSpread,
 
 TEST(WaitFromSpread, FromTwentyIsUniformOverNineteenSpins) {
     const WaitForWin wait = waitFromSpread(20);
-    ASSERT_EQ(wait.probability.size(), 19u);
+    ASSERT_EQ(wait.probability.size(), 19U);
     for (double p : wait.probability) {
         EXPECT_NEAR(p, 1.0 / 19, 1e-15);
     }

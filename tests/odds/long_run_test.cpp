@@ -76,7 +76,8 @@ TEST_F(LongRunTest, MeanWinGapIsTheReciprocalOfTheHitFrequency) {
 
 TEST_F(LongRunTest, FiguresAgreeWithEachOther) {
     const LongRun& r = run();
-    double hit = 0, paid = 0;
+    double hit = 0;
+    double paid = 0;
     for (std::size_t row = 0; row < payTable.size(); ++row) {
         hit += r.rowProbability[row];
         paid += r.rowProbability[row] * payTable[row].coinsWon;

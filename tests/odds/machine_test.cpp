@@ -155,9 +155,9 @@ public:
         machine(home() / ".local" / "share" / "vokarin", "40");
     }
 
-    std::filesystem::path here() const { return root.path() / "here"; }
-    std::filesystem::path dataHome() const { return root.path() / "data"; }
-    std::filesystem::path home() const { return root.path() / "home"; }
+    [[nodiscard]] std::filesystem::path here() const { return root.path() / "here"; }
+    [[nodiscard]] std::filesystem::path dataHome() const { return root.path() / "data"; }
+    [[nodiscard]] std::filesystem::path home() const { return root.path() / "home"; }
 
     // Makes `folder` with both counter files, the takings `takings`.
     static void machine(const std::filesystem::path& folder, const std::string& takings) {

@@ -48,7 +48,7 @@ TEST_P(BlockStream, IsStdMt19937WordForWord) {
     std::mt19937 reference(c.seed);
     Mt19937Block block(c.seed, c.kernel);
     for (std::uint64_t i = 0; i < 4'000'000; ++i) {
-        const std::uint32_t expected = static_cast<std::uint32_t>(reference());
+        const auto expected = static_cast<std::uint32_t>(reference());
         const std::uint32_t got = block.next();
         if (got != expected) {
             FAIL() << "output " << i << ": " << got << " instead of " << expected;
@@ -62,7 +62,7 @@ TEST_P(BlockStream, ReadInPlaceIsTheSameStream) {
     const StreamCase c = GetParam();
     std::mt19937 reference(c.seed);
     Mt19937Block block(c.seed, c.kernel);
-    EXPECT_EQ(block.pendingCount(), 0u);
+    EXPECT_EQ(block.pendingCount(), 0U);
     std::size_t piece = 1;
     for (int round = 0; round < 5000; ++round) {
         if (block.pendingCount() == 0) {
@@ -86,8 +86,8 @@ std::vector<StreamCase> streamCases() {
     for (Kernel kernel : {Kernel::portable, Kernel::sse2, Kernel::avx2}) {
         cases.push_back({kernel, 0, "Zero"});
         cases.push_back({kernel, 5489, "StdDefault"});
-        cases.push_back({kernel, 0x9d2c5680u, "Mixed"});
-        cases.push_back({kernel, 0xffffffffu, "AllOnes"});
+        cases.push_back({kernel, 0x9d2c5680U, "Mixed"});
+        cases.push_back({kernel, 0xffffffffU, "AllOnes"});
     }
     return cases;
 }

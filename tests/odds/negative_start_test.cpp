@@ -11,8 +11,8 @@ namespace {
 // does, the one before it gives the value below.
 TEST(DrawPreimages, MarkWhereTheDrawStepsUp) {
     for (std::int32_t n : {10, 7, 112, -1, -101, -2147483647}) {
-        const std::uint32_t m = static_cast<std::uint32_t>(n);
-        for (std::uint32_t v : {1u, 2u, 110u, m / 2, m - 1}) {
+        const auto m = static_cast<std::uint32_t>(n);
+        for (std::uint32_t v : {1U, 2U, 110U, m / 2, m - 1}) {
             if (v >= m) {
                 continue;
             }
@@ -41,7 +41,7 @@ TEST(DrawPreimages, CoverEveryOutputOnce) {
         total += drawPreimages(v, 10);
     }
     EXPECT_EQ(total, 1ULL << 32);
-    EXPECT_EQ(drawPreimages(10, 10), 0u);
+    EXPECT_EQ(drawPreimages(10, 10), 0U);
     EXPECT_EQ(drawPreimages(0, 0), 1ULL << 32);
 }
 
@@ -53,7 +53,7 @@ TEST(NegativeStart, FromZeroEveryWinLeadsBackToPlay) {
     const NegativeStart n = analyseNegativeStart(0);
     EXPECT_NEAR(n.winProbability, 90.0 / (10.0 * 4294967296.0), 1e-22);
     EXPECT_DOUBLE_EQ(n.backToPlayProbability, n.winProbability);
-    EXPECT_EQ(n.spinsToWrap, 2147483649u);
+    EXPECT_EQ(n.spinsToWrap, 2147483649U);
 }
 
 // From -100 only the smallest win (reset to 20) leaves the negative

@@ -39,12 +39,12 @@ TEST(ParseOptions, ReadsEveryOption) {
                                     "--no-progress"});
     EXPECT_EQ(o.spread, -7);
     EXPECT_EQ(o.coins, 0);
-    EXPECT_EQ(o.simulateSpins, 25'000'000u);
-    EXPECT_EQ(o.sessions, 100u);
-    EXPECT_EQ(o.sessionCap, 5000u);
-    EXPECT_EQ(o.seed, 18446744073709551615u);
-    EXPECT_EQ(o.threads, 3u);
-    EXPECT_EQ(o.checkSpins, 0u);
+    EXPECT_EQ(o.simulateSpins, 25'000'000U);
+    EXPECT_EQ(o.sessions, 100U);
+    EXPECT_EQ(o.sessionCap, 5000U);
+    EXPECT_EQ(o.seed, 18446744073709551615U);
+    EXPECT_EQ(o.threads, 3U);
+    EXPECT_EQ(o.checkSpins, 0U);
     EXPECT_FALSE(o.exactSession);
     EXPECT_EQ(o.jsonPath, "out.json");
     EXPECT_EQ(o.svgPath, "-");
@@ -57,7 +57,7 @@ TEST(ParseOptions, DefaultsNeedNoArguments) {
     EXPECT_FALSE(o.rawCounter);
     EXPECT_FALSE(o.machine);
     EXPECT_EQ(o.sessionCoins(), 50);
-    EXPECT_EQ(o.simulateSpins, 0u);
+    EXPECT_EQ(o.simulateSpins, 0U);
     EXPECT_TRUE(o.exactSession);
 }
 
@@ -168,7 +168,7 @@ TEST(Tool, WritesJsonAndAChart) {
     EXPECT_EQ(run.out.front(), '{');
     EXPECT_NE(run.out.find("\"returnToPlayer\": 0.70327"), std::string::npos);
     const std::string chart = slurp(svg);
-    EXPECT_EQ(chart.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(chart.rfind("<?xml", 0), 0U);
     EXPECT_NE(chart.find("</svg>"), std::string::npos);
 }
 

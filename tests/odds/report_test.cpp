@@ -57,6 +57,7 @@ std::string fixed(double value, int digits) {
 }
 
 // Every string in the document, wherever it sits.
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the report's own few levels.
 void forEachString(const json& j, const std::function<void(const std::string&)>& visit) {
     if (j.is_string()) {
         visit(j.get<std::string>());
@@ -72,7 +73,7 @@ void forEachString(const json& j, const std::function<void(const std::string&)>&
 // here from the listed probabilities (spin k + 1 at index k).
 struct Moments {
     double mean = 0, sd = 0, total = 0;
-    std::int64_t quantile(const std::vector<double>& p, double q) const {
+    static std::int64_t quantile(const std::vector<double>& p, double q) {
         long double sum = 0;
         for (std::size_t k = 0; k < p.size(); ++k) {
             sum += p[k];
@@ -84,9 +85,11 @@ struct Moments {
     }
 };
 Moments momentsOf(const std::vector<double>& p) {
-    long double mean = 0, squares = 0, total = 0;
+    long double mean = 0;
+    long double squares = 0;
+    long double total = 0;
     for (std::size_t k = 0; k < p.size(); ++k) {
-        const long double n = static_cast<long double>(k + 1);
+        const auto n = static_cast<long double>(k + 1);
         mean += n * p[k];
         squares += n * n * p[k];
         total += p[k];
@@ -113,7 +116,8 @@ TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
     // The return worked out apart from the tool (see the README).
     EXPECT_NEAR(run["returnToPlayer"].get<double>(), 0.7032701668, 1e-10);
 
-    double hit = 0, paid = 0;
+    double hit = 0;
+    double paid = 0;
     ASSERT_EQ(run["payRows"].size(), payTable.size());
     for (std::size_t r = 0; r < payTable.size(); ++r) {
         const json& row = run["payRows"][r];
@@ -134,7 +138,8 @@ TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
     EXPECT_NEAR(run["meanSpinsBetweenWins"].get<double>(), 1 / hit, 1e-10);
 
     const std::vector<double> pi = run["stationaryBySpread"];
-    long double total = 0, meanCounter = 0;
+    long double total = 0;
+    long double meanCounter = 0;
     for (std::size_t s = 0; s < pi.size(); ++s) {
         total += pi[s];
         meanCounter += static_cast<long double>(s) * pi[s];
@@ -211,7 +216,8 @@ TEST(JsonReport, SimulationTalliesAddUpToItsEstimates) {
     const json& sim = j["simulation"];
     const double spins = sim["spins"];
     EXPECT_EQ(sim["replications"].get<int>(), 36);
-    double wins = 0, paid = 0;
+    double wins = 0;
+    double paid = 0;
     for (std::size_t r = 0; r < payTable.size(); ++r) {
         const double w = sim["payRows"][r]["wins"];
         wins += w;
@@ -330,11 +336,12 @@ TEST(TextReport, EveryWholeNumberIsGroupedAlike) {
         // digit, a mark or a letter, as in "mt19937").
         const std::string& out = run.out;
         for (std::size_t i = 0; i < out.size(); ++i) {
-            const bool starts = std::isdigit(static_cast<unsigned char>(out[i])) &&
-                                (i == 0 || (!std::isalnum(static_cast<unsigned char>(out[i - 1])) &&
-                                            out[i - 1] != '.' && out[i - 1] != ','));
+            const bool starts =
+                (std::isdigit(static_cast<unsigned char>(out[i])) != 0) &&
+                (i == 0 || ((std::isalnum(static_cast<unsigned char>(out[i - 1])) == 0) &&
+                            out[i - 1] != '.' && out[i - 1] != ','));
             std::size_t end = i;
-            while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end]))) {
+            while (end < out.size() && (std::isdigit(static_cast<unsigned char>(out[end])) != 0)) {
                 ++end;
             }
             EXPECT_FALSE(starts && end - i >= 4) << out.substr(i, 30) << " in " << arguments;
@@ -361,7 +368,7 @@ TEST(JsonReport, DrawChecksCarryTheirTabulatedLimits) {
     const std::map<std::string, int> degrees = {
         {"face draw, 10 cells", 9},  {"offset draw over 2", 1},     {"offset draw over 19", 18},
         {"offset draw over 30", 29}, {"offset draw over 111", 110}, {"offset draw over 778", 777}};
-    ASSERT_EQ(checks["checks"].size(), 9u);
+    ASSERT_EQ(checks["checks"].size(), 9U);
     for (const json& c : checks["checks"]) {
         const std::string name = c["name"];
         const double statistic = c["statistic"];
@@ -377,7 +384,7 @@ TEST(JsonReport, DrawChecksCarryTheirTabulatedLimits) {
         ASSERT_TRUE(degrees.count(name)) << name;
         const int k = degrees.at(name);
         EXPECT_EQ(c["degrees"].get<int>(), k) << name;
-        if (tabulated.count(k)) {
+        if (tabulated.contains(k)) {
             EXPECT_NEAR(critical, tabulated.at(k), 2e-3) << name;
         } else {
             EXPECT_NEAR(critical, wilsonHilferty(2.326348, k), 0.05) << name;

@@ -35,7 +35,7 @@ TEST(Session, StartingWhereAWinIsCertainCannotEndOnTheFirstSpin) {
 TEST(Session, AgreesWithSimulatedSessions) {
     const SessionOutcome exact = analyseSession(10, 20);
     const SessionSample sample = simulateSessions(10, 20, 20000, 7, sessionSpinLimit);
-    EXPECT_EQ(sample.capped, 0u);
+    EXPECT_EQ(sample.capped, 0U);
     EXPECT_TRUE(sample.spins.covers(exact.meanSpins))
         << exact.meanSpins << " vs " << sample.spins.value << " ± " << sample.spins.halfWidth;
     EXPECT_TRUE(sample.coinsWon.covers(exact.meanCoinsWon));
@@ -70,7 +70,7 @@ class SessionThreads : public ::testing::TestWithParam<ThreadCase> {};
 TEST_P(SessionThreads, GiveTheSameOutcomeBitForBitAsOneThread) {
     const ThreadCase c = GetParam();
     const SessionOutcome one = analyseSession(c.coins, c.spread, c.spinLimit, sessionOpenLimit, 1);
-    for (unsigned threads : {3u, 16u}) {
+    for (unsigned threads : {3U, 16U}) {
         SCOPED_TRACE(threads);
         const SessionOutcome many =
             analyseSession(c.coins, c.spread, c.spinLimit, sessionOpenLimit, threads);
@@ -101,14 +101,14 @@ INSTANTIATE_TEST_SUITE_P(Starts, SessionThreads,
 // coins back to exactly 0; from a counter of 0 that never happens in reach.
 TEST(SimulatedSession, StopsAtTheCapWhenTheCoinsNeverReachZero) {
     const SessionSample sample = simulateSessions(0, 0, 3, 1, 1000);
-    EXPECT_EQ(sample.capped, 3u);
+    EXPECT_EQ(sample.capped, 3U);
     EXPECT_FALSE(sample.budgetSpent);
 }
 
 TEST(SimulatedSession, StopsWhenItsSpinBudgetIsSpent) {
     const SessionSample sample = simulateSessions(0, 0, 100, 1, 1000, 2500);
     EXPECT_TRUE(sample.budgetSpent);
-    EXPECT_EQ(sample.sessions, 3u);
+    EXPECT_EQ(sample.sessions, 3U);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST(WinProbability, CountsTheOffsetThatLandsOnAnotherWinningNumber) {
 }
 
 TEST(WinningDraws, AreTheFiftyOnePairsOfAFaceAndAHigherWinningNumber) {
-    EXPECT_EQ(winningDraws().size(), 51u);
+    EXPECT_EQ(winningDraws().size(), 51U);
     EXPECT_EQ(winningDraws().back().offset, 777);
 }
 

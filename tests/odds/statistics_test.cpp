@@ -89,14 +89,14 @@ TEST(FirstIndexReaching, CountsATieAsReached) {
         nine += 0.1;
     }
     ASSERT_LT(nine, 0.9) << "the sum this test is about no longer falls short";
-    EXPECT_EQ(firstIndexReaching(tenths, 0.9), 8u);
-    EXPECT_EQ(firstIndexReaching(tenths, 1.0), 9u);
-    EXPECT_EQ(firstIndexReaching(tenths, 0.5), 4u);
+    EXPECT_EQ(firstIndexReaching(tenths, 0.9), 8U);
+    EXPECT_EQ(firstIndexReaching(tenths, 1.0), 9U);
+    EXPECT_EQ(firstIndexReaching(tenths, 0.5), 4U);
     const std::vector<double> quarters(4, 0.25);
-    EXPECT_EQ(firstIndexReaching(quarters, 0.5), 1u);
-    EXPECT_EQ(firstIndexReaching(quarters, 0.5 + 1e-9), 2u);
-    EXPECT_EQ(firstIndexReaching(quarters, 0.5, 2), 3u);
-    EXPECT_EQ(firstIndexReaching(quarters, 1.5), 4u) << "never reached";
+    EXPECT_EQ(firstIndexReaching(quarters, 0.5), 1U);
+    EXPECT_EQ(firstIndexReaching(quarters, 0.5 + 1e-9), 2U);
+    EXPECT_EQ(firstIndexReaching(quarters, 0.5, 2), 3U);
+    EXPECT_EQ(firstIndexReaching(quarters, 1.5), 4U) << "never reached";
 }
 
 struct QuantileCase {

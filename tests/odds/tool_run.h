@@ -30,7 +30,7 @@ inline std::string flat(const std::string& text) {
     std::string out;
     for (char c : text) {
         const bool space = c == ' ' || c == '\n';
-        if (!space || (out.size() > 0 && out.back() != ' ')) {
+        if (!space || (!out.empty() && out.back() != ' ')) {
             out += space ? ' ' : c;
         }
     }
@@ -43,7 +43,7 @@ inline std::string testFileBase() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "_" + test->name();
     for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
     }
     return ::testing::TempDir() + "odds_" + name;
 }

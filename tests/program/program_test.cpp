@@ -232,7 +232,7 @@ TEST(ProgramUnderALimit, StandardErrorIntoAFileUnderAOneByteSizeLimitNeitherKill
     EXPECT_EQ(run.ending, "exit 0");
     EXPECT_EQ(withoutNumbers(run.transcript),
               "stake\nshown\nexit\nbox Vokarin: Disk full.\nleft open\n");
-    EXPECT_EQ(fs::file_size(log), 1u) << "standard error was written to, up to the limit";
+    EXPECT_EQ(fs::file_size(log), 1U) << "standard error was written to, up to the limit";
     EXPECT_EQ(stateOf(dirs), before);
 }
 
@@ -279,7 +279,7 @@ public:
     }
 
     // ":<n>", or empty when the server did not start.
-    const std::string& display() const { return display_; }
+    [[nodiscard]] const std::string& display() const { return display_; }
 
 private:
     pid_t pid_ = -1;

@@ -113,12 +113,12 @@ struct CounterDirs {
         put("play/via.pb", "87", mode);
     }
 
-    Snapshot state() const { return snapshot(base.path()); }
+    [[nodiscard]] Snapshot state() const { return snapshot(base.path()); }
 
     // The entry a new file made now by nobody would show.
-    std::string newFile(std::string_view bytes) const {
+    [[nodiscard]] std::string newFile(std::string_view bytes) const {
         char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", 0666u & ~currentUmask());
+        std::snprintf(mode, sizeof mode, "%04o", 0666U & ~currentUmask());
         return std::string("file ") + mode + " " + ownerOf(base.path() / "play") + " '" +
                std::string(bytes) + "'";
     }

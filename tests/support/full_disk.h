@@ -41,7 +41,7 @@ public:
         }
     }
 
-    std::string method() const {
+    [[nodiscard]] std::string method() const {
         return mounted_ ? "tmpfs of 64 KiB" : "file size limit of 1 byte (" + why_ + ")";
     }
 

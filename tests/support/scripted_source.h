@@ -17,7 +17,7 @@ public:
     ScriptedSource(std::initializer_list<std::uint32_t> outputs) : outputs_(outputs) {}
 
     void push(std::uint32_t output) { outputs_.push_back(output); }
-    std::size_t remaining() const { return outputs_.size(); }
+    [[nodiscard]] std::size_t remaining() const { return outputs_.size(); }
 
     std::uint32_t next() override {
         if (outputs_.empty()) {

@@ -38,10 +38,10 @@ public:
     }
 
     // Steps scripted but not yet used: a window that was expected never came.
-    std::size_t pending() const { return steps_.size(); }
+    [[nodiscard]] std::size_t pending() const { return steps_.size(); }
 
     // Descriptions of the windows that came unexpectedly or were left open.
-    const QStringList& surprises() const { return surprises_; }
+    [[nodiscard]] const QStringList& surprises() const { return surprises_; }
 
 private:
     static constexpr int pollsBeforeGivingUp = 400; // about two seconds

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -14,12 +15,10 @@ namespace {
 using OpeningTest = WindowTest;
 
 bool mainWindowVisible() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<Tchis*>(widget) != nullptr && widget->isVisible()) {
-            return true;
-        }
-    }
-    return false;
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
+        return qobject_cast<Tchis*>(widget) != nullptr && widget->isVisible();
+    });
 }
 
 TEST_F(OpeningTest, StakeDialogComesBeforeTheWindowAsDesigned) {

@@ -70,7 +70,9 @@ protected:
     std::string editText(const char* name) const {
         return control<QLineEdit>(name)->text().toStdString();
     }
-    std::string status() const { return control<QLabel>("Label1")->text().toStdString(); }
+    [[nodiscard]] std::string status() const {
+        return control<QLabel>("Label1")->text().toStdString();
+    }
 
     void clickSpin() const { QTest::mouseClick(control<QPushButton>("Button1"), Qt::LeftButton); }
     void clickExit() const { QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton); }

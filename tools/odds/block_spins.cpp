@@ -15,7 +15,7 @@ constexpr std::int32_t faces = static_cast<std::int32_t>(faceTable.size());
 // output).
 std::uint32_t lastOutputDrawingZero(std::int32_t n) {
     std::uint32_t low = 0;
-    std::uint32_t high = 0xffffffffu;
+    std::uint32_t high = 0xffffffffU;
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2 + 1;
         if (drawFrom(middle, n) == 0) {

@@ -49,8 +49,8 @@ public:
         first_ = count_ == 0 ? x : first_;
         ++count_;
     }
-    double z() const {
-        const double n = static_cast<double>(count_);
+    [[nodiscard]] double z() const {
+        const auto n = static_cast<double>(count_);
         const double mean = sum_ / n;
         const double variance = sumSquares_ / n - mean * mean;
         // sum (x_i - m)(x_i+1 - m) over n - 1 pairs, from the raw sums.
@@ -82,9 +82,11 @@ template <class Source> std::vector<DrawCheck> checkDrawsFrom(Source& source, st
     for (std::int32_t n : checkedOffsetRanges) {
         offsetCounts.emplace_back(static_cast<std::size_t>(n), 0);
     }
-    std::uint64_t high = 0, runs = 0;
+    std::uint64_t high = 0;
+    std::uint64_t runs = 0;
     bool previousHigh = false;
-    SerialCorrelation faceSerial, outputSerial;
+    SerialCorrelation faceSerial;
+    SerialCorrelation outputSerial;
 
     for (std::uint64_t i = 0; i < spins; ++i) {
         const std::uint32_t faceOutput = source.next();
@@ -116,8 +118,8 @@ template <class Source> std::vector<DrawCheck> checkDrawsFrom(Source& source, st
                                    offsetCounts[r], static_cast<double>(spins)));
     }
     // Wald-Wolfowitz runs of face draws above and below the middle.
-    const double n = static_cast<double>(spins);
-    const double n1 = static_cast<double>(high);
+    const auto n = static_cast<double>(spins);
+    const auto n1 = static_cast<double>(high);
     const double n2 = n - n1;
     const double meanRuns = 2 * n1 * n2 / n + 1;
     const double varianceRuns = 2 * n1 * n2 * (2 * n1 * n2 - n) / (n * n * (n - 1));

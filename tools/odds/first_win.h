@@ -19,7 +19,7 @@ struct WaitForWin {
     double standardDeviation = 0;
 
     // The smallest k with P(first win by spin k) >= q.
-    std::int64_t quantile(double q) const;
+    [[nodiscard]] std::int64_t quantile(double q) const;
 };
 
 // From a counter of `spread` (1..maxFirstWinStart) as the first spin begins.

@@ -27,7 +27,7 @@ struct LongRun {
     double meanSpread = 0; // the counter as a spin begins
 
     // Share of the return that row r pays.
-    double returnShare(std::size_t r) const {
+    [[nodiscard]] double returnShare(std::size_t r) const {
         return rowProbability[r] * payTable[r].coinsWon / returnToPlayer;
     }
 };

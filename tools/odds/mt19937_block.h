@@ -38,8 +38,8 @@ public:
 
     // The outputs of the current block not yet taken, in order; there are
     // pendingCount() of them (0 once the block is used up).
-    const std::uint32_t* pending() const { return outputs_.data() + taken_; }
-    std::size_t pendingCount() const { return blockSize - taken_; }
+    [[nodiscard]] const std::uint32_t* pending() const { return outputs_.data() + taken_; }
+    [[nodiscard]] std::size_t pendingCount() const { return blockSize - taken_; }
     // Marks the first n (<= pendingCount()) pending outputs as taken.
     void take(std::size_t n) { taken_ += n; }
     // Computes the next block and makes all of it pending; whatever was

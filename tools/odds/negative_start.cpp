@@ -60,7 +60,7 @@ NegativeStart analyseNegativeStart(std::int32_t spread) {
     // around drop out within the first 777 spins). The chance not to have
     // won by m' is then about (m' / m)^(w / 10), so the first win comes
     // after about m / (1 + w / 10) spins.
-    const double m = static_cast<double>(static_cast<std::uint32_t>(range));
+    const auto m = static_cast<double>(static_cast<std::uint32_t>(range));
     result.approxSpinsToFirstWin = m / (1.0 + lastingPairs / static_cast<double>(faceTable.size()));
     return result;
 }

@@ -135,6 +135,7 @@ std::string versionText() {
     return "vokarin-odds " + std::string(version) + "\n";
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one flat branch per option.
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     // The first option given that --machine has no use for: the machine's

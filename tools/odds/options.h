@@ -45,7 +45,7 @@ struct Options {
     bool version = false;
 
     // The coins of the session: --coins, or the default of the report asked for.
-    std::int32_t sessionCoins() const {
+    [[nodiscard]] std::int32_t sessionCoins() const {
         return coins.value_or(machine ? usualGameCoins : defaultSessionCoins);
     }
 };

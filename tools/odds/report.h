@@ -65,7 +65,7 @@ struct MachineReading {
     std::optional<Skipped> gameSkipped;
 
     // Every spin then fails on the takings, as the game's would.
-    bool spinsFail() const { return failure == Failure::bankNotAnInteger; }
+    [[nodiscard]] bool spinsFail() const { return failure == Failure::bankNotAnInteger; }
 };
 
 // Everything one run of the tool found out.
@@ -101,7 +101,7 @@ struct Report {
     std::optional<MachineReading> machine;
 
     // The parts left out because an option lies outside their range.
-    std::vector<Skipped> outOfRange() const;
+    [[nodiscard]] std::vector<Skipped> outOfRange() const;
 };
 
 // Works out what the options ask for. `progress` is passed to the simulation.

@@ -103,8 +103,8 @@ json longRunJson(const Report& report) {
     }
     // The distribution down to where it no longer matters.
     std::vector<double> stationary;
-    for (std::size_t s = 0; s < run.stationary.size(); ++s) {
-        stationary.push_back(run.stationary[s]);
+    for (double s : run.stationary) {
+        stationary.push_back(s);
     }
     while (stationary.size() > 2 && stationary.back() < 1e-15) {
         stationary.pop_back();

@@ -19,7 +19,9 @@ std::string number(double x) {
 // One bar chart of a distribution over 1..n, with optional simulated points.
 void panel(std::string& svg, double top, const std::string& title, const std::string& axis,
            const std::vector<double>& exact, const std::vector<double>& simulated) {
-    constexpr double left = 70, width = 820, height = 230;
+    constexpr double left = 70;
+    constexpr double width = 820;
+    constexpr double height = 230;
     const std::size_t n = exact.size();
     double highest = 0;
     for (double p : exact) {
@@ -34,7 +36,7 @@ void panel(std::string& svg, double top, const std::string& title, const std::st
     auto y = [&](double p) { return bottom - p / highest * height; };
 
     svg += "<text x=\"" + number(left) + "\" y=\"" + number(top - 12) +
-           "\" font-size=\"15\" font-weight=\"bold\">" + title + "</text>\n";
+           R"(" font-size="15" font-weight="bold">)" + title + "</text>\n";
     svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(bottom) + "\" x2=\"" +
            number(left + width) + "\" y2=\"" + number(bottom) + "\" stroke=\"#333\"/>\n";
     svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(top) + "\" x2=\"" + number(left) +
@@ -42,7 +44,7 @@ void panel(std::string& svg, double top, const std::string& title, const std::st
     for (int tick = 0; tick <= 4; ++tick) {
         const double p = highest * tick / 4;
         svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(y(p) + 4) +
-               "\" font-size=\"11\" text-anchor=\"end\">" + number(100 * p) + "%</text>\n";
+               R"(" font-size="11" text-anchor="end">)" + number(100 * p) + "%</text>\n";
     }
     const std::size_t step = std::max<std::size_t>(1, n / 10);
     for (std::size_t k = 0; k < n; ++k) {
@@ -52,7 +54,7 @@ void panel(std::string& svg, double top, const std::string& title, const std::st
                "\" fill=\"#4a7ab8\"/>\n";
         if ((k + 1) % step == 0 || k == 0) {
             svg += "<text x=\"" + number(x + bar / 2) + "\" y=\"" + number(bottom + 15) +
-                   "\" font-size=\"11\" text-anchor=\"middle\">" + std::to_string(k + 1) +
+                   R"(" font-size="11" text-anchor="middle">)" + std::to_string(k + 1) +
                    "</text>\n";
         }
     }
@@ -61,7 +63,7 @@ void panel(std::string& svg, double top, const std::string& title, const std::st
                number(y(simulated[k])) + "\" r=\"2\" fill=\"#d0502a\"/>\n";
     }
     svg += "<text x=\"" + number(left + width / 2) + "\" y=\"" + number(bottom + 34) +
-           "\" font-size=\"12\" text-anchor=\"middle\">" + axis + "</text>\n";
+           R"(" font-size="12" text-anchor="middle">)" + axis + "</text>\n";
 }
 
 // The cells up to the one below which only `tail` of the mass lies.
@@ -98,7 +100,8 @@ void writeSvg(std::ostream& out, const Report& report) {
                                    report.winGaps.probability.begin() +
                                        static_cast<std::ptrdiff_t>(gapCount));
 
-    std::vector<double> simSpread, simGaps;
+    std::vector<double> simSpread;
+    std::vector<double> simGaps;
     // A simulation from a counter of 0 or below shows its transient, not the long run.
     if (report.simulation && report.startSpread > 0) {
         const SpinTally& t = report.simulation->tally;
@@ -113,7 +116,7 @@ void writeSvg(std::ostream& out, const Report& report) {
     panel(svg, 40, "Odds counter as a spin begins, long run", "counter (Spread)", stationary,
           simSpread);
     panel(svg, 360, "Spins from one win to the next, long run", "spins", gaps, simGaps);
-    svg += "<text x=\"70\" y=\"645\" font-size=\"11\" fill=\"#555\">bars: exact";
+    svg += R"(<text x="70" y="645" font-size="11" fill="#555">bars: exact)";
     svg += simSpread.empty() ? "" : "; dots: simulated";
     svg += "</text>\n</svg>\n";
     out << svg;

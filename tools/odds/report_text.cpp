@@ -43,7 +43,7 @@ private:
     std::string n(const char* pattern, double value) const {
         return localiseNumber(format(pattern, value), style_);
     }
-    std::string whole(std::int64_t value) const {
+    [[nodiscard]] std::string whole(std::int64_t value) const {
         return localiseNumber(std::to_string(value), style_);
     }
     // A text with a count in it, in the form the count asks for.
@@ -51,7 +51,7 @@ private:
         return format(trn(one, many, count), whole(count).c_str());
     }
     // A number with `decimals` digits after the mark.
-    std::string fixed(double value, int decimals) const {
+    [[nodiscard]] std::string fixed(double value, int decimals) const {
         return localiseNumber(format("%.*f", decimals, value), style_);
     }
     std::string percent(double share, const char* pattern = "%.2f") const {
@@ -59,17 +59,17 @@ private:
     }
     // An estimate and its 95% interval, to the digits the interval's width
     // gives them; an interval of width 0 with `usual` decimals.
-    std::string withCi(const Estimate& e, int usual) const {
+    [[nodiscard]] std::string withCi(const Estimate& e, int usual) const {
         const int decimals = intervalDecimals(e.halfWidth, usual);
         return fixed(e.value, decimals) + " ± " +
                (e.halfWidth > 0 ? fixed(e.halfWidth, decimals) : whole(std::int64_t{0}));
     }
     // "exactly", or "within 1e-16" for a rounding error that is not 0.
-    std::string closeness(double error) const {
+    [[nodiscard]] std::string closeness(double error) const {
         return error == 0 ? std::string(tr("exactly"))
                           : format(tr("within %s"), n("%.0e", error).c_str());
     }
-    std::string skipped(const Skipped& s) const {
+    [[nodiscard]] std::string skipped(const Skipped& s) const {
         switch (s.why) {
         case Skipped::Why::notAsked:
             return tr("skipped (--no-session)");
@@ -136,23 +136,23 @@ private:
         out_ << "\n";
 
         // xgettext:no-c-format
-        const std::string ci = sim ? tr("simulated, 95% CI") : "";
+        const std::string ci = sim != nullptr ? tr("simulated, 95% CI") : "";
         out_ << "  " << padRight(tr("figure"), 30) << " " << padRight(tr("exact"), 15) << " " << ci
              << "\n";
         auto line = [&](const std::string& name, double exact, int decimals, const Estimate* e) {
             out_ << "  " << padRight(name, 30) << " " << padRight(fixed(exact, decimals), 15) << " "
-                 << (e ? withCi(*e, decimals) : std::string()) << "\n";
+                 << (e != nullptr ? withCi(*e, decimals) : std::string()) << "\n";
         };
         line(tr("return to player (per coin)"), run.returnToPlayer, 6,
-             sim ? &sim->returnToPlayer : nullptr);
+             sim != nullptr ? &sim->returnToPlayer : nullptr);
         line(tr("hit frequency (per spin)"), run.hitFrequency, 6,
-             sim ? &sim->hitFrequency : nullptr);
+             sim != nullptr ? &sim->hitFrequency : nullptr);
         line(tr("mean spins between wins"), run.meanSpinsBetweenWins, 4,
-             sim ? &sim->meanSpinsBetweenWins : nullptr);
+             sim != nullptr ? &sim->meanSpinsBetweenWins : nullptr);
         line(format(tr("takings per %s spins"), whole(std::int64_t{1000}).c_str()),
-             run.takingsPer1000Spins, 3, sim ? &sim->takingsPer1000Spins : nullptr);
+             run.takingsPer1000Spins, 3, sim != nullptr ? &sim->takingsPer1000Spins : nullptr);
         line(tr("mean counter as a spin begins"), run.meanSpread, 4,
-             sim ? &sim->meanSpread : nullptr);
+             sim != nullptr ? &sim->meanSpread : nullptr);
 
         // Each column as wide as its heading in the chosen language needs.
         const std::string shown = tr("shown");
@@ -167,7 +167,7 @@ private:
                  << padRight(whole(std::int64_t{payTable[r].coinsWon}), paysWidth) << " "
                  << padRight(n("%.8f", run.rowProbability[r]), 18) << " "
                  << padRight(percent(run.returnShare(r)), 16) << " "
-                 << (sim ? withCi(sim->rowProbability[r], 6) : std::string()) << "\n";
+                 << (sim != nullptr ? withCi(sim->rowProbability[r], 6) : std::string()) << "\n";
         }
 
         const std::int32_t mode = spreadMode(run);
@@ -306,7 +306,7 @@ private:
     }
 
     // The name of a check in the chosen language.
-    std::string checkName(const std::string& name) const {
+    static std::string checkName(const std::string& name) {
         const std::string offset = "offset draw over ";
         if (name.rfind(offset, 0) == 0) {
             return format(tr("offset draw over %s"), name.substr(offset.size()).c_str());

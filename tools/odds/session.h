@@ -25,7 +25,7 @@ struct SessionOutcome {
     double neglected = 0;    // dropped: coins or counters beyond the grid, or too small to keep
     std::uint64_t spinsFollowed = 0;
 
-    std::int64_t lengthQuantile(double q) const;
+    [[nodiscard]] std::int64_t lengthQuantile(double q) const;
 };
 
 // Follows the probability of every (coins, counter) pair spin by spin until

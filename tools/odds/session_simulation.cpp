@@ -18,7 +18,8 @@ SessionSample simulateSessions(std::int32_t coins, std::int32_t spread, std::uin
         throw std::invalid_argument("the session length cap is out of range");
     }
     SessionSample sample;
-    std::vector<double> lengths, won;
+    std::vector<double> lengths;
+    std::vector<double> won;
     std::uint64_t spent = 0;
     for (std::uint64_t i = 0; i < sessions; ++i) {
         if (spent >= budget) {

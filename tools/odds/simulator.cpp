@@ -48,7 +48,10 @@ double ratio(std::uint64_t a, std::uint64_t b) {
 }
 
 void summarise(const std::vector<Replication>& reps, SimulationResult& result) {
-    std::vector<double> rtp, hit, spread, toNoCoins;
+    std::vector<double> rtp;
+    std::vector<double> hit;
+    std::vector<double> spread;
+    std::vector<double> toNoCoins;
     std::array<std::vector<double>, payTable.size()> rows;
     for (const Replication& rep : reps) {
         const SpinTally& t = rep.tally;

@@ -46,7 +46,7 @@ void bookRun(std::int32_t spreadAtStart, std::uint64_t length, const PayRow* win
     // below 0 (a spin begun at 1 or 2 always wins). Cell min(key, last)
     // counts it.
     constexpr std::uint64_t last = SpinTally::spreadCells - 1;
-    const std::uint64_t high = static_cast<std::uint32_t>(spreadAtStart - 1u);
+    const std::uint64_t high = static_cast<std::uint32_t>(spreadAtStart - 1U);
     const std::uint64_t low = high - (length - 1);
     if (low < last) {
         const std::uint64_t top = std::min(high, last - 1);

@@ -23,8 +23,8 @@ struct SpinTally {
     std::array<std::uint64_t, spreadCells> spreadSeen{}; // the counter as each spin began
     std::array<std::uint64_t, gapCells> gapSeen{};       // spins from one win to the next
 
-    std::uint64_t wins() const;
-    std::uint64_t coinsPaid() const;
+    [[nodiscard]] std::uint64_t wins() const;
+    [[nodiscard]] std::uint64_t coinsPaid() const;
     void add(const SpinTally& other);
 };
 

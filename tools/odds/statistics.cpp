@@ -88,7 +88,7 @@ double studentT975(std::uint64_t degrees) {
         return small[degrees - 1];
     }
     const double z = 1.959963984540054;
-    const double n = static_cast<double>(degrees);
+    const auto n = static_cast<double>(degrees);
     const double z3 = z * z * z;
     const double z5 = z3 * z * z;
     const double z7 = z5 * z * z;
@@ -125,7 +125,7 @@ Estimate replicateMean(const std::vector<double>& values) {
     for (double v : values) {
         sum += v;
     }
-    const double n = static_cast<double>(values.size());
+    const auto n = static_cast<double>(values.size());
     e.value = sum / n;
     if (values.size() < 2) {
         e.halfWidth = std::numeric_limits<double>::infinity();
@@ -156,7 +156,7 @@ SpinCountMoments spinCountMoments(const std::vector<double>& probability) {
     double mean = 0;
     double squares = 0;
     for (std::size_t k = 0; k < probability.size(); ++k) {
-        const double spins = static_cast<double>(k + 1);
+        const auto spins = static_cast<double>(k + 1);
         mean += spins * probability[k];
         squares += spins * spins * probability[k];
     }

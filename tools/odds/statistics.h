@@ -25,9 +25,9 @@ double chiSquareCritical(double confidence, double degrees);
 struct Estimate {
     double value = 0;
     double halfWidth = 0;
-    double low() const { return value - halfWidth; }
-    double high() const { return value + halfWidth; }
-    bool covers(double x) const { return low() <= x && x <= high(); }
+    [[nodiscard]] double low() const { return value - halfWidth; }
+    [[nodiscard]] double high() const { return value + halfWidth; }
+    [[nodiscard]] bool covers(double x) const { return low() <= x && x <= high(); }
 };
 
 // The mean of independent, identically distributed replicate values with a

@@ -45,7 +45,7 @@ NumberStyle environmentNumberStyle() {
             style.decimalPoint = convertCharset(conventions->decimal_point, charset, "UTF-8");
         }
         // The size of the group nearest the decimal mark; 0 or CHAR_MAX: none.
-        const unsigned char group = static_cast<unsigned char>(conventions->grouping[0]);
+        const auto group = static_cast<unsigned char>(conventions->grouping[0]);
         if (group > 0 && group != static_cast<unsigned char>(CHAR_MAX) &&
             conventions->thousands_sep[0] != '\0') {
             style.groupSeparator = convertCharset(conventions->thousands_sep, charset, "UTF-8");
@@ -71,7 +71,7 @@ std::string localiseNumber(std::string_view cNumber, const NumberStyle& style) {
         out += cNumber[i++];
     }
     const std::size_t digitsStart = i;
-    while (i < cNumber.size() && std::isdigit(static_cast<unsigned char>(cNumber[i]))) {
+    while (i < cNumber.size() && (std::isdigit(static_cast<unsigned char>(cNumber[i])) != 0)) {
         ++i;
     }
     const std::size_t digits = i - digitsStart;

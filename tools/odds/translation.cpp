@@ -9,17 +9,21 @@
 namespace vokarin::odds {
 namespace {
 
-// Where the catalogues are: the build tree's beside a tool that runs from
-// the build tree, the installed ones otherwise.
+// Where the catalogues are, found from the tool's own file: the folder
+// "locale" beside it, where the build puts them, else "share/locale" beside
+// the folder it is installed in (/usr/games/../share/locale). The installed
+// folder the build was configured for when the tool's file is unknown.
 std::string catalogueDirectory() {
     std::error_code error;
-    const std::filesystem::path running = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path built =
-        std::filesystem::weakly_canonical(VOKARIN_ODDS_BUILD_DIR, error);
-    if (!running.empty() && running.parent_path() == built) {
-        return VOKARIN_ODDS_BUILD_LOCALEDIR;
+    const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (tool.empty()) {
+        return VOKARIN_ODDS_LOCALEDIR;
     }
-    return VOKARIN_ODDS_LOCALEDIR;
+    const std::filesystem::path beside = tool.parent_path() / "locale";
+    if (std::filesystem::is_directory(beside, error)) {
+        return beside.string();
+    }
+    return (tool.parent_path().parent_path() / "share" / "locale").string();
 }
 
 } // namespace

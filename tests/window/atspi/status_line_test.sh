@@ -26,7 +26,8 @@ if [ -z "${VOKARIN_ATSPI_INSIDE:-}" ]; then
         cat "$work/xvfb.log" >&2
         exit 1
     fi
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
     export VOKARIN_ATSPI_INSIDE=$work
     # A session bus of the test's own; the accessibility bus is started from it.
     dbus-run-session -- "$0" "$probe" "$client"
