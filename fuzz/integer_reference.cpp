@@ -82,7 +82,7 @@ struct Formatted {
     std::array<char, 11> chars{};
     std::size_t size = 0;
 
-    constexpr std::string_view text() const { return {chars.data(), size}; }
+    [[nodiscard]] constexpr std::string_view text() const { return {chars.data(), size}; }
 };
 
 constexpr Formatted format(std::int32_t value) {

@@ -38,10 +38,10 @@ public:
     virtual ~MachineFields() = default;
 
     // bank: the machine's takings, as the text that holds them.
-    virtual std::string bankText() const = 0;
-    virtual std::string coinsText() const = 0;
+    [[nodiscard]] virtual std::string bankText() const = 0;
+    [[nodiscard]] virtual std::string coinsText() const = 0;
     // The odds counter as last written out, the text Exit saves.
-    virtual std::string spreadMirror() const = 0;
+    [[nodiscard]] virtual std::string spreadMirror() const = 0;
 
     // The number the latest spin shows (or the opening's "777").
     virtual void setDisplay(std::string_view text) = 0;

@@ -53,9 +53,9 @@ private:
     void Button1Click();
     void Button2Click();
 
-    std::string bankText() const override;
-    std::string coinsText() const override;
-    std::string spreadMirror() const override;
+    [[nodiscard]] std::string bankText() const override;
+    [[nodiscard]] std::string coinsText() const override;
+    [[nodiscard]] std::string spreadMirror() const override;
     void setDisplay(std::string_view text) override;
     void setBankText(std::string_view text) override;
     void setCoinsText(std::string_view text) override;

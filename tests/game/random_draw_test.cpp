@@ -84,7 +84,7 @@ TEST(Mt19937Source, GivesThePublishedTenThousandthOutputForTheDefaultSeed) {
     for (int i = 1; i < 10000; ++i) {
         source.next();
     }
-    EXPECT_EQ(source.next(), 4123659995u);
+    EXPECT_EQ(source.next(), 4123659995U);
 }
 
 TEST(Mt19937Source, RunsStartedAtDifferentTimesPlayDifferently) {

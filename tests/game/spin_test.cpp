@@ -66,7 +66,7 @@ TEST_P(CertainWin, PaysTheRowOfTheShownNumber) {
     EXPECT_EQ(fields.mirror, std::to_string(c.spreadAfter)) << "the counter as the spin left it";
     EXPECT_EQ(machine, (MachineState{.spread = c.spreadAfter, .face = c.shown, .shown = c.shown}));
     EXPECT_TRUE(fields.spinEnabled);
-    EXPECT_EQ(random.remaining(), 0u);
+    EXPECT_EQ(random.remaining(), 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFace, CertainWin,
@@ -101,7 +101,7 @@ TEST(Spin, LosingSpinLowersTheCounterAndTakesTheCoin) {
 }
 
 TEST(Spin, CounterOfTwoAlsoMakesACertainWin) {
-    for (std::uint32_t offsetOutput : {0u, 0x80000000u, 0xFFFFFFFFu}) {
+    for (std::uint32_t offsetOutput : {0U, 0x80000000U, 0xFFFFFFFFU}) {
         MachineState machine{.spread = 2};
         FakeFields fields;
         ScriptedSource random{outputDrawing(2, 10), offsetOutput};
@@ -141,7 +141,7 @@ TEST(Spin, ZeroCounterGoesNegativeAndStaysThere) {
     // whole 32-bit range; step by step it keeps falling.
     MachineState machine{.spread = 0};
     FakeFields fields;
-    ScriptedSource random{outputDrawing(6, 10), 0x80000001u, outputDrawing(0, 10), 1000u};
+    ScriptedSource random{outputDrawing(6, 10), 0x80000001U, outputDrawing(0, 10), 1000U};
 
     playSpin(machine, fields, random);
     EXPECT_EQ(fields.display, std::to_string(777 + (-2147483647 - 1)));
@@ -159,7 +159,7 @@ TEST(Spin, WinThatBringsANegativeCounterToZeroLiftsItToOne) {
     // 222 wins and adds 5, giving exactly 0, which becomes 1.
     MachineState machine{.spread = -4};
     FakeFields fields;
-    ScriptedSource random{outputDrawing(1, 10), 0u};
+    ScriptedSource random{outputDrawing(1, 10), 0U};
     playSpin(machine, fields, random);
     EXPECT_EQ(fields.display, "222");
     EXPECT_EQ(machine.spread, 1);
@@ -212,7 +212,7 @@ TEST(Spin, WithoutACoinChangesNothingButStopsThePlay) {
         EXPECT_EQ(machine.spread, 30);
         EXPECT_EQ(fields.status, "У вас нет монет!");
         EXPECT_FALSE(fields.spinEnabled);
-        EXPECT_EQ(random.remaining(), 2u) << "no draw may be taken";
+        EXPECT_EQ(random.remaining(), 2U) << "no draw may be taken";
     }
 }
 
@@ -271,7 +271,7 @@ TEST(Spin, BadTakingsFieldFailsBeforeAnythingChanges) {
     EXPECT_EQ(fields.status, "Кидайте монету");
     EXPECT_EQ(machine.spread, 17);
     EXPECT_EQ(machine.face, 333);
-    EXPECT_EQ(random.remaining(), 2u) << "no draw may be taken";
+    EXPECT_EQ(random.remaining(), 2U) << "no draw may be taken";
 }
 
 TEST(SpinOutcome, FaceDrawComesFirstAndOffsetSecond) {
@@ -285,7 +285,7 @@ TEST(SpinOutcome, FaceDrawComesFirstAndOffsetSecond) {
 TEST(SpinOutcome, MostNegativeCounterWrapsOnItsDecrement) {
     // -2147483648 - 1 wraps to 2147483647: an ordinary positive counter.
     // 2147483647 + 5 wraps.
-    EXPECT_EQ(spinFromOutputs(-2147483647 - 1, outputDrawing(1, 10), 0u),
+    EXPECT_EQ(spinFromOutputs(-2147483647 - 1, outputDrawing(1, 10), 0U),
               (SpinOutcome{.face = 222,
                            .shown = 222,
                            .spreadAfter = -2147483647 - 1 + 4,

@@ -15,9 +15,9 @@ struct FakeFields final : MachineFields {
     std::string status = "Кидайте монету";
     bool spinEnabled = true;
 
-    std::string bankText() const override { return bank; }
-    std::string coinsText() const override { return coins; }
-    std::string spreadMirror() const override { return mirror; }
+    [[nodiscard]] std::string bankText() const override { return bank; }
+    [[nodiscard]] std::string coinsText() const override { return coins; }
+    [[nodiscard]] std::string spreadMirror() const override { return mirror; }
 
     void setDisplay(std::string_view text) override { display = text; }
     void setBankText(std::string_view text) override { bank = text; }

@@ -44,7 +44,7 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
 
-    const std::filesystem::path& path() const {
+    [[nodiscard]] const std::filesystem::path& path() const {
         return path_;
     }
 
@@ -56,7 +56,7 @@ public:
         }
     }
 
-    std::string read(std::string_view name) const {
+    [[nodiscard]] std::string read(std::string_view name) const {
         std::ifstream in(path_ / name, std::ios::binary);
         if (!in) {
             throw std::runtime_error("cannot read test file " + std::string(name));

@@ -113,7 +113,7 @@ TEST_F(LayoutTest, ControlsShowTheirDesignedTexts) {
     openPlaying();
     for (const Texts& row : table) {
         SCOPED_TRACE(row.name);
-        QWidget* widget = control<QWidget>(row.name);
+        auto* widget = control<QWidget>(row.name);
         const QVariant text = widget->property("text");
         EXPECT_EQ(text.toString().toStdString(), row.text);
     }
@@ -133,7 +133,10 @@ struct Colour {
 };
 
 TEST_F(LayoutTest, ControlsHaveTheirPaletteColours) {
-    const QColor teal(0, 128, 128), olive(128, 128, 0), navy(0, 0, 128), purple(128, 0, 128);
+    const QColor teal(0, 128, 128);
+    const QColor olive(128, 128, 0);
+    const QColor navy(0, 0, 128);
+    const QColor purple(128, 0, 128);
     const Colour table[] = {
         {"Label3", QPalette::Window, teal},
         {"Label1", QPalette::Window, teal},
@@ -178,7 +181,7 @@ TEST_F(LayoutTest, PaintsTealGroundOlivePanelAndWhiteDisplay) {
     EXPECT_EQ(at(80, 64), Qt::white);             // the display's ground
 }
 
-enum class Family { Sans, Palatino };
+enum class Family { sans, palatino };
 
 struct FontUse {
     const char* name;
@@ -192,11 +195,11 @@ struct FontUse {
 // to and no fallback list to build.
 TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFonts) {
     const FontUse table[] = {
-        {"Label1", Family::Sans, 11, false},   {"Label2", Family::Sans, 13, false},
-        {"Label4", Family::Sans, 11, false},   {"Button1", Family::Sans, 11, true},
-        {"Button2", Family::Sans, 11, false},  {"Edit1", Family::Palatino, 32, true},
-        {"Edit3", Family::Palatino, 24, true}, {"Memo1", Family::Palatino, 19, true},
-        {"Memo2", Family::Palatino, 19, true},
+        {"Label1", Family::sans, 11, false},   {"Label2", Family::sans, 13, false},
+        {"Label4", Family::sans, 11, false},   {"Button1", Family::sans, 11, true},
+        {"Button2", Family::sans, 11, false},  {"Edit1", Family::palatino, 32, true},
+        {"Edit3", Family::palatino, 24, true}, {"Memo1", Family::palatino, 19, true},
+        {"Memo2", Family::palatino, 19, true},
     };
     openPlaying();
     const QStringList installed = QFontDatabase::families();
@@ -208,7 +211,7 @@ TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFonts) {
     for (const FontUse& row : table) {
         SCOPED_TRACE(row.name);
         const QFont font = control<QWidget>(row.name)->font();
-        const QString& family = row.family == Family::Sans ? sans : palatino;
+        const QString& family = row.family == Family::sans ? sans : palatino;
         EXPECT_EQ(font.families(), QStringList{family});
         EXPECT_EQ(QFontInfo(font).family().toStdString(), family.toStdString());
         EXPECT_EQ(font.pixelSize(), row.pixelSize);
