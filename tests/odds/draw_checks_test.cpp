@@ -1,5 +1,5 @@
 #include "game/random_draw.h"
-#include "tools/odds/draw_checks.h"
+#include "tools/odds/model/simulation/draw_checks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

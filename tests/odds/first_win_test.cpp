@@ -1,5 +1,5 @@
 #include "support/case_name.h"
-#include "tools/odds/first_win.h"
+#include "tools/odds/model/exact/first_win.h"
 
 #include <gtest/gtest.h>
 

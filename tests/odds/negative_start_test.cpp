@@ -1,6 +1,6 @@
 #include "game/random_draw.h"
 #include "support/scripted_source.h"
-#include "tools/odds/negative_start.h"
+#include "tools/odds/model/exact/negative_start.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "game/version.h"
 #include "support/case_name.h"
 #include "tool_run.h"
-#include "tools/odds/options.h"
+#include "tools/odds/cli/options.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "game/pay_table.h"
 #include "support/temp_dir.h"
 #include "tool_run.h"
-#include "tools/odds/text_format.h"
+#include "tools/odds/report/text_format.h"
 
 #include <algorithm>
 #include <cctype>

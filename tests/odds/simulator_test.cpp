@@ -2,10 +2,10 @@
 #include "game/spin_outcome.h"
 #include "game/wrapping.h"
 #include "support/case_name.h"
-#include "tools/odds/block_spins.h"
-#include "tools/odds/long_run.h"
-#include "tools/odds/mt19937_block.h"
-#include "tools/odds/simulator.h"
+#include "tools/odds/model/exact/long_run.h"
+#include "tools/odds/model/simulation/block_spins.h"
+#include "tools/odds/model/simulation/mt19937_block.h"
+#include "tools/odds/model/simulation/simulator.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

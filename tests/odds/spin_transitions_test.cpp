@@ -1,7 +1,7 @@
 #include "game/pay_table.h"
 #include "game/spin_outcome.h"
 #include "support/case_name.h"
-#include "tools/odds/spin_transitions.h"
+#include "tools/odds/model/exact/spin_transitions.h"
 
 #include <gtest/gtest.h>
 #include <map>

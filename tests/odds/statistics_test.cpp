@@ -1,6 +1,6 @@
 #include "support/case_name.h"
-#include "tools/odds/first_win.h"
-#include "tools/odds/statistics.h"
+#include "tools/odds/model/exact/first_win.h"
+#include "tools/odds/model/statistics.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "game/random_draw.h"
+#include "tools/odds/model/limits.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vokarin::odds {
+
+// Every check passes when its statistic stays inside the range a sound
+// generator keeps to with this probability.
+inline constexpr double drawCheckConfidence = 0.99;
+
+// One statistical check of the generator's draws, at drawCheckConfidence.
+struct DrawCheck {
+    std::string name;
+    std::string statisticName; // "chi-square" or "z"
+    double statistic = 0;
+    double degrees = 0;  // for chi-square
+    double critical = 0; // chi-square: upper limit; z: limit on |z|
+    double pValue = 0;
+    bool passed = false;
+};
+
+// Draws `spins` spins' worth of outputs from `source` the way the game does
+// (the face draw from one output, the offset draw from the next) and checks:
+// chi-square on the face draw and on the offset draw over several ranges, a
+// runs test above and below the middle on the face draws, and the serial
+// correlation of successive face draws and of successive outputs.
+std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins);
+
+// The same checks on the game's generator seeded with `seed`: the result of
+// checkDraws(Mt19937Source(seed), spins), drawn from the block generator.
+std::vector<DrawCheck> checkDraws(std::uint32_t seed, std::uint64_t spins);
+
+// The offset ranges checked: a spin's counter after its decrement.
+inline constexpr std::int32_t checkedOffsetRanges[] = {2, 19, 30, 111, 778};
+
+} // namespace vokarin::odds
