@@ -133,7 +133,7 @@ TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
     EXPECT_NEAR(run["takingsPer1000Spins"].get<double>(), 1000 * (1 - rtp), 1e-10);
     EXPECT_NEAR(run["meanSpinsBetweenWins"].get<double>(), 1 / hit, 1e-10);
 
-    const std::vector<double> pi = run["stationaryBySpread"];
+    const std::vector<double> pi = run["stationaryByCounter"];
     long double total = 0, meanCounter = 0;
     for (std::size_t s = 0; s < pi.size(); ++s) {
         total += pi[s];
@@ -141,7 +141,7 @@ TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
     }
     EXPECT_NEAR(static_cast<double>(total), 1.0, 1e-12);
     EXPECT_NEAR(run["probabilitySum"].get<double>(), static_cast<double>(total), 1e-12);
-    EXPECT_NEAR(run["meanSpread"].get<double>(), static_cast<double>(meanCounter), 1e-9);
+    EXPECT_NEAR(run["meanCounter"].get<double>(), static_cast<double>(meanCounter), 1e-9);
     EXPECT_EQ(run["bound"].get<int>(), 512);
     EXPECT_LT(run["escapePerSpin"].get<double>(), run["neglectedProbabilityBound"].get<double>());
     EXPECT_LT(run["balanceResidual"].get<double>(), 1e-15);
@@ -154,7 +154,7 @@ TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
 TEST(JsonReport, WaitFromTwentyIsUniformOverNineteenSpins) {
     const json j = jsonOf("--checks 0 --no-session");
     const json& wait = j["firstWin"]["wait"];
-    EXPECT_EQ(j["firstWin"]["spread"].get<int>(), 20);
+    EXPECT_EQ(j["firstWin"]["counter"].get<int>(), 20);
     EXPECT_NEAR(wait["mean"].get<double>(), 10.0, 1e-12);
     // The uniform distribution over 1..19: variance (19^2 - 1) / 12 = 30.
     EXPECT_NEAR(wait["standardDeviation"].get<double>(), std::sqrt(30.0), 1e-9);
@@ -222,13 +222,13 @@ TEST(JsonReport, SimulationTalliesAddUpToItsEstimates) {
     EXPECT_NEAR(sim["hitFrequency"]["value"].get<double>(), wins / spins, 1e-12);
     EXPECT_NEAR(sim["takingsPer1000Spins"]["value"].get<double>(), 1000 * (1 - paid / spins), 1e-9);
     double seen = 0;
-    for (double c : sim["spreadCounts"]) {
+    for (double c : sim["counterCounts"]) {
         seen += c;
     }
     EXPECT_EQ(seen, spins);
     // Each interval covers the exact figure (the seed is fixed).
     for (const char* figure : {"returnToPlayer", "hitFrequency", "meanSpinsBetweenWins",
-                               "takingsPer1000Spins", "meanSpread"}) {
+                               "takingsPer1000Spins", "meanCounter"}) {
         const double exact = j["longRun"][figure];
         const double value = sim[figure]["value"];
         const double half = sim[figure]["ci95HalfWidth"];
@@ -248,7 +248,7 @@ TEST(JsonReport, TextTableShowsTheJsonFigures) {
               fixed(run["meanSpinsBetweenWins"], 4));
     EXPECT_EQ(textFigure(text.out, "takings per 1,000 spins"),
               fixed(run["takingsPer1000Spins"], 3));
-    EXPECT_EQ(textFigure(text.out, "mean counter as a spin begins"), fixed(run["meanSpread"], 4));
+    EXPECT_EQ(textFigure(text.out, "mean counter as a spin begins"), fixed(run["meanCounter"], 4));
     for (std::size_t r = 0; r < payTable.size(); ++r) {
         const std::string row =
             " " + std::to_string(payTable[r].shown) + " " + std::to_string(payTable[r].coinsWon);
@@ -302,7 +302,7 @@ TEST(TextReport, SimulatedFiguresShowTheDigitsTheirIntervalsNeed) {
         return fixed(e["value"], decimals) + " ± " + fixed(half, decimals);
     };
     for (const char* figure : {"returnToPlayer", "hitFrequency", "meanSpinsBetweenWins",
-                               "takingsPer1000Spins", "meanSpread"}) {
+                               "takingsPer1000Spins", "meanCounter"}) {
         EXPECT_NE(text.out.find(shown(sim[figure])), std::string::npos)
             << figure << ": " << shown(sim[figure]) << "\n"
             << text.out;
@@ -401,11 +401,11 @@ TEST(JsonReport, HoldsNoProse) {
 
 TEST(StartCounter, OfZeroOrBelowIsTheGamesFreshTwenty) {
     const json j = jsonOf("--checks 0 --spread -5 --coins 10");
-    EXPECT_EQ(j["start"]["spreadAsked"].get<int>(), -5);
-    EXPECT_EQ(j["start"]["spread"].get<int>(), 20);
+    EXPECT_EQ(j["start"]["counterAsked"].get<int>(), -5);
+    EXPECT_EQ(j["start"]["counter"].get<int>(), 20);
     EXPECT_TRUE(j["start"]["raisedToFresh"].get<bool>());
     EXPECT_EQ(j["firstWin"]["wait"]["longest"].get<int>(), 19);
-    EXPECT_EQ(j["session"]["spread"].get<int>(), 20);
+    EXPECT_EQ(j["session"]["counter"].get<int>(), 20);
     EXPECT_TRUE(j["session"].contains("exact"));
     const ToolRun text = runToolFlat("--checks 0 --no-session --spread 0");
     EXPECT_NE(text.out.find("A counter of 0 is one the game never starts from: it starts such a "
@@ -417,7 +417,7 @@ TEST(StartCounter, OfZeroOrBelowIsTheGamesFreshTwenty) {
 
 TEST(StartCounter, AsStoredWhenAskedIsTheTransientStart) {
     const json j = jsonOf("--checks 0 --spread -5 --raw-counter");
-    EXPECT_EQ(j["start"]["spread"].get<int>(), -5);
+    EXPECT_EQ(j["start"]["counter"].get<int>(), -5);
     EXPECT_FALSE(j["start"]["raisedToFresh"].get<bool>());
     EXPECT_TRUE(j["firstWin"].contains("negativeStart"));
     EXPECT_EQ(j["session"]["exactSkipped"]["option"], "--spread");

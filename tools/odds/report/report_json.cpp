@@ -120,14 +120,14 @@ json longRunJson(const Report& report) {
             {"hitFrequency", run.hitFrequency},
             {"meanSpinsBetweenWins", run.meanSpinsBetweenWins},
             {"takingsPer1000Spins", run.takingsPer1000Spins},
-            {"meanSpread", run.meanSpread},
+            {"meanCounter", run.meanSpread},
             {"payRows", rows},
-            {"stationaryBySpread", stationary},
+            {"stationaryByCounter", stationary},
             {"winGaps", waitJson(report.winGaps)}};
 }
 
 json sessionJson(const Report& report) {
-    json j = {{"coins", report.options.sessionCoins()}, {"spread", report.startSpread}};
+    json j = {{"coins", report.options.sessionCoins()}, {"counter", report.startSpread}};
     if (report.session) {
         j["exact"] = sessionOutcomeJson(*report.session);
         j["exact"]["seconds"] = report.sessionSeconds;
@@ -153,7 +153,7 @@ json simulationJson(const SimulationResult& sim, const Report& report) {
                         {"probability", estimate(sim.rowProbability[r])}});
     }
     return {{"spins", sim.spins},
-            {"spread", report.startSpread},
+            {"counter", report.startSpread},
             {"coins", report.options.sessionCoins()},
             {"seed", report.options.seed},
             {"replications", sim.replications},
@@ -163,11 +163,11 @@ json simulationJson(const SimulationResult& sim, const Report& report) {
             {"hitFrequency", estimate(sim.hitFrequency)},
             {"meanSpinsBetweenWins", estimate(sim.meanSpinsBetweenWins)},
             {"takingsPer1000Spins", estimate(sim.takingsPer1000Spins)},
-            {"meanSpread", estimate(sim.meanSpread)},
+            {"meanCounter", estimate(sim.meanSpread)},
             {"payRows", rows},
             {"replicationsOutOfCoins", sim.replicationsOutOfCoins},
             {"spinsToNoCoins", estimate(sim.spinsToNoCoins)},
-            {"spreadCounts", sim.tally.spreadSeen},
+            {"counterCounts", sim.tally.spreadSeen},
             {"gapCounts", sim.tally.gapSeen}};
 }
 
@@ -183,11 +183,11 @@ void writeJson(std::ostream& out, const Report& report) {
     j["longRun"] = longRunJson(report);
     // The counter asked for and the one the questions start from (the game
     // starts a counter of 0 or below at its fresh value).
-    j["start"] = {{"spreadAsked", report.options.spread},
-                  {"spread", report.startSpread},
+    j["start"] = {{"counterAsked", report.options.spread},
+                  {"counter", report.startSpread},
                   {"raisedToFresh", report.startRaised},
                   {"rawCounter", report.options.rawCounter}};
-    json first = {{"spread", report.startSpread}};
+    json first = {{"counter", report.startSpread}};
     if (report.firstWin) {
         first["wait"] = waitJson(*report.firstWin);
     } else if (report.negativeStart) {
