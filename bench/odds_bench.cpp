@@ -68,8 +68,8 @@ void spinFunction(benchmark::State& state) {
     std::int32_t spread = 20;
     for (auto _ : state) {
         for (std::int64_t i = 0; i < batch; ++i) {
-            const SpinOutcome o = spinOutcome(spread, outputs[static_cast<std::size_t>(2 * i)],
-                                              outputs[static_cast<std::size_t>(2 * i + 1)]);
+            const SpinOutcome o = spinFromOutputs(spread, outputs[static_cast<std::size_t>(2 * i)],
+                                                  outputs[static_cast<std::size_t>(2 * i + 1)]);
             spread = o.spreadAfter;
             benchmark::DoNotOptimize(o.win);
         }

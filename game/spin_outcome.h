@@ -26,7 +26,7 @@ constexpr SpinOutcome settleSpin(std::int32_t spreadBefore, std::int32_t faceDra
     std::int32_t spread = wrappingSub(spreadBefore, 1);
     const PayRow* win = findPayRow(shown);
     if (win != nullptr) {
-        spread = win->resetsSpread ? win->spreadChange : wrappingAdd(spread, win->spreadChange);
+        spread = win->resetsSpread ? win->spreadSetTo : wrappingAdd(spread, win->spreadRaise);
     }
     // A counter that reached exactly zero would make the next spin a certain
     // win twice over; it is lifted to one. Negative counters stay.
@@ -51,8 +51,8 @@ constexpr bool canSpin(std::int32_t coins) {
 
 // One spin from the generator's two outputs: the face draw takes the first,
 // the offset draw the second, drawn over the counter after its decrement.
-constexpr SpinOutcome spinOutcome(std::int32_t spreadBefore, std::uint32_t faceOutput,
-                                  std::uint32_t offsetOutput) {
+constexpr SpinOutcome spinFromOutputs(std::int32_t spreadBefore, std::uint32_t faceOutput,
+                                      std::uint32_t offsetOutput) {
     const std::int32_t faceDraw = drawFrom(faceOutput, static_cast<std::int32_t>(faceTable.size()));
     const std::int32_t offset = drawFrom(offsetOutput, wrappingSub(spreadBefore, 1));
     return settleSpin(spreadBefore, faceDraw, offset);
@@ -65,7 +65,7 @@ template <typename NextOutput>
 constexpr SpinOutcome drawSpin(std::int32_t spreadBefore, NextOutput&& nextOutput) {
     const std::uint32_t faceOutput = nextOutput();
     const std::uint32_t offsetOutput = nextOutput();
-    return spinOutcome(spreadBefore, faceOutput, offsetOutput);
+    return spinFromOutputs(spreadBefore, faceOutput, offsetOutput);
 }
 
 } // namespace vokarin

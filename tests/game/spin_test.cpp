@@ -268,7 +268,7 @@ TEST(SpinOutcome, FaceDrawComesFirstAndOffsetSecond) {
     // Swapping the two outputs must change the result.
     const std::uint32_t faceOut = outputDrawing(7, 10);
     const std::uint32_t offsetOut = outputDrawing(3, 99);
-    const SpinOutcome outcome = spinOutcome(100, faceOut, offsetOut);
+    const SpinOutcome outcome = spinFromOutputs(100, faceOut, offsetOut);
     EXPECT_EQ(outcome.face, 888);
     EXPECT_EQ(outcome.shown, 891);
     EXPECT_EQ(outcome.win, nullptr);
@@ -277,7 +277,7 @@ TEST(SpinOutcome, FaceDrawComesFirstAndOffsetSecond) {
 
 TEST(SpinOutcome, MostNegativeCounterWrapsOnItsDecrement) {
     // -2147483648 - 1 wraps to 2147483647: an ordinary positive counter.
-    const SpinOutcome outcome = spinOutcome(-2147483647 - 1, outputDrawing(1, 10), 0u);
+    const SpinOutcome outcome = spinFromOutputs(-2147483647 - 1, outputDrawing(1, 10), 0u);
     EXPECT_EQ(outcome.shown, 222);
     EXPECT_EQ(outcome.spreadAfter, -2147483647 - 1 + 4); // 2147483647 + 5 wraps
 }

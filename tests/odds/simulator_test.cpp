@@ -19,7 +19,7 @@ void playOneByOne(Mt19937Source& random, std::uint64_t count, PlayState& play, S
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint32_t faceOutput = random.next();
         const std::uint32_t offsetOutput = random.next();
-        const SpinOutcome outcome = spinOutcome(play.spread, faceOutput, offsetOutput);
+        const SpinOutcome outcome = spinFromOutputs(play.spread, faceOutput, offsetOutput);
         const std::uint32_t key = static_cast<std::uint32_t>(play.spread) - 1u;
         ++tally.spreadSeen[std::min<std::uint32_t>(key, SpinTally::spreadCells - 1)];
         play.spread = outcome.spreadAfter;
@@ -139,7 +139,7 @@ TEST(LossThresholds, AgreeWithTheSpinFunctionAtAndAroundEveryThreshold) {
                 const std::uint32_t face =
                     static_cast<std::uint32_t>((static_cast<std::uint64_t>(d) << 32) / 10 + 1);
                 ASSERT_EQ(drawFrom(face, 10), d);
-                const SpinOutcome outcome = spinOutcome(t + 1, face, offset);
+                const SpinOutcome outcome = spinFromOutputs(t + 1, face, offset);
                 EXPECT_EQ(outcome.win == nullptr, offset > last)
                     << "counter " << t + 1 << ", face draw " << d << ", offset output " << offset;
                 if (outcome.win == nullptr) {

@@ -96,7 +96,8 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
     addSession(report);
     if (options.checkSpins != 0) {
         start = std::chrono::steady_clock::now();
-        report.checks = checkDraws(replicationSeed(options.seed, 0xC4EC), options.checkSpins);
+        report.checks =
+            checkDraws(replicationSeed(options.seed, drawCheckReplication), options.checkSpins);
         report.checkSeconds = secondsSince(start);
     }
     if (options.simulateSpins != 0) {

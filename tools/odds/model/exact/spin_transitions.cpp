@@ -40,10 +40,10 @@ std::vector<WinningDraw> findWinningDraws() {
 std::int32_t losingOffset(std::int32_t d, std::int64_t count) {
     const auto& wins = winningDraws();
     for (std::int32_t offset = 0; offset < count; ++offset) {
-        const bool wins_here = std::any_of(wins.begin(), wins.end(), [&](const WinningDraw& w) {
+        const bool winsHere = std::any_of(wins.begin(), wins.end(), [&](const WinningDraw& w) {
             return w.faceDraw == d && w.offset == offset;
         });
-        if (!wins_here) {
+        if (!winsHere) {
             return offset;
         }
     }

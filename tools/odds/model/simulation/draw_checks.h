@@ -9,6 +9,12 @@
 
 namespace vokarin::odds {
 
+// The replication whose seed (replicationSeed of the run's seed) the draw
+// checks draw with: a number of their own, beyond the simulation's 240
+// replications, so the checks see a stream of the same run that the
+// simulation's spins do not.
+inline constexpr unsigned drawCheckReplication = 0xC4EC;
+
 // Every check passes when its statistic stays inside the range a sound
 // generator keeps to with this probability.
 inline constexpr double drawCheckConfidence = 0.99;
