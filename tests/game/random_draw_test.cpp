@@ -76,15 +76,14 @@ std::array<std::uint32_t, 4> firstOutputs(Mt19937Source& source) {
     return {source.next(), source.next(), source.next(), source.next()};
 }
 
-TEST(Mt19937Source, TheSeedDecidesTheOutputs) {
-    Mt19937Source a(12345);
-    Mt19937Source b(12345);
-    for (int i = 0; i < 100; ++i) {
-        ASSERT_EQ(a.next(), b.next());
+// The C++ standard fixes the 10000th output of mt19937 from its default
+// seed 5489 at 4123659995: the source must be that generator, seeded as given.
+TEST(Mt19937Source, GivesTheStandardStreamOfItsSeed) {
+    Mt19937Source source(5489);
+    for (int i = 1; i < 10000; ++i) {
+        source.next();
     }
-    Mt19937Source c(12345);
-    Mt19937Source d(54321);
-    EXPECT_NE(firstOutputs(c), firstOutputs(d));
+    EXPECT_EQ(source.next(), 4123659995U);
 }
 
 TEST(Mt19937Source, RunsStartedAtDifferentTimesPlayDifferently) {
