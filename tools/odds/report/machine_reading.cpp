@@ -10,21 +10,41 @@
 namespace vokarin::odds {
 namespace {
 
-// The window's fields as the opening leaves them; nothing is shown.
-class RecordedFields final : public MachineFields {
+// The window's fields, which the opening writes and nothing shows.
+class UnshownFields final : public MachineFields {
 public:
-    std::optional<std::string> takings; // Edit2, once the opening wrote it
-
-    std::string edit2() const override { return takings.value_or(""); }
+    std::string edit2() const override { return {}; }
     std::string edit3() const override { return {}; }
     std::string edit4() const override { return {}; }
     void setEdit1(std::string_view) override {}
-    void setEdit2(std::string_view text) override { takings = std::string(text); }
+    void setEdit2(std::string_view) override {}
     void setEdit3(std::string_view) override {}
     void setEdit4(std::string_view) override {}
     void setLabel1(std::string_view) override {}
     void disableButton1() override {}
 };
+
+MachineReading::Failure failureOf(CountersRead::Failure failure) {
+    switch (failure) {
+    case CountersRead::Failure::bankUnreadable:
+        return MachineReading::Failure::bankUnreadable;
+    case CountersRead::Failure::bankNotAnInteger:
+        return MachineReading::Failure::bankNotAnInteger;
+    case CountersRead::Failure::spreadUnreadable:
+        return MachineReading::Failure::counterUnreadable;
+    case CountersRead::Failure::none:
+        break;
+    }
+    return MachineReading::Failure::none;
+}
+
+std::string messageOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const GameError& e) {
+        return e.message();
+    }
+}
 
 } // namespace
 
@@ -33,27 +53,19 @@ MachineReading readMachine(const std::string& directory, std::int32_t coins) {
     reading.directory = directory;
     reading.fresh = holdsNoCounterFile(directory);
     reading.coins = coins;
-    const CounterFiles files = CounterFiles::in(directory);
 
+    // Each file read once, by the game's own opening.
     MachineState machine;
-    RecordedFields fields;
-    try {
-        restoreCounters(machine, fields, files);
-        // The counter the opening took; what the file holds, for the report
-        // (the same reader and parse, read again).
-        reading.counterRead = tryParseInteger(readCounterFile(files.spread));
-    } catch (const GameError& e) {
-        reading.message = e.message();
-        if (!fields.takings) {
-            reading.failure = MachineReading::Failure::bankUnreadable;
-        } else if (!tryParseInteger(*fields.takings)) {
-            reading.failure = MachineReading::Failure::bankNotAnInteger;
-        } else {
-            reading.failure = MachineReading::Failure::counterUnreadable;
-        }
+    UnshownFields fields;
+    const CountersRead read = readCounters(machine, fields, CounterFiles::in(directory));
+    reading.failure = failureOf(read.failure);
+    if (read.error) {
+        reading.message = messageOf(read.error);
+    } else {
+        reading.counterRead = read.spreadLoaded;
     }
-    if (fields.takings) {
-        reading.takings = tryParseInteger(*fields.takings);
+    if (read.bankLine) {
+        reading.takings = tryParseInteger(*read.bankLine);
     }
     reading.counter = machine.spread;
 
