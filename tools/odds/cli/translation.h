@@ -29,10 +29,4 @@ const char* tr(const char* english);
 // two texts are extracted by.
 const char* trn(const char* one, const char* many, std::int64_t count);
 
-// Marks a text for the catalogue where it is written; tr translates it where
-// it is shown.
-constexpr const char* trLater(const char* english) {
-    return english;
-}
-
 } // namespace vokarin::odds

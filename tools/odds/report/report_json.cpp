@@ -203,8 +203,8 @@ void writeJson(std::ostream& out, const Report& report) {
     j["session"] = sessionJson(report);
     json checks = json::array();
     for (const DrawCheck& c : report.checks) {
-        checks.push_back({{"name", c.name},
-                          {"statisticName", c.statisticName},
+        checks.push_back({{"name", c.name()},
+                          {"statisticName", c.statisticName()},
                           {"statistic", c.statistic},
                           {"degrees", c.degrees},
                           {"critical", c.critical},

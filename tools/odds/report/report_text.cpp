@@ -306,24 +306,21 @@ private:
     }
 
     // The name of a check in the chosen language.
-    std::string checkName(const std::string& name) const {
-        const std::string offset = "offset draw over ";
-        if (name.rfind(offset, 0) == 0) {
-            return format(tr("offset draw over %s"), name.substr(offset.size()).c_str());
+    static std::string checkName(const DrawCheck& check) {
+        switch (check.kind) {
+        case DrawCheck::Kind::faceDraw:
+            return format(trn("face draw, %s cell", "face draw, %s cells", check.cells),
+                          std::to_string(check.cells).c_str());
+        case DrawCheck::Kind::offsetDraw:
+            return format(tr("offset draw over %s"), std::to_string(check.cells).c_str());
+        case DrawCheck::Kind::runs:
+            return tr("runs of face draws above and below the middle");
+        case DrawCheck::Kind::faceSerialCorrelation:
+            return tr("serial correlation of successive face draws");
+        case DrawCheck::Kind::outputSerialCorrelation:
+            break;
         }
-        // The names the checks are given, for the catalogue.
-        static constexpr const char* names[] = {
-            trLater("face draw, 10 cells"),
-            trLater("runs of face draws above and below the middle"),
-            trLater("serial correlation of successive face draws"),
-            trLater("serial correlation of successive outputs"),
-        };
-        for (const char* known : names) {
-            if (name == known) {
-                return tr(known);
-            }
-        }
-        return name;
+        return tr("serial correlation of successive outputs");
     }
 
     void checks() {
@@ -346,11 +343,11 @@ private:
         out_ << "  " << padRight(tr("check"), 47) << " " << padRight(tr("statistic"), 10) << " "
              << padRight(tr("limit"), 12) << " " << padRight("p", 7) << " " << tr("result") << "\n";
         for (const DrawCheck& c : report_.checks) {
-            const bool z = c.statisticName == "z";
+            const bool z = c.statisticKind() == DrawCheck::Statistic::z;
             const std::string stat = z ? "z " + n("%+.3f", c.statistic) : n("%.2f", c.statistic);
             const std::string limit =
                 z ? "|z| < " + n("%.3f", c.critical) : "< " + n("%.2f", c.critical);
-            out_ << "  " << padRight(checkName(c.name), 47) << " " << padRight(stat, 10) << " "
+            out_ << "  " << padRight(checkName(c), 47) << " " << padRight(stat, 10) << " "
                  << padRight(limit, 12) << " " << padRight(n("%.4f", c.pValue), 7) << " "
                  << (c.passed ? tr("pass") : tr("FAIL")) << "\n";
         }

@@ -11,14 +11,14 @@
 namespace vokarin::odds {
 namespace {
 
-DrawCheck chiSquare(std::string name, const std::vector<std::uint64_t>& counts, double total) {
+DrawCheck chiSquare(DrawCheck::Kind kind, const std::vector<std::uint64_t>& counts, double total) {
     const double expected = total / static_cast<double>(counts.size());
     double x = 0;
     for (std::uint64_t c : counts) {
         const double d = static_cast<double>(c) - expected;
         x += d * d / expected;
     }
-    DrawCheck check{.name = std::move(name), .statisticName = "chi-square"};
+    DrawCheck check{.kind = kind, .cells = static_cast<std::int32_t>(counts.size())};
     check.statistic = x;
     check.degrees = static_cast<double>(counts.size() - 1);
     check.critical = chiSquareCritical(drawCheckConfidence, check.degrees);
@@ -27,8 +27,8 @@ DrawCheck chiSquare(std::string name, const std::vector<std::uint64_t>& counts, 
     return check;
 }
 
-DrawCheck normalCheck(std::string name, double z) {
-    DrawCheck check{.name = std::move(name), .statisticName = "z"};
+DrawCheck normalCheck(DrawCheck::Kind kind, double z) {
+    DrawCheck check{.kind = kind};
     check.statistic = z;
     check.critical = normalQuantile(0.5 + drawCheckConfidence / 2);
     check.pValue = 2.0 * normalCdf(-std::fabs(z));
@@ -109,11 +109,10 @@ template <class Source> std::vector<DrawCheck> checkDrawsFrom(Source& source, st
     }
 
     std::vector<DrawCheck> checks;
-    checks.push_back(chiSquare("face draw, " + std::to_string(faces) + " cells", faceCounts,
-                               static_cast<double>(spins)));
+    checks.push_back(chiSquare(DrawCheck::Kind::faceDraw, faceCounts, static_cast<double>(spins)));
     for (std::size_t r = 0; r < rangeCount; ++r) {
-        checks.push_back(chiSquare("offset draw over " + std::to_string(checkedOffsetRanges[r]),
-                                   offsetCounts[r], static_cast<double>(spins)));
+        checks.push_back(
+            chiSquare(DrawCheck::Kind::offsetDraw, offsetCounts[r], static_cast<double>(spins)));
     }
     // Wald-Wolfowitz runs of face draws above and below the middle.
     const double n = static_cast<double>(spins);
@@ -125,13 +124,33 @@ template <class Source> std::vector<DrawCheck> checkDrawsFrom(Source& source, st
     const double runsZ = varianceRuns > 0
                              ? (static_cast<double>(runs) - meanRuns) / std::sqrt(varianceRuns)
                              : std::numeric_limits<double>::infinity();
-    checks.push_back(normalCheck("runs of face draws above and below the middle", runsZ));
-    checks.push_back(normalCheck("serial correlation of successive face draws", faceSerial.z()));
-    checks.push_back(normalCheck("serial correlation of successive outputs", outputSerial.z()));
+    checks.push_back(normalCheck(DrawCheck::Kind::runs, runsZ));
+    checks.push_back(normalCheck(DrawCheck::Kind::faceSerialCorrelation, faceSerial.z()));
+    checks.push_back(normalCheck(DrawCheck::Kind::outputSerialCorrelation, outputSerial.z()));
     return checks;
 }
 
 } // namespace
+
+std::string DrawCheck::statisticName() const {
+    return statisticKind() == Statistic::chiSquare ? "chi-square" : "z";
+}
+
+std::string DrawCheck::name() const {
+    switch (kind) {
+    case Kind::faceDraw:
+        return "face draw, " + std::to_string(cells) + " cells";
+    case Kind::offsetDraw:
+        return "offset draw over " + std::to_string(cells);
+    case Kind::runs:
+        return "runs of face draws above and below the middle";
+    case Kind::faceSerialCorrelation:
+        return "serial correlation of successive face draws";
+    case Kind::outputSerialCorrelation:
+        break;
+    }
+    return "serial correlation of successive outputs";
+}
 
 std::vector<DrawCheck> checkDraws(RandomSource& source, std::uint64_t spins) {
     checkSpinCount(spins);

@@ -21,13 +21,29 @@ inline constexpr double drawCheckConfidence = 0.99;
 
 // One statistical check of the generator's draws, at drawCheckConfidence.
 struct DrawCheck {
-    std::string name;
-    std::string statisticName; // "chi-square" or "z"
+    // What is checked: the counts of the face draw or of the offset draw
+    // over `cells` values (chi-square), or a z statistic of the face draws'
+    // runs above and below the middle, or of the lag-one correlation of
+    // successive face draws or of successive outputs.
+    enum class Kind { faceDraw, offsetDraw, runs, faceSerialCorrelation, outputSerialCorrelation };
+    enum class Statistic { chiSquare, z };
+
+    Kind kind = Kind::faceDraw;
+    std::int32_t cells = 0; // faceDraw, offsetDraw: the values drawn from
     double statistic = 0;
     double degrees = 0;  // for chi-square
     double critical = 0; // chi-square: upper limit; z: limit on |z|
     double pValue = 0;
     bool passed = false;
+
+    Statistic statisticKind() const {
+        return kind == Kind::faceDraw || kind == Kind::offsetDraw ? Statistic::chiSquare
+                                                                  : Statistic::z;
+    }
+    // "chi-square" or "z".
+    std::string statisticName() const;
+    // The check in English words, such as "offset draw over 19".
+    std::string name() const;
 };
 
 // Draws `spins` spins' worth of outputs from `source` the way the game does
