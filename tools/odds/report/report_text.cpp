@@ -170,14 +170,14 @@ private:
                  << (sim ? withCi(sim->rowProbability[r], 6) : std::string()) << "\n";
         }
 
-        const std::int32_t mode = spreadMode(run);
+        const std::int32_t mode = run.spreadMode();
         out_ << "\n";
-        para(format(
-            tr("  Counter in the long run: most often %s (%s of spins), median %s, 99%% "
-               "of spins below %s, 1 in a million above %s."),
-            whole(mode).c_str(), percent(run.stationary[static_cast<std::size_t>(mode)]).c_str(),
-            whole(spreadQuantile(run, 0.5)).c_str(), whole(spreadQuantile(run, 0.99)).c_str(),
-            whole(spreadQuantile(run, 1 - 1e-6)).c_str()));
+        para(format(tr("  Counter in the long run: most often %s (%s of spins), median %s, 99%% "
+                       "of spins below %s, 1 in a million above %s."),
+                    whole(mode).c_str(),
+                    percent(run.stationary[static_cast<std::size_t>(mode)]).c_str(),
+                    whole(run.spreadQuantile(0.5)).c_str(), whole(run.spreadQuantile(0.99)).c_str(),
+                    whole(run.spreadQuantile(1 - 1e-6)).c_str()));
         const WaitForWin& gaps = report_.winGaps;
         para(format(tr("  Spins from one win to the next: mean %s, sd %s (standard deviation: "
                        "the usual distance from the mean), median %s, 90%% within %s, 99%% "
@@ -533,22 +533,6 @@ private:
                         half),
                     n("%.1f", w.mean).c_str(), whole(half).c_str(), whole(nine).c_str(),
                     whole(longest).c_str()));
-    }
-
-    // The counter below which a share q of the long run is spent.
-    static std::int32_t spreadQuantile(const LongRun& run, double q) {
-        const std::size_t s = firstIndexReaching(run.stationary, q, 1);
-        return s < run.stationary.size() ? static_cast<std::int32_t>(s) : run.bound;
-    }
-
-    static std::int32_t spreadMode(const LongRun& run) {
-        std::size_t best = 1;
-        for (std::size_t s = 1; s < run.stationary.size(); ++s) {
-            if (run.stationary[s] > run.stationary[best]) {
-                best = s;
-            }
-        }
-        return static_cast<std::int32_t>(best);
     }
 
     std::ostream& out_;

@@ -1,6 +1,7 @@
 #include "tools/odds/model/exact/long_run.h"
 
 #include "tools/odds/model/exact/spin_transitions.h"
+#include "tools/odds/model/statistics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,6 +227,21 @@ LongRun analyseLongRun(double neglectLimit) {
     }
     throw std::runtime_error("the chain did not settle below a counter of " +
                              std::to_string(largestBound));
+}
+
+std::int32_t LongRun::spreadQuantile(double q) const {
+    const std::size_t s = firstIndexReaching(stationary, q, 1);
+    return s < stationary.size() ? static_cast<std::int32_t>(s) : bound;
+}
+
+std::int32_t LongRun::spreadMode() const {
+    std::size_t best = 1;
+    for (std::size_t s = 1; s < stationary.size(); ++s) {
+        if (stationary[s] > stationary[best]) {
+            best = s;
+        }
+    }
+    return static_cast<std::int32_t>(best);
 }
 
 } // namespace vokarin::odds
