@@ -52,7 +52,6 @@ MachineReading readMachine(const std::string& directory, std::int32_t coins) {
     MachineReading reading;
     reading.directory = directory;
     reading.fresh = holdsNoCounterFile(directory);
-    reading.coins = coins;
 
     // Each file read once, by the game's own opening.
     MachineState machine;
@@ -71,19 +70,26 @@ MachineReading readMachine(const std::string& directory, std::int32_t coins) {
 
     const std::int32_t s = reading.counter;
     reading.nextWinChance = winProbability(s);
+    reading.nextWin.inputs = s;
     if (s <= maxFirstWinStart) {
-        reading.wait = waitFromSpread(s);
+        reading.nextWin.result = waitFromSpread(s);
     } else {
-        reading.waitSkipped = Skipped::outOfRange("via.pb", s, 1, maxFirstWinStart);
+        reading.nextWin.result =
+            Skipped::outOfRange(Skipped::Input::counterFile, s, 1, maxFirstWinStart);
     }
+    reading.game.inputs = {.coins = coins, .spread = s};
     if (coins < 1) {
-        reading.gameSkipped = Skipped::because(Skipped::Why::noCoins);
+        reading.game.result = Skipped::because(Skipped::Why::noCoins);
     } else if (coins > maxSessionCoins) {
-        reading.gameSkipped = Skipped::outOfRange("--coins", coins, 1, maxSessionCoins);
+        reading.game.result =
+            Skipped::outOfRange(Skipped::Input::coinsOption, coins, 1, maxSessionCoins);
     } else if (s > maxSessionSpread) {
-        reading.gameSkipped = Skipped::outOfRange("via.pb", s, 1, maxSessionSpread);
-    } else if (!reading.spinsFail()) {
-        reading.game = analyseSession(coins, s);
+        reading.game.result =
+            Skipped::outOfRange(Skipped::Input::counterFile, s, 1, maxSessionSpread);
+    } else if (reading.spinsFail()) {
+        reading.game.result = Skipped::because(Skipped::Why::spinsFail);
+    } else {
+        reading.game.result = analyseSession(coins, s);
     }
     return reading;
 }

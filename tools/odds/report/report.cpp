@@ -21,53 +21,75 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 void addFirstWin(Report& report) {
-    const std::int32_t s = report.startSpread;
+    const std::int32_t s = report.start.spread;
+    report.firstWin.inputs = s;
     if (s <= 0) {
-        report.negativeStart = analyseNegativeStart(s);
+        report.firstWin.result = analyseNegativeStart(s);
     } else if (s <= maxFirstWinStart) {
-        report.firstWin = waitFromSpread(s);
+        report.firstWin.result = waitFromSpread(s);
     } else {
-        report.firstWinSkipped = Skipped::outOfRange("--spread", s, 1, maxFirstWinStart);
+        report.firstWin.result =
+            Skipped::outOfRange(Skipped::Input::spreadOption, s, 1, maxFirstWinStart);
     }
 }
 
-void addSession(Report& report) {
-    const Options& options = report.options;
+void addSession(Report& report, const Options& options) {
     const std::int32_t coins = options.sessionCoins();
+    const std::int32_t spread = report.start.spread;
+    report.session.inputs = {.coins = coins, .spread = spread};
     if (!options.exactSession) {
-        report.sessionSkipped = Skipped::because(Skipped::Why::notAsked);
+        report.session.result = Skipped::because(Skipped::Why::notAsked);
     } else if (coins < 1) {
-        report.sessionSkipped = Skipped::because(Skipped::Why::noCoins);
+        report.session.result = Skipped::because(Skipped::Why::noCoins);
     } else if (coins > maxSessionCoins) {
-        report.sessionSkipped = Skipped::outOfRange("--coins", coins, 1, maxSessionCoins);
-    } else if (report.startSpread < 1 || report.startSpread > maxSessionSpread) {
-        report.sessionSkipped =
-            Skipped::outOfRange("--spread", report.startSpread, 1, maxSessionSpread);
+        report.session.result =
+            Skipped::outOfRange(Skipped::Input::coinsOption, coins, 1, maxSessionCoins);
+    } else if (spread < 1 || spread > maxSessionSpread) {
+        report.session.result =
+            Skipped::outOfRange(Skipped::Input::spreadOption, spread, 1, maxSessionSpread);
     } else {
         const auto start = std::chrono::steady_clock::now();
-        report.session = analyseSession(coins, report.startSpread, sessionSpinLimit,
-                                        sessionOpenLimit, threadsFor(options));
-        report.sessionSeconds = secondsSince(start);
+        report.session.result =
+            analyseSession(coins, spread, sessionSpinLimit, sessionOpenLimit, threadsFor(options));
+        report.session.seconds = secondsSince(start);
     }
+
+    report.sessionSample.inputs = {.coins = coins,
+                                   .spread = spread,
+                                   .sessions = options.sessions,
+                                   .seed = options.seed,
+                                   .spinCap = options.sessionCap};
     if (options.sessions != 0) {
         if (coins < 1) {
-            report.sessionSampleSkipped = Skipped::because(Skipped::Why::noCoins);
+            report.sessionSample.result = Skipped::because(Skipped::Why::noCoins);
         } else {
-            report.sessionSample = simulateSessions(coins, report.startSpread, options.sessions,
-                                                    options.seed, options.sessionCap);
+            report.sessionSample.result =
+                simulateSessions(coins, spread, options.sessions, options.seed, options.sessionCap);
         }
     }
 }
 
 } // namespace
 
+const char* inputName(Skipped::Input input) {
+    switch (input) {
+    case Skipped::Input::coinsOption:
+        return "--coins";
+    case Skipped::Input::spreadOption:
+        return "--spread";
+    case Skipped::Input::counterFile:
+        break;
+    }
+    return "via.pb";
+}
+
 std::vector<Skipped> Report::outOfRange() const {
     std::vector<Skipped> found;
-    for (const std::optional<Skipped>* part :
-         {&firstWinSkipped, &sessionSkipped, machine ? &machine->waitSkipped : nullptr,
-          machine ? &machine->gameSkipped : nullptr}) {
-        if (part != nullptr && *part && (*part)->why == Skipped::Why::outOfRange) {
-            found.push_back(**part);
+    for (const Skipped* part :
+         {firstWin.skipped(), session.skipped(), machine ? machine->nextWin.skipped() : nullptr,
+          machine ? machine->game.skipped() : nullptr}) {
+        if (part != nullptr && part->why == Skipped::Why::outOfRange) {
+            found.push_back(*part);
         }
     }
     return found;
@@ -75,9 +97,12 @@ std::vector<Skipped> Report::outOfRange() const {
 
 Report buildReport(const Options& options, std::function<void(double)> progress) {
     Report report;
-    report.options = options;
-    report.startSpread = options.rawCounter ? options.spread : spreadAtOpening(options.spread);
-    report.startRaised = report.startSpread != options.spread;
+    const std::int32_t spread =
+        options.rawCounter ? options.spread : spreadAtOpening(options.spread);
+    report.start = {.spreadAsked = options.spread,
+                    .spread = spread,
+                    .raised = spread != options.spread,
+                    .rawCounter = options.rawCounter};
     const std::optional<std::string> machineFolder =
         options.machine ? std::optional(findMachineFolder(options.machineDirectory)) : std::nullopt;
 
@@ -93,22 +118,27 @@ Report buildReport(const Options& options, std::function<void(double)> progress)
     }
 
     addFirstWin(report);
-    addSession(report);
+    addSession(report, options);
+    report.checks.inputs = {.spins = options.checkSpins, .seed = options.seed};
     if (options.checkSpins != 0) {
         start = std::chrono::steady_clock::now();
-        report.checks =
+        report.checks.result =
             checkDraws(replicationSeed(options.seed, drawCheckReplication), options.checkSpins);
-        report.checkSeconds = secondsSince(start);
+        report.checks.seconds = secondsSince(start);
     }
+    report.simulation.inputs = {.spins = options.simulateSpins,
+                                .spread = spread,
+                                .coins = options.sessionCoins(),
+                                .seed = options.seed};
     if (options.simulateSpins != 0) {
         SimulationRequest request;
         request.spins = options.simulateSpins;
-        request.spread = report.startSpread;
+        request.spread = spread;
         request.coins = options.sessionCoins();
         request.seed = options.seed;
         request.threads = threadsFor(options);
         request.progress = std::move(progress);
-        report.simulation = simulate(request);
+        report.simulation.result = simulate(request);
     }
     return report;
 }

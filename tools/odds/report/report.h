@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vokarin::odds {
@@ -23,12 +24,15 @@ namespace vokarin::odds {
 // words; the model holds only the reason and the numbers behind it.
 struct Skipped {
     enum class Why {
-        notAsked,   // --no-session
+        notAsked,   // not asked for (--no-session, no --sessions, no --simulate, --checks 0)
         noCoins,    // the game does not spin without a coin
-        outOfRange, // `option` is `value`, outside low..high, the range this part covers
+        spinsFail,  // every spin of the machine fails on its takings
+        outOfRange, // `input` is `value`, outside low..high, the range this part covers
     };
+    // The input a part was refused for: an option, or the machine's own counter file.
+    enum class Input { coinsOption, spreadOption, counterFile };
     Why why = Why::notAsked;
-    std::string option;
+    Input input = Input::coinsOption;
     std::int64_t value = 0;
     std::int64_t low = 0;
     std::int64_t high = 0;
@@ -38,10 +42,63 @@ struct Skipped {
         s.why = why;
         return s;
     }
-    static Skipped outOfRange(std::string option, std::int64_t value, std::int64_t low,
+    static Skipped outOfRange(Input input, std::int64_t value, std::int64_t low,
                               std::int64_t high) {
-        return {Why::outOfRange, std::move(option), value, low, high};
+        return {Why::outOfRange, input, value, low, high};
     }
+};
+
+// How an input a part was refused for is written: "--coins", "--spread", "via.pb".
+const char* inputName(Skipped::Input input);
+
+// One part of the report: the inputs it was worked out from, and what came
+// of them, one of the Results or the reason it was skipped (at first: not asked).
+template <class Inputs, class... Results> struct Part {
+    Inputs inputs{};
+    std::variant<Skipped, Results...> result;
+    double seconds = 0; // spent working it out
+
+    template <class R> const R* get() const { return std::get_if<R>(&result); }
+    const Skipped* skipped() const { return std::get_if<Skipped>(&result); }
+};
+
+// The inputs of the exact session and of a machine's next game.
+struct SessionInputs {
+    std::int32_t coins = 0;
+    std::int32_t spread = 0; // spread: the odds counter it starts from
+};
+
+// The inputs of the simulated sessions.
+struct SessionSampleInputs {
+    std::int32_t coins = 0;
+    std::int32_t spread = 0;
+    std::uint64_t sessions = 0;
+    std::uint64_t seed = 0;
+    std::uint64_t spinCap = 0; // the spins after which one session is stopped
+};
+
+// The inputs of the simulation.
+struct SimulationInputs {
+    std::uint64_t spins = 0;
+    std::int32_t spread = 0;
+    std::int32_t coins = 0;
+    std::uint64_t seed = 0;
+};
+
+// The inputs of the draw checks.
+struct CheckInputs {
+    std::uint64_t spins = 0; // spins of draws; 0: none
+    std::uint64_t seed = 0;  // the run's seed, whose drawCheckReplication they draw from
+};
+
+// The counter asked for and the one the questions start from.
+struct StartInputs {
+    std::int32_t spreadAsked = 0; // as --spread gave it
+    // The counter the questions start from: spreadAsked, or the game's fresh
+    // counter when it is 0 or below (unless rawCounter).
+    std::int32_t spread = 0;
+    bool raised = false; // spread is not spreadAsked
+    bool rawCounter = false;
 };
 
 // A folder's machine as the game's opening finds it (--machine).
@@ -58,11 +115,8 @@ struct MachineReading {
     std::optional<std::int32_t> counterRead; // what "via.pb" holds, when the opening read it
     std::int32_t counter = 0;                // the counter the game starts with
     double nextWinChance = 0;
-    std::optional<WaitForWin> wait; // the wait for the next win
-    std::optional<Skipped> waitSkipped;
-    std::int32_t coins = 0; // the game the questions are about
-    std::optional<SessionOutcome> game;
-    std::optional<Skipped> gameSkipped;
+    Part<std::int32_t, WaitForWin> nextWin; // the wait for the next win, from `counter`
+    Part<SessionInputs, SessionOutcome> game;
 
     // Every spin then fails on the takings, as the game's would.
     bool spinsFail() const { return failure == Failure::bankNotAnInteger; }
@@ -70,37 +124,23 @@ struct MachineReading {
 
 // Everything one run of the tool found out.
 struct Report {
-    Options options;
-
-    // The counter the questions start from: what --spread asked for, or the
-    // game's fresh counter when it asked for 0 or below (unless --raw-counter).
-    std::int32_t startSpread = 0;
-    bool startRaised = false;
+    StartInputs start;
 
     LongRun longRun;
     double longRunSeconds = 0;
     WaitForWin winGaps;
 
     // The wait for a win from the start, or what a raw counter of 0 or below
-    // means; `firstWinSkipped` says why neither is there.
-    std::optional<WaitForWin> firstWin;
-    std::optional<NegativeStart> negativeStart;
-    std::optional<Skipped> firstWinSkipped;
-
-    std::optional<SessionOutcome> session;
-    double sessionSeconds = 0;
-    std::optional<Skipped> sessionSkipped;
-    std::optional<SessionSample> sessionSample;
-    std::optional<Skipped> sessionSampleSkipped;
-
-    std::optional<SimulationResult> simulation;
-
-    std::vector<DrawCheck> checks;
-    double checkSeconds = 0;
+    // means; the input is the counter it starts from.
+    Part<std::int32_t, WaitForWin, NegativeStart> firstWin;
+    Part<SessionInputs, SessionOutcome> session;
+    Part<SessionSampleInputs, SessionSample> sessionSample;
+    Part<SimulationInputs, SimulationResult> simulation;
+    Part<CheckInputs, std::vector<DrawCheck>> checks;
 
     std::optional<MachineReading> machine;
 
-    // The parts left out because an option lies outside their range.
+    // The parts left out because an input lies outside their range.
     std::vector<Skipped> outOfRange() const;
 };
 

@@ -32,11 +32,13 @@ json skippedJson(const Skipped& s) {
         return {{"reason", "notAsked"}};
     case Skipped::Why::noCoins:
         return {{"reason", "noCoins"}};
+    case Skipped::Why::spinsFail:
+        return {{"reason", "spinsFail"}};
     case Skipped::Why::outOfRange:
         break;
     }
     return {{"reason", "outOfRange"},
-            {"option", s.option},
+            {"option", inputName(s.input)},
             {"value", s.value},
             {"low", s.low},
             {"high", s.high}};
@@ -78,16 +80,17 @@ json machineJson(const MachineReading& m) {
               {"counter", m.counter},
               {"spinsFail", m.spinsFail()},
               {"nextWinChance", m.nextWinChance},
-              {"coins", m.coins}};
-    if (m.wait) {
-        j["nextWin"] = waitJson(*m.wait);
-    } else if (m.waitSkipped) {
-        j["nextWinSkipped"] = skippedJson(*m.waitSkipped);
+              {"coins", m.game.inputs.coins}};
+    if (const auto* wait = m.nextWin.get<WaitForWin>()) {
+        j["nextWin"] = waitJson(*wait);
+    } else {
+        j["nextWinSkipped"] = skippedJson(*m.nextWin.skipped());
     }
-    if (m.game) {
-        j["game"] = sessionOutcomeJson(*m.game);
-    } else if (m.gameSkipped) {
-        j["gameSkipped"] = skippedJson(*m.gameSkipped);
+    if (const auto* game = m.game.get<SessionOutcome>()) {
+        j["game"] = sessionOutcomeJson(*game);
+    } else if (m.game.skipped()->why != Skipped::Why::spinsFail) {
+        // A machine whose every spin fails says so in its failure.
+        j["gameSkipped"] = skippedJson(*m.game.skipped());
     }
     return j;
 }
@@ -127,25 +130,26 @@ json longRunJson(const Report& report) {
 }
 
 json sessionJson(const Report& report) {
-    json j = {{"coins", report.options.sessionCoins()}, {"counter", report.startSpread}};
-    if (report.session) {
-        j["exact"] = sessionOutcomeJson(*report.session);
-        j["exact"]["seconds"] = report.sessionSeconds;
-    } else if (report.sessionSkipped) {
-        j["exactSkipped"] = skippedJson(*report.sessionSkipped);
+    const auto& session = report.session;
+    json j = {{"coins", session.inputs.coins}, {"counter", session.inputs.spread}};
+    if (const auto* outcome = session.get<SessionOutcome>()) {
+        j["exact"] = sessionOutcomeJson(*outcome);
+        j["exact"]["seconds"] = session.seconds;
+    } else {
+        j["exactSkipped"] = skippedJson(*session.skipped());
     }
-    if (report.sessionSample) {
-        const SessionSample& s = *report.sessionSample;
-        j["simulated"] = {{"sessions", s.sessions},     {"spinCap", report.options.sessionCap},
-                          {"capped", s.capped},         {"budgetSpent", s.budgetSpent},
-                          {"spins", estimate(s.spins)}, {"coinsWon", estimate(s.coinsWon)}};
-    } else if (report.sessionSampleSkipped) {
-        j["simulatedSkipped"] = skippedJson(*report.sessionSampleSkipped);
+    const auto& sample = report.sessionSample;
+    if (const auto* s = sample.get<SessionSample>()) {
+        j["simulated"] = {{"sessions", s->sessions},     {"spinCap", sample.inputs.spinCap},
+                          {"capped", s->capped},         {"budgetSpent", s->budgetSpent},
+                          {"spins", estimate(s->spins)}, {"coinsWon", estimate(s->coinsWon)}};
+    } else if (sample.skipped()->why != Skipped::Why::notAsked) {
+        j["simulatedSkipped"] = skippedJson(*sample.skipped());
     }
     return j;
 }
 
-json simulationJson(const SimulationResult& sim, const Report& report) {
+json simulationJson(const SimulationResult& sim, const SimulationInputs& inputs) {
     json rows = json::array();
     for (std::size_t r = 0; r < payTable.size(); ++r) {
         rows.push_back({{"shown", payTable[r].shown},
@@ -153,9 +157,9 @@ json simulationJson(const SimulationResult& sim, const Report& report) {
                         {"probability", estimate(sim.rowProbability[r])}});
     }
     return {{"spins", sim.spins},
-            {"counter", report.startSpread},
-            {"coins", report.options.sessionCoins()},
-            {"seed", report.options.seed},
+            {"counter", inputs.spread},
+            {"coins", inputs.coins},
+            {"seed", inputs.seed},
             {"replications", sim.replications},
             {"threads", sim.threads},
             {"seconds", sim.seconds},
@@ -183,26 +187,26 @@ void writeJson(std::ostream& out, const Report& report) {
     j["longRun"] = longRunJson(report);
     // The counter asked for and the one the questions start from (the game
     // starts a counter of 0 or below at its fresh value).
-    j["start"] = {{"counterAsked", report.options.spread},
-                  {"counter", report.startSpread},
-                  {"raisedToFresh", report.startRaised},
-                  {"rawCounter", report.options.rawCounter}};
-    json first = {{"counter", report.startSpread}};
-    if (report.firstWin) {
-        first["wait"] = waitJson(*report.firstWin);
-    } else if (report.negativeStart) {
-        const NegativeStart& n = *report.negativeStart;
-        first["negativeStart"] = {{"winProbability", n.winProbability},
-                                  {"backToPlayProbability", n.backToPlayProbability},
-                                  {"spinsToWrap", n.spinsToWrap},
-                                  {"approxSpinsToFirstWin", n.approxSpinsToFirstWin}};
-    } else if (report.firstWinSkipped) {
-        first["skipped"] = skippedJson(*report.firstWinSkipped);
+    j["start"] = {{"counterAsked", report.start.spreadAsked},
+                  {"counter", report.start.spread},
+                  {"raisedToFresh", report.start.raised},
+                  {"rawCounter", report.start.rawCounter}};
+    json first = {{"counter", report.firstWin.inputs}};
+    if (const auto* wait = report.firstWin.get<WaitForWin>()) {
+        first["wait"] = waitJson(*wait);
+    } else if (const auto* n = report.firstWin.get<NegativeStart>()) {
+        first["negativeStart"] = {{"winProbability", n->winProbability},
+                                  {"backToPlayProbability", n->backToPlayProbability},
+                                  {"spinsToWrap", n->spinsToWrap},
+                                  {"approxSpinsToFirstWin", n->approxSpinsToFirstWin}};
+    } else {
+        first["skipped"] = skippedJson(*report.firstWin.skipped());
     }
     j["firstWin"] = first;
     j["session"] = sessionJson(report);
     json checks = json::array();
-    for (const DrawCheck& c : report.checks) {
+    const auto* drawn = report.checks.get<std::vector<DrawCheck>>();
+    for (const DrawCheck& c : drawn ? *drawn : std::vector<DrawCheck>{}) {
         checks.push_back({{"name", c.name()},
                           {"statisticName", c.statisticName()},
                           {"statistic", c.statistic},
@@ -211,11 +215,11 @@ void writeJson(std::ostream& out, const Report& report) {
                           {"pValue", c.pValue},
                           {"passed", c.passed}});
     }
-    j["drawChecks"] = {{"spins", report.options.checkSpins},
+    j["drawChecks"] = {{"spins", report.checks.inputs.spins},
                        {"confidence", drawCheckConfidence},
                        {"checks", checks}};
-    if (report.simulation) {
-        j["simulation"] = simulationJson(*report.simulation, report);
+    if (const auto* sim = report.simulation.get<SimulationResult>()) {
+        j["simulation"] = simulationJson(*sim, report.simulation.inputs);
     }
     out << j.dump(2) << "\n";
 }

@@ -100,8 +100,9 @@ void writeSvg(std::ostream& out, const Report& report) {
 
     std::vector<double> simSpread, simGaps;
     // A simulation from a counter of 0 or below shows its transient, not the long run.
-    if (report.simulation && report.startSpread > 0) {
-        const SpinTally& t = report.simulation->tally;
+    const auto* sim = report.simulation.get<SimulationResult>();
+    if (sim != nullptr && report.simulation.inputs.spread > 0) {
+        const SpinTally& t = sim->tally;
         simSpread = shares(t.spreadSeen.data(), spreads, t.spins);
         simGaps = shares(t.gapSeen.data(), gapCount, t.wins());
     }

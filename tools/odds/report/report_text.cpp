@@ -75,11 +75,13 @@ private:
             return tr("skipped (--no-session)");
         case Skipped::Why::noCoins:
             return tr("none: the game does not spin without a coin");
+        case Skipped::Why::spinsFail:
+            return tr("not worked out: every spin fails");
         case Skipped::Why::outOfRange:
             break;
         }
         return format(tr("not worked out: %s is %s, and this part covers %s to %s only"),
-                      s.option.c_str(), whole(s.value).c_str(), whole(s.low).c_str(),
+                      inputName(s.input), whole(s.value).c_str(), whole(s.low).c_str(),
                       whole(s.high).c_str());
     }
 
@@ -101,11 +103,12 @@ private:
                         half),
                     whole(half).c_str(), whole(gaps.quantile(0.99)).c_str(),
                     whole(gaps.quantile(likelyWaitShare)).c_str()));
-        if (report_.startRaised) {
+        if (report_.start.raised) {
             para(format(tr("  A counter of %s is one the game never starts from: it starts such "
                            "a machine at %s, as it does a new one (--raw-counter shows the "
                            "counter as stored)."),
-                        whole(report_.options.spread).c_str(), whole(report_.startSpread).c_str()));
+                        whole(report_.start.spreadAsked).c_str(),
+                        whole(report_.start.spread).c_str()));
         }
         if (!report_.machine) {
             para(tr("  The detail follows."));
@@ -115,7 +118,7 @@ private:
 
     void longRun() {
         const LongRun& run = report_.longRun;
-        const SimulationResult* sim = report_.simulation ? &*report_.simulation : nullptr;
+        const SimulationResult* sim = report_.simulation.get<SimulationResult>();
         out_ << tr("Long run, exact: the odds counter as a Markov chain") << "\n";
         para(tr("  (a Markov chain: where the counter goes next depends only on where it "
                 "stands now)"));
@@ -209,9 +212,9 @@ private:
 
     void firstWin() {
         para(format(tr("Wait for the first win from a counter of %s"),
-                    whole(report_.startSpread).c_str()));
-        if (report_.firstWin) {
-            const WaitForWin& w = *report_.firstWin;
+                    whole(report_.firstWin.inputs).c_str()));
+        if (const auto* wait = report_.firstWin.get<WaitForWin>()) {
+            const WaitForWin& w = *wait;
             waitLine(w);
             const std::size_t shown = std::min<std::size_t>(8, w.probability.size());
             out_ << "  " << padRight(tr("spins:"), 12);
@@ -223,8 +226,8 @@ private:
                 out_ << format("%9s", n("%.5f", w.probability[k]).c_str());
             }
             out_ << "\n\n";
-        } else if (report_.negativeStart) {
-            const NegativeStart& ns = *report_.negativeStart;
+        } else if (const auto* negative = report_.firstWin.get<NegativeStart>()) {
+            const NegativeStart& ns = *negative;
             para(format(tr("  The game never starts from a counter of 0 or below: it starts "
                            "such a machine at %s. As stored (--raw-counter), such a counter "
                            "would be transient (it passes and never comes back):"),
@@ -247,22 +250,23 @@ private:
                         whole(std::numeric_limits<std::int32_t>::max()).c_str(),
                         whole(wrap).c_str(), n("%.3e", ns.approxSpinsToFirstWin).c_str()));
             out_ << "\n";
-        } else if (report_.firstWinSkipped) {
-            out_ << "  " << skipped(*report_.firstWinSkipped) << ".\n\n";
+        } else {
+            out_ << "  " << skipped(*report_.firstWin.skipped()) << ".\n\n";
         }
     }
 
     void session() {
-        const Options& o = report_.options;
-        const std::int64_t coins = o.sessionCoins();
+        const auto& session = report_.session;
+        const auto& sample = report_.sessionSample;
+        const std::int64_t coins = session.inputs.coins;
         para(format(trn("Session with %s coin from a counter of %s, until the coins are "
                         "exactly 0",
                         "Session with %s coins from a counter of %s, until the coins are "
                         "exactly 0",
                         coins),
-                    whole(coins).c_str(), whole(report_.startSpread).c_str()));
-        if (report_.session) {
-            const SessionOutcome& s = *report_.session;
+                    whole(coins).c_str(), whole(session.inputs.spread).c_str()));
+        if (const auto* outcome = session.get<SessionOutcome>()) {
+            const SessionOutcome& s = *outcome;
             const auto followed = static_cast<std::int64_t>(s.spinsFollowed);
             para(format(trn("  exact: lasts %s spins on average (sd %s, median %s, 99%% within "
                             "%s), pays %s coins in all, %s per coin played; the stake is always "
@@ -278,17 +282,17 @@ private:
                         n("%.3f", s.meanCoinsWon).c_str(),
                         n("%.4f", s.meanCoinsWon / s.meanSpins).c_str(), whole(followed).c_str(),
                         n("%.1e", s.unfinished).c_str(), n("%.1e", s.neglected).c_str(),
-                        n("%.2f", report_.sessionSeconds).c_str()));
-        } else if (report_.sessionSkipped) {
-            para(format(tr("  exact: %s."), skipped(*report_.sessionSkipped).c_str()));
+                        n("%.2f", session.seconds).c_str()));
+        } else {
+            para(format(tr("  exact: %s."), skipped(*session.skipped()).c_str()));
         }
-        if (report_.sessionSample) {
-            const SessionSample& s = *report_.sessionSample;
+        if (const auto* simulated = sample.get<SessionSample>()) {
+            const SessionSample& s = *simulated;
             const std::string sessions = counted("simulated, %s session", "simulated, %s sessions",
                                                  static_cast<std::int64_t>(s.sessions));
             const std::string cap =
                 counted("each stopped after %s spin at most", "each stopped after %s spins at most",
-                        static_cast<std::int64_t>(o.sessionCap));
+                        static_cast<std::int64_t>(sample.inputs.spinCap));
             const std::string capped = counted("%s reached the cap", "%s reached the cap",
                                                static_cast<std::int64_t>(s.capped));
             para(format(tr("  %s (%s): lasts %s spins, pays %s coins; %s."), sessions.c_str(),
@@ -299,8 +303,8 @@ private:
                              "  Stopped early: the sessions had played their budget of %s spins.",
                              static_cast<std::int64_t>(sessionSpinBudget)));
             }
-        } else if (report_.sessionSampleSkipped) {
-            para(format(tr("  simulated: %s."), skipped(*report_.sessionSampleSkipped).c_str()));
+        } else if (sample.skipped()->why != Skipped::Why::notAsked) {
+            para(format(tr("  simulated: %s."), skipped(*sample.skipped()).c_str()));
         }
         out_ << "\n";
     }
@@ -324,10 +328,11 @@ private:
     }
 
     void checks() {
-        if (report_.checks.empty()) {
+        const auto* drawn = report_.checks.get<std::vector<DrawCheck>>();
+        if (drawn == nullptr || drawn->empty()) {
             return;
         }
-        const auto spins = static_cast<std::int64_t>(report_.options.checkSpins);
+        const auto spins = static_cast<std::int64_t>(report_.checks.inputs.spins);
         para(format(trn("Checks of the game's random draws (std::mt19937 with the draw rule), "
                         "%s spin, %s confidence",
                         "Checks of the game's random draws (std::mt19937 with the draw rule), "
@@ -342,7 +347,7 @@ private:
                     percent(drawCheckConfidence, "%.0f").c_str()));
         out_ << "  " << padRight(tr("check"), 47) << " " << padRight(tr("statistic"), 10) << " "
              << padRight(tr("limit"), 12) << " " << padRight("p", 7) << " " << tr("result") << "\n";
-        for (const DrawCheck& c : report_.checks) {
+        for (const DrawCheck& c : *drawn) {
             const bool z = c.statisticKind() == DrawCheck::Statistic::z;
             const std::string stat = z ? "z " + n("%+.3f", c.statistic) : n("%.2f", c.statistic);
             const std::string limit =
@@ -351,23 +356,24 @@ private:
                  << padRight(limit, 12) << " " << padRight(n("%.4f", c.pValue), 7) << " "
                  << (c.passed ? tr("pass") : tr("FAIL")) << "\n";
         }
-        out_ << format(tr("  (%s s)"), n("%.2f", report_.checkSeconds).c_str()) << "\n\n";
+        out_ << format(tr("  (%s s)"), n("%.2f", report_.checks.seconds).c_str()) << "\n\n";
     }
 
     void simulation() {
-        if (!report_.simulation) {
+        const auto* simulated = report_.simulation.get<SimulationResult>();
+        if (simulated == nullptr) {
             return;
         }
-        const SimulationResult& sim = *report_.simulation;
-        const Options& o = report_.options;
+        const SimulationResult& sim = *simulated;
+        const SimulationInputs& inputs = report_.simulation.inputs;
         const auto spins = static_cast<std::int64_t>(sim.spins);
         const std::string coins =
-            counted("with %s coin", "with %s coins", std::int64_t{o.sessionCoins()});
+            counted("with %s coin", "with %s coins", std::int64_t{inputs.coins});
         // The seed is a name for the draws, not a quantity: its digits stay ungrouped.
         para(format(trn("Simulation: %s spin from a counter of %s %s, seed %s",
                         "Simulation: %s spins from a counter of %s %s, seed %s", spins),
-                    whole(spins).c_str(), whole(report_.startSpread).c_str(), coins.c_str(),
-                    std::to_string(o.seed).c_str()));
+                    whole(spins).c_str(), whole(inputs.spread).c_str(), coins.c_str(),
+                    std::to_string(inputs.seed).c_str()));
         const std::string replications =
             counted("%s independent replication", "%s independent replications",
                     std::int64_t{sim.replications});
@@ -388,7 +394,7 @@ private:
                                  withCi(sim.spinsToNoCoins, 1).c_str());
         }
         para(outOfCoins);
-        if (report_.startSpread <= 0) {
+        if (inputs.spread <= 0) {
             para(tr("  The start is a counter of 0 or below as stored: the simulated figures "
                     "are those of that transient start, not of the long run."));
         }
@@ -482,14 +488,17 @@ private:
                             .c_str(),
                         n("%.0f", 1 / m.nextWinChance).c_str()));
         }
-        if (m.wait && m.nextWinChance < 1) {
-            nextWin(*m.wait);
-        } else if (m.waitSkipped) {
-            para(format(tr("  The wait for the next win: %s."), skipped(*m.waitSkipped).c_str()));
+        if (const auto* wait = m.nextWin.get<WaitForWin>()) {
+            if (m.nextWinChance < 1) {
+                nextWin(*wait);
+            }
+        } else {
+            para(format(tr("  The wait for the next win: %s."),
+                        skipped(*m.nextWin.skipped()).c_str()));
         }
-        const std::int64_t coins = m.coins;
-        if (m.game) {
-            const SessionOutcome& g = *m.game;
+        const std::int64_t coins = m.game.inputs.coins;
+        if (const auto* outcome = m.game.get<SessionOutcome>()) {
+            const SessionOutcome& g = *outcome;
             const auto meanSpins = static_cast<std::int64_t>(std::llround(g.meanSpins));
             const std::string game =
                 counted("A game of %s coin from here", "A game of %s coins from here", coins);
@@ -503,10 +512,10 @@ private:
                         game.c_str(), whole(meanSpins).c_str(),
                         whole(g.lengthQuantile(0.5)).c_str(), n("%.1f", g.meanCoinsWon).c_str(),
                         whole(coins).c_str()));
-        } else if (m.gameSkipped) {
+        } else {
             para(format(trn("  A game of %s coin from here: %s.",
                             "  A game of %s coins from here: %s.", coins),
-                        whole(coins).c_str(), skipped(*m.gameSkipped).c_str()));
+                        whole(coins).c_str(), skipped(*m.game.skipped()).c_str()));
         }
         out_ << "\n";
     }
@@ -551,7 +560,7 @@ void writeOutOfRangeWarnings(std::ostream& out, const Report& report) {
         out << "vokarin-odds: "
             << format(tr("%s is %lld, outside the range %lld to %lld that part of the report "
                          "covers; that part is left out"),
-                      s.option.c_str(), static_cast<long long>(s.value),
+                      inputName(s.input), static_cast<long long>(s.value),
                       static_cast<long long>(s.low), static_cast<long long>(s.high))
             << "\n";
     }
