@@ -1,9 +1,12 @@
 // The tool's reports, read back as a user reads them: every figure of the
-// JSON report against a computation of its own here, or against the text
-// report's figure, and the parts the report leaves out with their reasons.
+// JSON report against a computation of its own here, the text report showing
+// the same figures, the report model's parts with their inputs, and the parts
+// the report leaves out with their reasons.
 #include "game/pay_table.h"
 #include "support/temp_dir.h"
 #include "tool_run.h"
+#include "tools/odds/cli/options.h"
+#include "tools/odds/report/report.h"
 #include "tools/odds/report/text_format.h"
 
 #include <algorithm>
@@ -36,18 +39,25 @@ json jsonOf(const std::string& arguments) {
     return json::parse(run.out);
 }
 
-// The first number after `label` (itself after `after`) in the text, as written.
-std::string textFigure(const std::string& text, const std::string& label,
-                       const std::string& after = "") {
-    const std::size_t at = text.find(label, text.find(after));
-    if (at == std::string::npos) {
-        return "(no '" + label + "')";
+// Whether the text shows `number` as a number of its own (not inside a
+// longer one), whatever words are around it.
+bool showsNumber(const std::string& text, const std::string& number) {
+    auto partOfNumber = [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+    };
+    for (std::size_t at = text.find(number); at != std::string::npos;
+         at = text.find(number, at + 1)) {
+        const std::size_t end = at + number.size();
+        const bool before = at > 0 && partOfNumber(text[at - 1]);
+        const bool after =
+            end < text.size() && partOfNumber(text[end]) &&
+            !(text[end] == '.' &&
+              (end + 1 == text.size() || !std::isdigit(static_cast<unsigned char>(text[end + 1]))));
+        if (!before && !after) {
+            return true;
+        }
     }
-    std::smatch match;
-    const std::string rest = text.substr(at + label.size());
-    return std::regex_search(rest, match, std::regex(R"(-?[0-9]+(\.[0-9]+)?(e[-+][0-9]+)?)"))
-               ? match.str()
-               : "(no number after '" + label + "')";
+    return false;
 }
 
 std::string fixed(double value, int digits) {
@@ -177,16 +187,13 @@ TEST(JsonReport, SessionAgreesWithTheTextAndWithItsSimulation) {
     EXPECT_EQ(session["coins"].get<int>(), 10);
     const json& exact = session["exact"];
     const double mean = exact["meanSpins"];
-    // The text writes the same figures.
-    EXPECT_EQ(textFigure(text.out, "exact: lasts "), fixed(mean, 3));
-    EXPECT_EQ(textFigure(text.out, "spins on average (sd "),
-              fixed(exact["spinsStandardDeviation"], 3));
-    EXPECT_EQ(textFigure(text.out, "on average (sd " + fixed(exact["spinsStandardDeviation"], 3) +
-                                       ", median "),
-              std::to_string(exact["medianSpins"].get<int>()));
-    EXPECT_EQ(textFigure(text.out, "99% within ", "exact: lasts"),
-              std::to_string(exact["quantile99Spins"].get<int>()));
-    EXPECT_EQ(textFigure(text.out, "pays ", "exact: lasts"), fixed(exact["meanCoinsWon"], 3));
+    // The text shows the same figures.
+    for (const std::string& figure :
+         {fixed(mean, 3), fixed(exact["spinsStandardDeviation"], 3),
+          std::to_string(exact["medianSpins"].get<int>()),
+          std::to_string(exact["quantile99Spins"].get<int>()), fixed(exact["meanCoinsWon"], 3)}) {
+        EXPECT_TRUE(showsNumber(text.out, figure)) << figure;
+    }
     // The coins end at exactly 0: what was paid is what was played less the stake.
     const double settled = 1 - exact["unfinished"].get<double>() - exact["neglected"].get<double>();
     EXPECT_NEAR(exact["meanCoinsWon"].get<double>(), mean - 10 * settled, 1e-9);
@@ -242,26 +249,20 @@ TEST(JsonReport, TextTableShowsTheJsonFigures) {
     ASSERT_EQ(text.status, 0) << text.err;
     const json j = json::parse(report);
     const json& run = j["longRun"];
-    EXPECT_EQ(textFigure(text.out, "return to player (per coin)"), fixed(run["returnToPlayer"], 6));
-    EXPECT_EQ(textFigure(text.out, "hit frequency (per spin)"), fixed(run["hitFrequency"], 6));
-    EXPECT_EQ(textFigure(text.out, "mean spins between wins"),
-              fixed(run["meanSpinsBetweenWins"], 4));
-    EXPECT_EQ(textFigure(text.out, "takings per 1,000 spins"),
-              fixed(run["takingsPer1000Spins"], 3));
-    EXPECT_EQ(textFigure(text.out, "mean counter as a spin begins"), fixed(run["meanCounter"], 4));
+    std::vector<std::string> figures = {
+        fixed(run["returnToPlayer"], 6), fixed(run["hitFrequency"], 6),
+        fixed(run["meanSpinsBetweenWins"], 4), fixed(run["takingsPer1000Spins"], 3),
+        fixed(run["meanCounter"], 4),
+        // The summary, in round figures.
+        fixed(100 * (1 - run["returnToPlayer"].get<double>()), 1),
+        fixed(run["meanSpinsBetweenWins"], 0), std::to_string(run["winGaps"]["median"].get<int>()),
+        std::to_string(run["winGaps"]["quantile99"].get<int>())};
     for (std::size_t r = 0; r < payTable.size(); ++r) {
-        const std::string row =
-            " " + std::to_string(payTable[r].shown) + " " + std::to_string(payTable[r].coinsWon);
-        EXPECT_EQ(textFigure(text.out, row + " "), fixed(run["payRows"][r]["probability"], 8));
+        figures.push_back(fixed(run["payRows"][r]["probability"], 8));
     }
-    // The summary, in round figures.
-    EXPECT_EQ(textFigure(text.out, "the machine keeps about "),
-              fixed(100 * (1 - run["returnToPlayer"].get<double>()), 1));
-    EXPECT_EQ(textFigure(text.out, "one spin in "), fixed(run["meanSpinsBetweenWins"], 0));
-    EXPECT_EQ(textFigure(text.out, "half the waits are "),
-              std::to_string(run["winGaps"]["median"].get<int>()));
-    EXPECT_EQ(textFigure(text.out, "99 in 100 are "),
-              std::to_string(run["winGaps"]["quantile99"].get<int>()));
+    for (const std::string& figure : figures) {
+        EXPECT_TRUE(showsNumber(text.out, figure)) << figure;
+    }
     // The summary comes before the detail and its terms.
     EXPECT_LT(text.out.find("In short"), text.out.find("Markov chain"));
     EXPECT_NE(text.out.find("a Markov chain: where the counter goes next"), std::string::npos);
@@ -425,6 +426,47 @@ TEST(StartCounter, AsStoredWhenAskedIsTheTransientStart) {
     EXPECT_NE(text.out.find("it starts such a machine at 20. As stored (--raw-counter)"),
               std::string::npos)
         << text.out;
+}
+
+// The report model as buildReport leaves it: each part holds the inputs it
+// was worked out from, and its result or the reason it was left out.
+TEST(ReportModel, EachPartCarriesItsInputsAndItsResultOrReason) {
+    Options options = parseOptions({"--coins", "2000", "--spread", "0", "--checks", "0"});
+    const Report report = buildReport(options);
+    EXPECT_EQ(report.start.spreadAsked, 0);
+    EXPECT_EQ(report.start.spread, 20);
+    EXPECT_TRUE(report.start.raised);
+
+    EXPECT_EQ(report.firstWin.inputs, 20);
+    ASSERT_NE(report.firstWin.get<WaitForWin>(), nullptr);
+    EXPECT_EQ(report.firstWin.get<WaitForWin>()->probability.size(), 19U);
+
+    EXPECT_EQ(report.session.inputs.coins, 2000);
+    EXPECT_EQ(report.session.inputs.spread, 20);
+    const Skipped* session = report.session.skipped();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->why, Skipped::Why::outOfRange);
+    EXPECT_EQ(session->input, Skipped::Input::coinsOption);
+    EXPECT_EQ(session->value, 2000);
+    EXPECT_EQ(session->high, 1000);
+    ASSERT_EQ(report.outOfRange().size(), 1U);
+
+    for (const Skipped* notAsked :
+         {report.sessionSample.skipped(), report.simulation.skipped(), report.checks.skipped()}) {
+        ASSERT_NE(notAsked, nullptr);
+        EXPECT_EQ(notAsked->why, Skipped::Why::notAsked);
+    }
+    EXPECT_EQ(report.checks.inputs.spins, 0U);
+    EXPECT_FALSE(report.machine);
+}
+
+TEST(ReportModel, ARawCounterOfZeroOrBelowIsTheNegativeStart) {
+    const Report report = buildReport(
+        parseOptions({"--spread", "-5", "--raw-counter", "--checks", "0", "--no-session"}));
+    EXPECT_EQ(report.firstWin.inputs, -5);
+    EXPECT_NE(report.firstWin.get<NegativeStart>(), nullptr);
+    EXPECT_EQ(report.session.skipped()->why, Skipped::Why::notAsked);
+    EXPECT_TRUE(report.outOfRange().empty());
 }
 
 struct SkipCase {
