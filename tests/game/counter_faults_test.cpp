@@ -23,16 +23,16 @@ namespace vokarin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::asNobody;
-using testing::CounterDirs;
-using testing::handToNobody;
-using testing::inChild;
-using testing::loaded;
-using testing::opening;
-using testing::saving;
-using testing::snapshot;
-using testing::Snapshot;
-using testing::toText;
+using support::asNobody;
+using support::CounterDirs;
+using support::handToNobody;
+using support::inChild;
+using support::loaded;
+using support::opening;
+using support::saving;
+using support::snapshot;
+using support::Snapshot;
+using support::toText;
 
 struct FaultCase {
     const char* name;
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 // message, or "opened" / "saved".
 std::string openingThenExit(const CounterDirs& dirs, const std::string& takingsAtExit) {
     MachineState machine;
-    testing::FakeFields fields;
+    support::FakeFields fields;
     std::string outcome = "opened";
     try {
         openPlay(
@@ -390,16 +390,16 @@ TEST(UnreadCounterFile, PastTheLineBoundOrTheMemoryThereIsFailsTheOpeningAndIsNe
 // The outcome of body run beside a full disk in play, as "<method>\n<what
 // body returned>\n<whether play changed>", from a child of its own so that
 // the mount and the limit go away with it.
-std::string onAFullDisk(testing::FullDisk::Kind kind, const CounterDirs& dirs,
+std::string onAFullDisk(support::FullDisk::Kind kind, const CounterDirs& dirs,
                         const std::function<void()>& arrange,
                         const std::function<std::string()>& body, bool asNobodyToo = false) {
     return inChild([&]() -> std::string {
-        testing::FullDisk disk(dirs.play, kind);
+        support::FullDisk disk(dirs.play, kind);
         arrange();
         disk.fill();
         const Snapshot before = snapshot(dirs.play);
         if (asNobodyToo) {
-            if (std::string problem = testing::becomeUnprivileged(dirs.base.path());
+            if (std::string problem = support::becomeUnprivileged(dirs.base.path());
                 !problem.empty()) {
                 return problem;
             }
@@ -430,8 +430,8 @@ const std::string longTakings(10'000, '9');
 // run the fallback, which must not pass a second time under the tmpfs name.
 // Returns the reason (the method line) when a Tmpfs case found no tmpfs,
 // empty otherwise.
-std::string tmpfsRefused(testing::FullDisk::Kind kind, const std::string& outcome) {
-    if (kind != testing::FullDisk::Kind::tmpfs || outcome.rfind("tmpfs", 0) == 0) {
+std::string tmpfsRefused(support::FullDisk::Kind kind, const std::string& outcome) {
+    if (kind != support::FullDisk::Kind::tmpfs || outcome.rfind("tmpfs", 0) == 0) {
         return {};
     }
     return outcome.substr(0, outcome.find('\n'));
@@ -439,7 +439,7 @@ std::string tmpfsRefused(testing::FullDisk::Kind kind, const std::string& outcom
 
 // A full tmpfs where this machine lets the test mount one, and the file size
 // limit everywhere.
-class FullDisk : public ::testing::TestWithParam<testing::FullDisk::Kind> {};
+class FullDisk : public ::testing::TestWithParam<support::FullDisk::Kind> {};
 
 TEST_P(FullDisk, SavingFailsAsDiskFullAndKeepsBothFilesWhole) {
     CounterDirs dirs;
@@ -492,10 +492,10 @@ TEST_P(FullDisk, OpeningStillLoadsTheCounters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CounterFiles, FullDisk,
-                         ::testing::Values(testing::FullDisk::Kind::tmpfs,
-                                           testing::FullDisk::Kind::sizeLimit),
+                         ::testing::Values(support::FullDisk::Kind::tmpfs,
+                                           support::FullDisk::Kind::sizeLimit),
                          [](const auto& info) {
-                             return info.param == testing::FullDisk::Kind::tmpfs ? "Tmpfs"
+                             return info.param == support::FullDisk::Kind::tmpfs ? "Tmpfs"
                                                                                  : "SizeLimit";
                          });
 
@@ -542,7 +542,7 @@ TEST(TooManyOpenFiles, OpeningReportsIt) {
 TEST(TooManyOpenFiles, SavingReportsItWithNoFileOpen) {
     CounterDirs dirs;
     dirs.putBoth();
-    const MachineState::Opened opened = testing::openedNow(dirs.files);
+    const MachineState::Opened opened = support::openedNow(dirs.files);
     EXPECT_EQ(withFreeDescriptors(dirs, 0, [&] { return saving(dirs.files, opened); }),
               "Too many open files\nunchanged");
 }
@@ -552,7 +552,7 @@ TEST(TooManyOpenFiles, SavingReportsItWhenOnlyTheFileItselfCouldBeOpened) {
     // rather than fall back to writing in place.
     CounterDirs dirs;
     dirs.putBoth();
-    const MachineState::Opened opened = testing::openedNow(dirs.files);
+    const MachineState::Opened opened = support::openedNow(dirs.files);
     EXPECT_EQ(withFreeDescriptors(dirs, 1, [&] { return saving(dirs.files, opened); }),
               "Too many open files\nunchanged");
 }
@@ -560,7 +560,7 @@ TEST(TooManyOpenFiles, SavingReportsItWhenOnlyTheFileItselfCouldBeOpened) {
 TEST(TooManyOpenFiles, SavingNeedsNoMoreThanTwo) {
     CounterDirs dirs;
     dirs.putBoth();
-    const MachineState::Opened opened = testing::openedNow(dirs.files);
+    const MachineState::Opened opened = support::openedNow(dirs.files);
     EXPECT_EQ(withFreeDescriptors(dirs, 2, [&] { return saving(dirs.files, opened); }),
               "saved\nchanged");
 }

@@ -17,7 +17,7 @@
 namespace vokarin {
 namespace {
 
-using testing::TempDir;
+using support::TempDir;
 
 struct LineCase {
     std::string content;
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"", ""}, LineCase{"\n42", ""}, LineCase{"\r\n42", ""},
                       LineCase{"  42\nrest", "  42"}, LineCase{"-5", "-5"},
                       LineCase{"12abc", "12abc"}, LineCase{"\xEF\xF1\xE8\xF5", "псих"}),
-    [](const auto& info) { return testing::spelledName(info.param.content); });
+    [](const auto& info) { return support::spelledName(info.param.content); });
 
 TEST(CounterFile, ReadsPastTheReadBuffer) {
     TempDir dir;
@@ -55,10 +55,10 @@ TEST(CounterFile, ReadsPastTheReadBuffer) {
 TEST(CounterFile, WritesTheTextAloneAndReplacesWhatWasThere) {
     TempDir dir;
     dir.write("data.dm", "1234567890\nsecond line\n");
-    testing::writeAfterOpening(dir.path() / "data.dm", "-43");
+    support::writeAfterOpening(dir.path() / "data.dm", "-43");
     EXPECT_EQ(dir.read("data.dm"), "-43");
 
-    testing::writeAfterOpening(dir.path() / "via.pb", "0");
+    support::writeAfterOpening(dir.path() / "via.pb", "0");
     EXPECT_EQ(dir.read("via.pb"), "0");
 }
 
@@ -72,7 +72,7 @@ TEST(CounterFile, EightBitTextSurvivesAReadAndWrite) {
     }
     dir.write("data.dm", bytes);
     const std::string text = readCounterFile(dir.path() / "data.dm");
-    testing::writeAfterOpening(dir.path() / "copy.dm", text);
+    support::writeAfterOpening(dir.path() / "copy.dm", text);
     EXPECT_EQ(dir.read("copy.dm"), bytes);
 }
 
@@ -90,7 +90,7 @@ TEST(CounterFileFaults, MissingFileIsNotFound) {
     TempDir dir;
     EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }), "File not found");
     EXPECT_EQ(
-        fileFailure([&] { testing::writeAfterOpening(dir.path() / "gone" / "data.dm", "1"); }),
+        fileFailure([&] { support::writeAfterOpening(dir.path() / "gone" / "data.dm", "1"); }),
         "File not found");
 }
 
@@ -98,7 +98,7 @@ TEST(CounterFileFaults, DirectoryInTheFilesPlaceIsAccessDenied) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "data.dm");
     EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "data.dm"); }), "File access denied");
-    EXPECT_EQ(fileFailure([&] { testing::writeAfterOpening(dir.path() / "data.dm", "1"); }),
+    EXPECT_EQ(fileFailure([&] { support::writeAfterOpening(dir.path() / "data.dm", "1"); }),
               "File access denied");
 }
 
@@ -108,7 +108,7 @@ TEST(CounterFileFaults, PathThroughAPlainFileIsAnInvalidFilename) {
     EXPECT_EQ(fileFailure([&] { readCounterFile(dir.path() / "plain" / "data.dm"); }),
               "Invalid filename");
     EXPECT_EQ(
-        fileFailure([&] { testing::writeAfterOpening(dir.path() / "plain" / "data.dm", "1"); }),
+        fileFailure([&] { support::writeAfterOpening(dir.path() / "plain" / "data.dm", "1"); }),
         "Invalid filename");
 }
 
@@ -116,7 +116,7 @@ TEST(CounterFileFaults, DeviceTheOpeningRefusedIsNeverWritten) {
     // /dev/full would take the write and fail it; the save never gets there.
     ASSERT_TRUE(std::filesystem::exists("/dev/full"));
     EXPECT_EQ(fileFailure([] { readCounterFile("/dev/full"); }), "File access denied");
-    EXPECT_EQ(fileFailure([] { testing::writeAfterOpening("/dev/full", "123"); }),
+    EXPECT_EQ(fileFailure([] { support::writeAfterOpening("/dev/full", "123"); }),
               "File access denied");
 }
 
@@ -135,7 +135,7 @@ TEST(CounterFileFaults, OtherSystemErrorsCarryTheirNumber) {
     EXPECT_EQ(fileFailure([&] { readCounterFile(socketPath); }),
               "I/O error " + std::to_string(ENXIO));
     // What the opening could not read is never written over.
-    EXPECT_EQ(fileFailure([&] { testing::writeAfterOpening(socketPath, "1"); }),
+    EXPECT_EQ(fileFailure([&] { support::writeAfterOpening(socketPath, "1"); }),
               "File access denied");
     ::close(sock);
 }
@@ -144,7 +144,7 @@ TEST(CounterFileFaults, NoFreeDescriptorsIsTooManyOpenFiles) {
     // The limit is lowered in a child so the test process keeps its own.
     TempDir dir;
     dir.write("data.dm", "5");
-    const std::string outcome = testing::inChild([&]() -> std::string {
+    const std::string outcome = support::inChild([&]() -> std::string {
         // One failure before the limit drops, so that the undefined-behaviour
         // sanitizer has checked the error type while it can still open the
         // pipe it checks with.

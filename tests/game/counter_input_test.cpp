@@ -14,8 +14,8 @@
 namespace vokarin {
 namespace {
 
-using testing::CounterDirs;
-using testing::FakeFields;
+using support::CounterDirs;
+using support::FakeFields;
 
 // Just within the longest first line taken in, with room for a few bytes
 // before and after.
@@ -139,7 +139,7 @@ TEST(BinaryCounterFile, FailsTheParseWithItsExactTextAndIsSavedBackByteForByte) 
     const std::string message = open(dirs, machine, fields);
     EXPECT_TRUE(message == invalidIntegerMessage(fields.bank)) << displayMessage(message);
     EXPECT_NE(message.find(std::string(1, '\0')), std::string::npos) << "NULs kept";
-    EXPECT_TRUE(testing::holdsNoControlCharacter(displayMessage(message)));
+    EXPECT_TRUE(support::holdsNoControlCharacter(displayMessage(message)));
 
     savePlay(fields, machine.opened, dirs.files);
     EXPECT_TRUE(dirs.base.read("play/data.dm") == line);

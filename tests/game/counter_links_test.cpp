@@ -18,9 +18,9 @@ namespace vokarin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CounterDirs;
-using testing::Snapshot;
-using testing::toText;
+using support::CounterDirs;
+using support::Snapshot;
+using support::toText;
 
 constexpr uid_t otherUser = 1;
 
@@ -34,12 +34,12 @@ std::string playWithAChangeBetween(const CounterDirs& dirs, const CounterFiles& 
     if (::pipe(opened) != 0 || ::pipe(resume) != 0) {
         return "no pipes";
     }
-    testing::ChildRun player([&]() -> std::string {
+    support::ChildRun player([&]() -> std::string {
         const char mark = 0;
-        std::string problem = testing::becomeUnprivileged(dirs.base.path());
+        std::string problem = support::becomeUnprivileged(dirs.base.path());
         std::string result = "opened";
         MachineState machine;
-        testing::FakeFields fields;
+        support::FakeFields fields;
         if (problem.empty()) {
             try {
                 openPlay(
@@ -114,7 +114,7 @@ TEST_P(LinkFault, WritesNothingButTheMachinesOwnFiles) {
     fs::create_directory(dirs.base.path() / "shared");
     fs::permissions(dirs.base.path() / "shared", fs::perms(01777));
     fs::create_directory(dirs.base.path() / "home");
-    testing::handToNobody(dirs.base.path() / "home");
+    support::handToNobody(dirs.base.path() / "home");
     dirs.put("home/authorized_keys", keys, 0600);
     dirs.put("home/.bashrc", bashrc);
     dirs.put("elsewhere/notes.txt", notes);

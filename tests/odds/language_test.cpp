@@ -138,7 +138,7 @@ TEST_F(RussianCatalogue, CountsTakeTheFormTheirLastDigitsAskFor) {
 // mark too: read back as UTF-8 it is the ru_RU.UTF-8 report, save that
 // locale's narrow no-break space, which CP1251 writes as its no-break space.
 TEST(RussianLocale, AnEightBitLocaleGetsTheReportInItsOwnCodePage) {
-    vokarin::testing::TempDir folder;
+    vokarin::support::TempDir folder;
     folder.write("data.dm", "1234567");
     folder.write("via.pb", "87");
     const std::string locpath = std::string("LOCPATH=") + VOKARIN_TEST_LOCPATH;

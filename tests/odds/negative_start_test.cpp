@@ -16,7 +16,7 @@ TEST(DrawPreimages, MarkWhereTheDrawStepsUp) {
             if (v >= m) {
                 continue;
             }
-            const std::uint64_t first = vokarin::testing::outputDrawing(v, n);
+            const std::uint64_t first = vokarin::support::outputDrawing(v, n);
             EXPECT_EQ(static_cast<std::uint32_t>(drawFrom(static_cast<std::uint32_t>(first), n)), v)
                 << n << " " << v;
             EXPECT_EQ(

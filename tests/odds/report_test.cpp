@@ -318,7 +318,7 @@ TEST(TextReport, SimulatedFiguresShowTheDigitsTheirIntervalsNeed) {
 // Whole numbers are grouped in threes wherever the report writes them, in
 // a sentence or a table, written there or taken from a result.
 TEST(TextReport, EveryWholeNumberIsGroupedAlike) {
-    vokarin::testing::TempDir folder;
+    vokarin::support::TempDir folder;
     folder.write("data.dm", "-1234567");
     folder.write("via.pb", "87");
     for (const std::string& arguments :

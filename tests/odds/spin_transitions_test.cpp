@@ -64,7 +64,7 @@ TEST_P(EveryCounter, ProbabilitiesSumToOne) {
 INSTANTIATE_TEST_SUITE_P(Counters, EveryCounter,
                          ::testing::Values(1, 2, 3, 20, 112, 113, 114, 223, 778, 779, 800),
                          [](const auto& info) {
-                             return "Counter" + testing::numberName(info.param);
+                             return "Counter" + support::numberName(info.param);
                          });
 
 TEST(WinProbability, IsCertainAtOneAndTwoAndOneInTMinusOneUpTo112) {
