@@ -24,20 +24,6 @@ public:
     void disableButton1() override {}
 };
 
-MachineReading::Failure failureOf(CountersRead::Failure failure) {
-    switch (failure) {
-    case CountersRead::Failure::bankUnreadable:
-        return MachineReading::Failure::bankUnreadable;
-    case CountersRead::Failure::bankNotAnInteger:
-        return MachineReading::Failure::bankNotAnInteger;
-    case CountersRead::Failure::spreadUnreadable:
-        return MachineReading::Failure::counterUnreadable;
-    case CountersRead::Failure::none:
-        break;
-    }
-    return MachineReading::Failure::none;
-}
-
 std::string messageOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -57,7 +43,7 @@ MachineReading readMachine(const std::string& directory, std::int32_t coins) {
     MachineState machine;
     UnshownFields fields;
     const CountersRead read = readCounters(machine, fields, CounterFiles::in(directory));
-    reading.failure = failureOf(read.failure);
+    reading.failure = read.failure;
     if (read.error) {
         reading.message = messageOf(read.error);
     } else {

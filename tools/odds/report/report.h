@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/open_and_save.h"
 #include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/cli/options.h"
 #include "tools/odds/model/exact/first_win.h"
@@ -107,8 +108,8 @@ struct MachineReading {
     // The folder holds neither "data.dm" nor "via.pb": the game opens a new
     // machine there (and says it found no file).
     bool fresh = false;
-    // The step of the opening that failed, with the game's own message.
-    enum class Failure { none, bankUnreadable, bankNotAnInteger, counterUnreadable };
+    // The step of the opening that failed first, with the game's own message.
+    using Failure = CountersRead::Failure;
     Failure failure = Failure::none;
     std::string message;
     std::optional<std::int32_t> takings;     // from "data.dm", when it holds an integer

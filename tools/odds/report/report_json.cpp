@@ -50,7 +50,7 @@ const char* failureName(MachineReading::Failure failure) {
         return "bankUnreadable";
     case MachineReading::Failure::bankNotAnInteger:
         return "bankNotAnInteger";
-    case MachineReading::Failure::counterUnreadable:
+    case MachineReading::Failure::spreadUnreadable:
         return "counterUnreadable";
     case MachineReading::Failure::none:
         break;

@@ -446,7 +446,7 @@ private:
                                 usual),
                             message.c_str(), whole(m.counter).c_str(), whole(usual).c_str()));
                 break;
-            case Failure::counterUnreadable:
+            case Failure::spreadUnreadable:
                 para(format(trn("  \"via.pb\" (the odds counter) cannot be read: the game says "
                                 "\"%s\". It then starts the counter at %s, as for a new machine, "
                                 "with the usual %s coin and without asking for a stake.",
