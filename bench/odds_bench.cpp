@@ -4,11 +4,11 @@
 // std::mt19937 and one from the block generator that yields the same stream.
 #include "game/random_draw.h"
 #include "game/spin_outcome.h"
-#include "tools/odds/block_spins.h"
-#include "tools/odds/mt19937_block.h"
-#include "tools/odds/session.h"
-#include "tools/odds/simulator.h"
-#include "tools/odds/spin_tally.h"
+#include "tools/odds/model/exact/session.h"
+#include "tools/odds/model/simulation/block_spins.h"
+#include "tools/odds/model/simulation/mt19937_block.h"
+#include "tools/odds/model/simulation/simulator.h"
+#include "tools/odds/model/simulation/spin_tally.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -29,46 +29,58 @@ void setSpread(MachineState& machine, MachineFields& fields, std::int32_t spread
 
 } // namespace
 
-void restoreCounters(MachineState& machine, MachineFields& fields, const CounterFiles& files) {
+CountersRead readCounters(MachineState& machine, MachineFields& fields, const CounterFiles& files) {
     // Whatever fails below, the machine plays with a counter that pays.
     setSpread(machine, fields, spreadAtOpening(std::nullopt));
     machine.opened = {};
-    std::exception_ptr firstFailure;
+    CountersRead read;
+    auto fail = [&read](CountersRead::Failure failure, std::exception_ptr error) {
+        if (!read.error) {
+            read.failure = failure;
+            read.error = std::move(error);
+        }
+    };
 
     // The takings field keeps the file's text as it is; every spin parses it
     // afresh, so here it is only checked.
     try {
-        const std::string bankLine = readCounterFile(files.bank, machine.opened.bank);
-        fields.setBankText(bankLine);
-        parseInteger(bankLine);
+        read.bankLine = readCounterFile(files.bank, machine.opened.bank);
+        fields.setBankText(*read.bankLine);
+        try {
+            parseInteger(*read.bankLine);
+        } catch (const GameError&) {
+            fail(CountersRead::Failure::bankNotAnInteger, std::current_exception());
+        }
     } catch (const GameError&) {
-        firstFailure = std::current_exception();
+        fail(CountersRead::Failure::bankUnreadable, std::current_exception());
     } catch (const std::bad_alloc&) {
         // The line never reached the takings text whole: Exit must not save
         // what is there in its place.
+        read.bankLine.reset();
         machine.opened.bank.kind = file_access::FileIdentity::Kind::unreadable;
-        firstFailure = std::make_exception_ptr(FileError(ENOMEM));
+        fail(CountersRead::Failure::bankUnreadable, std::make_exception_ptr(FileError(ENOMEM)));
     }
 
     // Read even when the takings failed: the counter file is then named as
     // read, so that Exit may still save the counter the machine plays with.
     try {
-        setSpread(
-            machine, fields,
-            spreadAtOpening(parseInteger(readCounterFile(files.spread, machine.opened.spread))));
+        read.spreadLoaded = parseInteger(readCounterFile(files.spread, machine.opened.spread));
+        setSpread(machine, fields, spreadAtOpening(read.spreadLoaded));
     } catch (const GameError&) {
-        if (!firstFailure) {
-            firstFailure = std::current_exception();
-        }
+        fail(CountersRead::Failure::spreadUnreadable, std::current_exception());
     } catch (const std::bad_alloc&) {
-        if (!firstFailure) {
-            firstFailure = std::make_exception_ptr(FileError(ENOMEM));
-        }
+        fail(CountersRead::Failure::spreadUnreadable, std::make_exception_ptr(FileError(ENOMEM)));
     }
+    return read;
+}
 
-    if (firstFailure) {
-        std::rethrow_exception(firstFailure);
+CountersRead restoreCounters(MachineState& machine, MachineFields& fields,
+                             const CounterFiles& files) {
+    CountersRead read = readCounters(machine, fields, files);
+    if (read.error) {
+        std::rethrow_exception(read.error);
     }
+    return read;
 }
 
 void openPlay(MachineState& machine, MachineFields& fields, const StakeQuestion& askStake,

@@ -6,6 +6,7 @@
 #include "spin_outcome.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,15 +37,36 @@ std::int32_t coinsForRoubles(std::int32_t roubles);
 // Asks the player for the stake and returns the answer as typed.
 using StakeQuestion = std::function<std::string()>;
 
+// What the counters' part of the opening read, and the first of its steps
+// that failed.
+struct CountersRead {
+    enum class Failure {
+        none,
+        bankUnreadable,   // the takings file could not be read
+        bankNotAnInteger, // its first line holds no integer
+        spreadUnreadable, // the odds counter file could not be read or holds no integer
+    };
+    std::optional<std::string> bankLine;      // the takings file's first line, when read
+    std::optional<std::int32_t> spreadLoaded; // the integer the odds counter file holds
+    Failure failure = Failure::none;
+    std::exception_ptr error; // that step's GameError; null when none failed
+};
+
 // The counters' part of the opening: the first line of the takings file goes
 // unchanged into the takings text and is checked; then the odds counter is
 // read, set by spreadAtOpening and mirrored. The odds counter is read even
 // when the takings failed. Afterwards machine.opened says what each name
-// stood for. Throws GameError for the first file that cannot be read or
-// holds no integer (a first line beyond the memory there is: ENOMEM, and
-// the takings file then counts as unreadable); a counter that failed is the
-// fresh one, and the takings text holds what was read (if anything).
-void restoreCounters(MachineState& machine, MachineFields& fields, const CounterFiles& files = {});
+// stood for. Never throws a GameError: a file that cannot be read or holds
+// no integer (a first line beyond the memory there is: ENOMEM, and the
+// takings file then counts as unreadable) is said in the result, the first
+// such step with its error; a counter that failed is the fresh one, and
+// the takings text holds what was read (if anything).
+CountersRead readCounters(MachineState& machine, MachineFields& fields,
+                          const CounterFiles& files = {});
+
+// As readCounters, but throws the first step's GameError when one failed.
+CountersRead restoreCounters(MachineState& machine, MachineFields& fields,
+                             const CounterFiles& files = {});
 
 // The opening of play: writes the display, restores the counters, asks the
 // stake and writes the coins; a stake that buys no coin puts the no-coins

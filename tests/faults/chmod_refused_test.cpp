@@ -21,9 +21,9 @@ namespace vokarin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CounterDirs;
-using testing::Snapshot;
-using testing::toText;
+using support::CounterDirs;
+using support::Snapshot;
+using support::toText;
 
 // A bindfs mount of `source` at `point` that refuses chmod, for as long as
 // it lives; method() says how chmod is refused in the folder the counter
@@ -79,7 +79,7 @@ TEST(ChmodRefusingFileSystem, SavesInPlaceKeepingEveryMode) {
     CounterDirs dirs;
     dirs.put("play/data.dm", "42", 0640);
     dirs.put("play/via.pb", "87", 0600);
-    const testing::TempDir mountPoint;
+    const support::TempDir mountPoint;
     const ChmodRefusingFolder refusing(dirs.play, mountPoint.path() / "play");
     ::testing::Test::RecordProperty("chmod_refused", refusing.method());
     std::cout << "[ chmod refused] " << refusing.method() << std::endl;
@@ -93,11 +93,11 @@ TEST(ChmodRefusingFileSystem, SavesInPlaceKeepingEveryMode) {
     CounterDirs::markBothSaved(expected);
 
     // New files would be 0644, so each save needs its mode changed.
-    const std::string outcome = testing::inChild([&] {
+    const std::string outcome = support::inChild([&] {
         ::umask(022);
-        testing::calls::refuseModeChanges(refusing.mounted() ? 0 : EPERM);
-        std::string result = testing::saving(files);
-        testing::calls::refuseModeChanges(0);
+        support::calls::refuseModeChanges(refusing.mounted() ? 0 : EPERM);
+        std::string result = support::saving(files);
+        support::calls::refuseModeChanges(0);
         return result;
     });
     EXPECT_EQ(outcome, "saved");

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vokarin::testing::calls {
+namespace vokarin::support::calls {
 namespace {
 
 struct Plan {
@@ -92,11 +92,11 @@ void refuseModeChanges(int errorNumber) {
     plan().modeChangeError = errorNumber;
 }
 
-} // namespace vokarin::testing::calls
+} // namespace vokarin::support::calls
 
-using vokarin::testing::calls::before;
-using vokarin::testing::calls::next;
-using vokarin::testing::calls::plan;
+using vokarin::support::calls::before;
+using vokarin::support::calls::next;
+using vokarin::support::calls::plan;
 
 extern "C" {
 

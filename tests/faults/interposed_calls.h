@@ -10,7 +10,7 @@
 // game's code knows of this: the stand-ins take the place of the C library's
 // functions for the whole program. Outside record()...stop() and without a
 // plan, every call just goes through.
-namespace vokarin::testing::calls {
+namespace vokarin::support::calls {
 
 // One call as a stand-in saw it: the function's name, the descriptor it was
 // about (-1 for calls on names), whether that descriptor was a directory and
@@ -50,4 +50,4 @@ void refuseUnnamedFiles(bool refuse);
 // permission changes (0: they go through again).
 void refuseModeChanges(int errorNumber);
 
-} // namespace vokarin::testing::calls
+} // namespace vokarin::support::calls

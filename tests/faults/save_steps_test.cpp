@@ -19,12 +19,12 @@
 namespace vokarin {
 namespace {
 
-namespace calls = testing::calls;
-using testing::CounterDirs;
-using testing::inChild;
-using testing::saving;
-using testing::Snapshot;
-using testing::toText;
+namespace calls = support::calls;
+using support::CounterDirs;
+using support::inChild;
+using support::saving;
+using support::Snapshot;
+using support::toText;
 
 enum class Route { unnamed, named, inPlace };
 

@@ -25,16 +25,16 @@ namespace vokarin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::asNobody;
-using testing::CounterDirs;
-using testing::handToNobody;
-using testing::inChild;
-using testing::loaded;
-using testing::opening;
-using testing::saving;
-using testing::snapshot;
-using testing::Snapshot;
-using testing::toText;
+using support::asNobody;
+using support::CounterDirs;
+using support::handToNobody;
+using support::inChild;
+using support::loaded;
+using support::opening;
+using support::saving;
+using support::snapshot;
+using support::Snapshot;
+using support::toText;
 
 struct FaultCase {
     const char* name;
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The opening and the Exit after it, as the player meets them: each one's
 // message, or "opened" / "saved".
 std::string openingThenExit(const CounterDirs& dirs, const std::string& bankAtExit) {
-    testing::MachineRun run;
+    support::MachineRun run;
     const std::string opened = run.open(dirs.files);
     run.fields.bank = bankAtExit;
     return opened + " / " + run.exit(dirs.files);
@@ -380,16 +380,16 @@ TEST(UnreadCounterFile, PastTheLineBoundOrTheMemoryThereIsFailsTheOpeningAndIsNe
 // The outcome of body run beside a full disk in play, as "<method>\n<what
 // body returned>\n<whether play changed>", from a child of its own so that
 // the mount and the limit go away with it.
-std::string onAFullDisk(testing::FullDisk::Kind kind, const CounterDirs& dirs,
+std::string onAFullDisk(support::FullDisk::Kind kind, const CounterDirs& dirs,
                         const std::function<void()>& arrange,
                         const std::function<std::string()>& body, bool asNobodyToo = false) {
     return inChild([&]() -> std::string {
-        testing::FullDisk disk(dirs.play, kind);
+        support::FullDisk disk(dirs.play, kind);
         arrange();
         disk.fill();
         const Snapshot before = snapshot(dirs.play);
         if (asNobodyToo) {
-            if (std::string problem = testing::becomeUnprivileged(dirs.base.path());
+            if (std::string problem = support::becomeUnprivileged(dirs.base.path());
                 !problem.empty()) {
                 return problem;
             }
@@ -420,8 +420,8 @@ const std::string longBankText(10'000, '9');
 // run the fallback, which must not pass a second time under the tmpfs name.
 // Returns the reason (the method line) when a Tmpfs case found no tmpfs,
 // empty otherwise.
-std::string tmpfsRefused(testing::FullDisk::Kind kind, const std::string& outcome) {
-    if (kind != testing::FullDisk::Kind::tmpfs || outcome.rfind("tmpfs", 0) == 0) {
+std::string tmpfsRefused(support::FullDisk::Kind kind, const std::string& outcome) {
+    if (kind != support::FullDisk::Kind::tmpfs || outcome.rfind("tmpfs", 0) == 0) {
         return {};
     }
     return outcome.substr(0, outcome.find('\n'));
@@ -439,11 +439,11 @@ struct FullDiskCase {
 // A full tmpfs where this machine lets the test mount one, and the file size
 // limit everywhere.
 class FullDisk
-    : public ::testing::TestWithParam<std::tuple<testing::FullDisk::Kind, FullDiskCase>> {};
+    : public ::testing::TestWithParam<std::tuple<support::FullDisk::Kind, FullDiskCase>> {};
 
 TEST_P(FullDisk, FailsASaveBeforeTouchingAByteAndLetsTheOpeningLoad) {
     // Named one by one: clang 14 cannot capture structured bindings.
-    const testing::FullDisk::Kind kind = std::get<0>(GetParam());
+    const support::FullDisk::Kind kind = std::get<0>(GetParam());
     const FullDiskCase& c = std::get<1>(GetParam());
     using Step = FullDiskCase::Step;
     CounterDirs dirs;
@@ -474,12 +474,12 @@ TEST_P(FullDisk, FailsASaveBeforeTouchingAByteAndLetsTheOpeningLoad) {
 INSTANTIATE_TEST_SUITE_P(
     CounterFiles, FullDisk,
     ::testing::Combine(
-        ::testing::Values(testing::FullDisk::Kind::tmpfs, testing::FullDisk::Kind::sizeLimit),
+        ::testing::Values(support::FullDisk::Kind::tmpfs, support::FullDisk::Kind::sizeLimit),
         ::testing::Values(FullDiskCase{"Save", FullDiskCase::Step::save, "Disk full"},
                           FullDiskCase{"InPlaceSave", FullDiskCase::Step::saveInPlace, "Disk full"},
                           FullDiskCase{"Opening", FullDiskCase::Step::opening, loaded})),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param) == testing::FullDisk::Kind::tmpfs
+        return std::string(std::get<0>(info.param) == support::FullDisk::Kind::tmpfs
                                ? "Tmpfs"
                                : "SizeLimit") +
                std::get<1>(info.param).name;
@@ -542,7 +542,7 @@ TEST(TooManyOpenFiles, FailsAStepWithNothingChangedUntilTwoAreFree) {
         if (row.filesThere) {
             dirs.putBoth();
         }
-        const MachineState::Opened opened = testing::openedNow(dirs.files);
+        const MachineState::Opened opened = support::openedNow(dirs.files);
         const bool isOpening = std::string_view(row.step) == "opening";
         EXPECT_EQ(withFreeDescriptors(
                       dirs, row.free,

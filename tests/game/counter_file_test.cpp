@@ -15,7 +15,7 @@
 namespace vokarin {
 namespace {
 
-using testing::TempDir;
+using support::TempDir;
 
 struct LineCase {
     std::string content;
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"", ""}, LineCase{"\n42", ""}, LineCase{"\r\n42", ""},
                       LineCase{"  42\nrest", "  42"}, LineCase{"-5", "-5"},
                       LineCase{"12abc", "12abc"}, LineCase{"\xEF\xF1\xE8\xF5", "псих"}),
-    [](const auto& info) { return testing::spelledName(info.param.content); });
+    [](const auto& info) { return support::spelledName(info.param.content); });
 
 TEST(CounterFile, ReadsPastTheReadBuffer) {
     TempDir dir;
@@ -53,10 +53,10 @@ TEST(CounterFile, ReadsPastTheReadBuffer) {
 TEST(CounterFile, WritesTheTextAloneAndReplacesWhatWasThere) {
     TempDir dir;
     dir.write("data.dm", "1234567890\nsecond line\n");
-    testing::writeAfterOpening(dir.path() / "data.dm", "-43");
+    support::writeAfterOpening(dir.path() / "data.dm", "-43");
     EXPECT_EQ(dir.read("data.dm"), "-43");
 
-    testing::writeAfterOpening(dir.path() / "via.pb", "0");
+    support::writeAfterOpening(dir.path() / "via.pb", "0");
     EXPECT_EQ(dir.read("via.pb"), "0");
 }
 
@@ -70,7 +70,7 @@ TEST(CounterFile, EightBitTextSurvivesAReadAndWrite) {
     }
     dir.write("data.dm", bytes);
     const std::string text = readCounterFile(dir.path() / "data.dm");
-    testing::writeAfterOpening(dir.path() / "copy.dm", text);
+    support::writeAfterOpening(dir.path() / "copy.dm", text);
     EXPECT_EQ(dir.read("copy.dm"), bytes);
 }
 
@@ -127,7 +127,7 @@ TEST(CounterFileFaults, ReadAndWriteNameTheSystemsErrorAndNeverWriteWhatWasNotRe
     };
     for (const Row& row : rows) {
         EXPECT_EQ(fileFailure([&] { readCounterFile(row.path); }), row.read) << row.what;
-        EXPECT_EQ(fileFailure([&] { testing::writeAfterOpening(row.path, "1"); }), row.write)
+        EXPECT_EQ(fileFailure([&] { support::writeAfterOpening(row.path, "1"); }), row.write)
             << row.what;
     }
     ::close(sock);

@@ -19,11 +19,11 @@ namespace vokarin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::asNobody;
-using testing::CounterDirs;
-using testing::saving;
-using testing::Snapshot;
-using testing::toText;
+using support::asNobody;
+using support::CounterDirs;
+using support::saving;
+using support::Snapshot;
+using support::toText;
 
 // Another process holding a lock on the file (as a reader or a backup tool
 // would) until release() or the end of the test.
@@ -83,7 +83,7 @@ TEST(LockedCounterFile, HeldByAnotherProcessFailsTheSaveWithoutHangingAndThenSav
         file_access::setLockWaitHook([&waits] { ++waits; });
         // In a child with its alarm: a save that waits for the lock for ever
         // ends as a failure.
-        const std::string outcome = testing::inChild([&] {
+        const std::string outcome = support::inChild([&] {
             const std::string message = saving(dirs.files);
             return message + " after " + (waits > 0 ? "repaints" : "no repaint");
         });

@@ -14,8 +14,8 @@
 namespace vokarin {
 namespace {
 
-using testing::CounterDirs;
-using testing::MachineRun;
+using support::CounterDirs;
+using support::MachineRun;
 
 // Just within the longest first line taken in, with room for a few bytes
 // before and after.
@@ -124,7 +124,7 @@ TEST(BinaryCounterFile, FailsTheParseWithItsExactTextAndIsSavedBackByteForByte) 
     const std::string message = run.open(dirs.files);
     EXPECT_TRUE(message == invalidIntegerMessage(run.fields.bank)) << displayMessage(message);
     EXPECT_NE(message.find(std::string(1, '\0')), std::string::npos) << "NULs kept";
-    EXPECT_TRUE(testing::holdsNoControlCharacter(displayMessage(message)));
+    EXPECT_TRUE(support::holdsNoControlCharacter(displayMessage(message)));
 
     EXPECT_EQ(run.exit(dirs.files), "saved");
     EXPECT_TRUE(dirs.base.read("play/data.dm") == line);

@@ -18,9 +18,9 @@ namespace vokarin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CounterDirs;
-using testing::Snapshot;
-using testing::toText;
+using support::CounterDirs;
+using support::Snapshot;
+using support::toText;
 
 constexpr uid_t otherUser = 1;
 
@@ -34,10 +34,10 @@ std::string playWithAChangeBetween(const CounterDirs& dirs, const CounterFiles& 
     if (::pipe(opened) != 0 || ::pipe(resume) != 0) {
         return "no pipes";
     }
-    testing::ChildRun player([&]() -> std::string {
+    support::ChildRun player([&]() -> std::string {
         const char mark = 0;
-        std::string problem = testing::becomeUnprivileged(dirs.base.path());
-        testing::MachineRun run;
+        std::string problem = support::becomeUnprivileged(dirs.base.path());
+        support::MachineRun run;
         const std::string result = problem.empty() ? run.open(files) : "not opened";
         char answer = 0;
         if (::write(opened[1], &mark, 1) != 1 || ::read(resume[0], &answer, 1) != 1) {
@@ -100,7 +100,7 @@ TEST_P(LinkFault, WritesNothingButTheMachinesOwnFiles) {
     fs::create_directory(dirs.base.path() / "shared");
     fs::permissions(dirs.base.path() / "shared", fs::perms(01777));
     fs::create_directory(dirs.base.path() / "home");
-    testing::handToNobody(dirs.base.path() / "home");
+    support::handToNobody(dirs.base.path() / "home");
     dirs.put("home/authorized_keys", keys, 0600);
     dirs.put("home/.bashrc", bashrc);
     dirs.put("elsewhere/notes.txt", notes);

@@ -19,12 +19,12 @@ namespace vokarin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::asNobody;
-using testing::CounterDirs;
-using testing::saving;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::toText;
+using support::asNobody;
+using support::CounterDirs;
+using support::saving;
+using support::Snapshot;
+using support::TempDir;
+using support::toText;
 
 void expectBothSaved(const CounterDirs& dirs, Snapshot expected) {
     CounterDirs::markBothSaved(expected);
@@ -94,14 +94,14 @@ TEST(SavedFile, ReplacesAFileWholeInsteadOfOverwritingIt) {
 TEST(SavedFile, SavesOfTwoProcessesAtOnceNeverTearTheFile) {
     TempDir dir;
     const fs::path file = dir.path() / "data.dm";
-    testing::writeAfterOpening(file, "1111");
+    support::writeAfterOpening(file, "1111");
     constexpr int saves = 400;
     auto saver = [&file](const char* text) {
         return [&file, text] {
             int saved = 0;
             for (int i = 0; i < saves; ++i) {
                 try {
-                    testing::writeAfterOpening(file, text);
+                    support::writeAfterOpening(file, text);
                     ++saved;
                 } catch (const FileError& error) {
                     if (error.errorNumber() != EACCES) {
@@ -114,8 +114,8 @@ TEST(SavedFile, SavesOfTwoProcessesAtOnceNeverTearTheFile) {
     };
     std::string seen;
     // Each saver in a child of its own; this process reads meanwhile.
-    testing::ChildRun first(saver("1111"));
-    testing::ChildRun second(saver("22222222"));
+    support::ChildRun first(saver("1111"));
+    support::ChildRun second(saver("22222222"));
     for (int i = 0; i < 2000; ++i) {
         const std::string line = readCounterFile(file);
         if (line != "1111" && line != "22222222") {
@@ -128,8 +128,8 @@ TEST(SavedFile, SavesOfTwoProcessesAtOnceNeverTearTheFile) {
     EXPECT_EQ(seen, "") << "a torn or empty file was read";
     const std::string last = readCounterFile(file);
     EXPECT_TRUE(last == "1111" || last == "22222222") << last;
-    EXPECT_EQ(toText(testing::snapshot(dir.path())).find(".tmp"), std::string::npos)
-        << toText(testing::snapshot(dir.path()));
+    EXPECT_EQ(toText(support::snapshot(dir.path())).find(".tmp"), std::string::npos)
+        << toText(support::snapshot(dir.path()));
 }
 
 TEST(SpecialFile, DevicesTheOpeningRefusedAreNeverWritten) {
@@ -144,7 +144,7 @@ TEST(SpecialFile, PipeIsNeverWrittenNorWaitedOn) {
     const int reader = ::open((dirs.play / "data.dm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     // In a child with an alarm, so that a save that blocks ends as a failure.
-    EXPECT_EQ(testing::inChild([&] {
+    EXPECT_EQ(support::inChild([&] {
                   ::alarm(30);
                   return saving(dirs.files, "-17");
               }),

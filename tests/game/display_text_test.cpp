@@ -106,7 +106,7 @@ TEST(DisplayMessage, BinaryCounterFileLineIsShownInBounds) {
     }
     const std::string shown = displayMessage(invalidIntegerMessage(bytes));
     EXPECT_LE(lengthOf(shown), maxDisplayLength);
-    EXPECT_TRUE(testing::holdsNoControlCharacter(shown)) << shown;
+    EXPECT_TRUE(support::holdsNoControlCharacter(shown)) << shown;
     EXPECT_TRUE(shown.ends_with("' is not a valid integer value"));
 }
 

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Decimal, IntegerParse,
                                            ParseCase{"2147483648", std::nullopt},
                                            ParseCase{"-2147483649", std::nullopt},
                                            ParseCase{"99999999999999999999", std::nullopt}),
-                         [](const auto& info) { return testing::spelledName(info.param.text); });
+                         [](const auto& info) { return support::spelledName(info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, IntegerParse,
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"-$FF", std::nullopt}, ParseCase{"+$FF", std::nullopt},
                       ParseCase{"$FG", std::nullopt}, ParseCase{"00x10", std::nullopt},
                       ParseCase{"$ FF", std::nullopt}),
-    [](const auto& info) { return testing::spelledName(info.param.text); });
+    [](const auto& info) { return support::spelledName(info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, IntegerParse,
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                             3),
                                 std::nullopt},
                       ParseCase{"١٢", std::nullopt}, ParseCase{"сто", std::nullopt}),
-    [](const auto& info) { return testing::spelledName(info.param.text); });
+    [](const auto& info) { return support::spelledName(info.param.text); });
 
 TEST(IntegerParseMessage, QuotesTheTextAsGiven) {
     for (const std::string text : {"", "  12abc", "сто рублей", "42 "}) {

@@ -15,8 +15,8 @@
 namespace vokarin {
 namespace {
 
-using testing::FakeFields;
-using testing::TempDir;
+using support::FakeFields;
+using support::TempDir;
 
 TEST(CoinsForRoubles, RoundsToTheNearestCoinAndCapsAtFifty) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
@@ -30,7 +30,7 @@ TEST(CoinsForRoubles, RoundsToTheNearestCoinAndCapsAtFifty) {
 }
 
 // The opening against counter files in a directory of its own.
-struct Opening : ::testing::Test, testing::MachineRun {
+struct Opening : ::testing::Test, support::MachineRun {
     TempDir dir;
     CounterFiles files = CounterFiles::in(dir.path());
 
@@ -156,7 +156,7 @@ TEST(Saving, WritesBothFieldsUnchangedTakingsFirst) {
     FakeFields fields;
     fields.bank = "  42";
     fields.mirror = "-7";
-    MachineState::Opened opened = testing::openedNow(CounterFiles::in(dir.path()));
+    MachineState::Opened opened = support::openedNow(CounterFiles::in(dir.path()));
     savePlay(fields, opened, CounterFiles::in(dir.path()));
     EXPECT_EQ(dir.read("data.dm"), "  42");
     EXPECT_EQ(dir.read("via.pb"), "-7");
@@ -236,7 +236,7 @@ TEST(Saving, FailureOnTheTakingsLeavesTheCounterFileAlone) {
     TempDir dir;
     dir.write("data.dm", "42");
     dir.write("via.pb", "99");
-    MachineState::Opened opened = testing::openedNow(CounterFiles::in(dir.path()));
+    MachineState::Opened opened = support::openedNow(CounterFiles::in(dir.path()));
     // The takings file turns into a directory during play.
     std::filesystem::remove(dir.path() / "data.dm");
     std::filesystem::create_directory(dir.path() / "data.dm");
@@ -248,7 +248,7 @@ TEST(Saving, FailureOnTheTakingsLeavesTheCounterFileAlone) {
 TEST(Saving, FailureOnTheCounterFileKeepsTheTakingsWritten) {
     TempDir dir;
     dir.write("via.pb", "99");
-    MachineState::Opened opened = testing::openedNow(CounterFiles::in(dir.path()));
+    MachineState::Opened opened = support::openedNow(CounterFiles::in(dir.path()));
     std::filesystem::remove(dir.path() / "via.pb");
     std::filesystem::create_directory(dir.path() / "via.pb");
     FakeFields fields;

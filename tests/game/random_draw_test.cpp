@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{0xFFFFFFFF, minInt, 2147483647}, DrawCase{1, minInt, 0}),
     [](const auto& info) {
         return "Output" + std::to_string(info.param.output) + "Over" +
-               testing::numberName(info.param.n);
+               support::numberName(info.param.n);
     });
 
 TEST(DrawRule, IsUniformOverTen) {

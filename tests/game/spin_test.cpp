@@ -11,10 +11,10 @@
 namespace vokarin {
 namespace {
 
-using testing::faceDraw;
-using testing::FakeFields;
-using testing::outputDrawing;
-using testing::ScriptedSource;
+using support::faceDraw;
+using support::FakeFields;
+using support::outputDrawing;
+using support::ScriptedSource;
 
 // Generator outputs for a face draw of d and an offset of `offset` out of
 // `range` (the counter after its decrement).

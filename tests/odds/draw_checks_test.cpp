@@ -1,5 +1,5 @@
 #include "game/random_draw.h"
-#include "tools/odds/draw_checks.h"
+#include "tools/odds/model/simulation/draw_checks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ constexpr std::uint64_t spins = 200'000;
 
 const DrawCheck& named(const std::vector<DrawCheck>& checks, const std::string& name) {
     for (const DrawCheck& c : checks) {
-        if (c.name == name) {
+        if (c.name() == name) {
             return c;
         }
     }
@@ -23,9 +23,9 @@ TEST(DrawChecks, TheGamesGeneratorPassesEveryCheck) {
     const std::vector<DrawCheck> checks = checkDraws(source, spins);
     EXPECT_EQ(checks.size(), 1 + std::size(checkedOffsetRanges) + 3);
     for (const DrawCheck& c : checks) {
-        EXPECT_TRUE(c.passed) << c.name << ": " << c.statistic << " against " << c.critical;
-        EXPECT_TRUE(std::isfinite(c.statistic)) << c.name;
-        EXPECT_GT(c.pValue, 0.01) << c.name;
+        EXPECT_TRUE(c.passed) << c.name() << ": " << c.statistic << " against " << c.critical;
+        EXPECT_TRUE(std::isfinite(c.statistic)) << c.name();
+        EXPECT_GT(c.pValue, 0.01) << c.name();
     }
 }
 
@@ -78,12 +78,12 @@ TEST(DrawChecks, SeededChecksAreTheChecksOfTheGamesGenerator) {
         const std::vector<DrawCheck> got = checkDraws(seed, spins + 313);
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].name, expected[i].name);
-            EXPECT_EQ(got[i].statistic, expected[i].statistic) << got[i].name;
-            EXPECT_EQ(got[i].degrees, expected[i].degrees) << got[i].name;
-            EXPECT_EQ(got[i].critical, expected[i].critical) << got[i].name;
-            EXPECT_EQ(got[i].pValue, expected[i].pValue) << got[i].name;
-            EXPECT_EQ(got[i].passed, expected[i].passed) << got[i].name;
+            EXPECT_EQ(got[i].name(), expected[i].name());
+            EXPECT_EQ(got[i].statistic, expected[i].statistic) << got[i].name();
+            EXPECT_EQ(got[i].degrees, expected[i].degrees) << got[i].name();
+            EXPECT_EQ(got[i].critical, expected[i].critical) << got[i].name();
+            EXPECT_EQ(got[i].pValue, expected[i].pValue) << got[i].name();
+            EXPECT_EQ(got[i].passed, expected[i].passed) << got[i].name();
         }
     }
 }

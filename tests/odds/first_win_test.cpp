@@ -1,5 +1,5 @@
 #include "support/case_name.h"
-#include "tools/odds/first_win.h"
+#include "tools/odds/model/exact/first_win.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(SmallCounters, WaitFromSpread,
                                            WaitCase{3, {0.5, 0.5}},
                                            WaitCase{5, {0.25, 0.25, 0.25, 0.25}}),
                          [](const auto& info) {
-                             return "Counter" + testing::numberName(info.param.spread);
+                             return "Counter" + support::numberName(info.param.spread);
                          });
 
 TEST(WaitFromSpread, FromTwentyIsUniformOverNineteenSpins) {

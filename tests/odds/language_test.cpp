@@ -2,9 +2,9 @@
 // the text report under a Russian locale, the JSON always in the C form.
 #include "support/temp_dir.h"
 #include "tool_run.h"
-#include "tools/odds/charset.h"
-#include "tools/odds/text_format.h"
-#include "tools/odds/translation.h"
+#include "tools/odds/cli/charset.h"
+#include "tools/odds/cli/translation.h"
+#include "tools/odds/report/text_format.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -138,7 +138,7 @@ TEST_F(RussianCatalogue, CountsTakeTheFormTheirLastDigitsAskFor) {
 // mark too: read back as UTF-8 it is the ru_RU.UTF-8 report, save that
 // locale's narrow no-break space, which CP1251 writes as its no-break space.
 TEST(RussianLocale, AnEightBitLocaleGetsTheReportInItsOwnCodePage) {
-    vokarin::testing::TempDir folder;
+    vokarin::support::TempDir folder;
     folder.write("data.dm", "1234567");
     folder.write("via.pb", "87");
     const std::string locpath = std::string("LOCPATH=") + VOKARIN_TEST_LOCPATH;

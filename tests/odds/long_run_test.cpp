@@ -1,7 +1,7 @@
 #include "game/spin_outcome.h"
-#include "tools/odds/first_win.h"
-#include "tools/odds/long_run.h"
-#include "tools/odds/spin_transitions.h"
+#include "tools/odds/model/exact/first_win.h"
+#include "tools/odds/model/exact/long_run.h"
+#include "tools/odds/model/exact/spin_transitions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -42,11 +42,11 @@ protected:
         if (c.spread) {
             folder.write("via.pb", *c.spread);
         }
-        before = vokarin::testing::snapshot(folder.path());
+        before = vokarin::support::snapshot(folder.path());
     }
 
-    vokarin::testing::TempDir folder;
-    vokarin::testing::Snapshot before;
+    vokarin::support::TempDir folder;
+    vokarin::support::Snapshot before;
 };
 
 // The chance that a spin begun at counter s wins, by hand: certain at 1 and
@@ -86,7 +86,7 @@ TEST_P(MachineFolder, IsReadAsTheGameOpensItAndLeftUntouched) {
                   std::string::npos)
             << text.out;
     }
-    EXPECT_EQ(vokarin::testing::snapshot(folder.path()), before);
+    EXPECT_EQ(vokarin::support::snapshot(folder.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A "via.pb" that is a directory: opened, but its read fails for real.
 TEST(MachineFolderFault, UnreadableCounterGivesTheGamesOwnMessage) {
-    vokarin::testing::TempDir folder;
+    vokarin::support::TempDir folder;
     folder.write("data.dm", "3");
     std::filesystem::create_directory(folder.path() / "via.pb");
     std::string expected;
@@ -132,14 +132,14 @@ TEST(MachineFolderFault, UnreadableCounterGivesTheGamesOwnMessage) {
     } catch (const FileError& e) {
         expected = e.message();
     }
-    const vokarin::testing::Snapshot before = vokarin::testing::snapshot(folder.path());
+    const vokarin::support::Snapshot before = vokarin::support::snapshot(folder.path());
     const ToolRun run = runTool("--machine " + folder.path().string() + " --json -");
     ASSERT_EQ(run.status, 0) << run.err;
     const json m = json::parse(run.out)["machine"];
     EXPECT_EQ(m["failure"], "counterUnreadable");
     EXPECT_EQ(m["message"], expected);
     EXPECT_EQ(m["counter"].get<int>(), 20);
-    EXPECT_EQ(vokarin::testing::snapshot(folder.path()), before);
+    EXPECT_EQ(vokarin::support::snapshot(folder.path()), before);
 }
 
 // The folders --machine may read without being told one, each but the
@@ -166,7 +166,7 @@ public:
         std::ofstream(folder / "via.pb") << "87";
     }
 
-    vokarin::testing::TempDir root;
+    vokarin::support::TempDir root;
 };
 
 enum class FolderRead { here, dataHome, home };
@@ -193,7 +193,7 @@ TEST_P(MachineWithoutAFolder, ReadsTheFolderThePlayersGameUses) {
             std::string(c.xdgDataHome) == "DATA" ? folders.dataHome().string() : c.xdgDataHome;
         environment += " XDG_DATA_HOME='" + value + "'";
     }
-    const vokarin::testing::Snapshot before = vokarin::testing::snapshot(folders.root.path());
+    const vokarin::support::Snapshot before = vokarin::support::snapshot(folders.root.path());
     const ToolRun run = runTool("--machine --json -", environment, folders.here().string());
     ASSERT_EQ(run.status, 0) << run.err;
     const json m = json::parse(run.out)["machine"];
@@ -211,7 +211,7 @@ TEST_P(MachineWithoutAFolder, ReadsTheFolderThePlayersGameUses) {
     EXPECT_EQ(m["directory"], std::filesystem::canonical(expected).string());
     EXPECT_FALSE(m["fresh"].get<bool>());
     EXPECT_EQ(m["takings"], takings ? json(*takings) : json(nullptr));
-    EXPECT_EQ(vokarin::testing::snapshot(folders.root.path()), before);
+    EXPECT_EQ(vokarin::support::snapshot(folders.root.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,17 +260,17 @@ TEST(MachineFolderFault, AMissingFolderIsRefusedWithStatusTwo) {
              Refused{"--machine plain", "", folders.root.path() / "plain"},
              Refused{"--machine", "XDG_DATA_HOME='" + gone.string() + "'", gone / "vokarin"},
          }) {
-        const vokarin::testing::Snapshot before = vokarin::testing::snapshot(folders.root.path());
+        const vokarin::support::Snapshot before = vokarin::support::snapshot(folders.root.path());
         const ToolRun run = runTool(r.arguments, r.environment, folders.root.path().string());
         EXPECT_EQ(run.status, 2) << r.arguments;
         EXPECT_EQ(run.out, "") << r.arguments;
         EXPECT_NE(run.err.find(r.named.string()), std::string::npos) << run.err;
-        EXPECT_EQ(vokarin::testing::snapshot(folders.root.path()), before) << r.arguments;
+        EXPECT_EQ(vokarin::support::snapshot(folders.root.path()), before) << r.arguments;
     }
 }
 
 TEST(MachineFolderFault, CoinsOutsideTheGameItFollowsAreSaid) {
-    vokarin::testing::TempDir folder;
+    vokarin::support::TempDir folder;
     const ToolRun run = runTool("--machine " + folder.path().string() + " --coins 0 --json -");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(json::parse(run.out)["machine"]["gameSkipped"]["reason"], "noCoins");

@@ -1,4 +1,4 @@
-#include "tools/odds/mt19937_block.h"
+#include "tools/odds/model/simulation/mt19937_block.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,6 +1,6 @@
 #include "game/random_draw.h"
 #include "support/scripted_source.h"
-#include "tools/odds/negative_start.h"
+#include "tools/odds/model/exact/negative_start.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(DrawPreimages, MarkWhereTheDrawStepsUp) {
             if (v >= m) {
                 continue;
             }
-            const std::uint64_t first = vokarin::testing::outputDrawing(v, n);
+            const std::uint64_t first = vokarin::support::outputDrawing(v, n);
             EXPECT_EQ(static_cast<std::uint32_t>(drawFrom(static_cast<std::uint32_t>(first), n)), v)
                 << n << " " << v;
             EXPECT_EQ(

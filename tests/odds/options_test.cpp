@@ -1,7 +1,7 @@
 #include "game/version.h"
 #include "support/case_name.h"
 #include "tool_run.h"
-#include "tools/odds/options.h"
+#include "tools/odds/cli/options.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         for (const std::string& argument : info.param.arguments) {
             name +=
                 (name.empty() ? "" : "_") +
-                testing::spelledName(argument.starts_with("--") ? argument.substr(2) : argument);
+                support::spelledName(argument.starts_with("--") ? argument.substr(2) : argument);
         }
         return name;
     });

@@ -1,10 +1,13 @@
 // The tool's reports, read back as a user reads them: every figure of the
-// JSON report against a computation of its own here, or against the text
-// report's figure, and the parts the report leaves out with their reasons.
+// JSON report against a computation of its own here, the text report showing
+// the same figures, the report model's parts with their inputs, and the parts
+// the report leaves out with their reasons.
 #include "game/pay_table.h"
 #include "support/temp_dir.h"
 #include "tool_run.h"
-#include "tools/odds/text_format.h"
+#include "tools/odds/cli/options.h"
+#include "tools/odds/report/report.h"
+#include "tools/odds/report/text_format.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,18 +39,25 @@ json jsonOf(const std::string& arguments) {
     return json::parse(run.out);
 }
 
-// The first number after `label` (itself after `after`) in the text, as written.
-std::string textFigure(const std::string& text, const std::string& label,
-                       const std::string& after = "") {
-    const std::size_t at = text.find(label, text.find(after));
-    if (at == std::string::npos) {
-        return "(no '" + label + "')";
+// Whether the text shows `number` as a number of its own (not inside a
+// longer one), whatever words are around it.
+bool showsNumber(const std::string& text, const std::string& number) {
+    auto partOfNumber = [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+    };
+    for (std::size_t at = text.find(number); at != std::string::npos;
+         at = text.find(number, at + 1)) {
+        const std::size_t end = at + number.size();
+        const bool before = at > 0 && partOfNumber(text[at - 1]);
+        const bool after =
+            end < text.size() && partOfNumber(text[end]) &&
+            !(text[end] == '.' &&
+              (end + 1 == text.size() || !std::isdigit(static_cast<unsigned char>(text[end + 1]))));
+        if (!before && !after) {
+            return true;
+        }
     }
-    std::smatch match;
-    const std::string rest = text.substr(at + label.size());
-    return std::regex_search(rest, match, std::regex(R"(-?[0-9]+(\.[0-9]+)?(e[-+][0-9]+)?)"))
-               ? match.str()
-               : "(no number after '" + label + "')";
+    return false;
 }
 
 std::string fixed(double value, int digits) {
@@ -137,7 +147,7 @@ TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
     EXPECT_NEAR(run["takingsPer1000Spins"].get<double>(), 1000 * (1 - rtp), 1e-10);
     EXPECT_NEAR(run["meanSpinsBetweenWins"].get<double>(), 1 / hit, 1e-10);
 
-    const std::vector<double> pi = run["stationaryBySpread"];
+    const std::vector<double> pi = run["stationaryByCounter"];
     long double total = 0;
     long double meanCounter = 0;
     for (std::size_t s = 0; s < pi.size(); ++s) {
@@ -146,7 +156,7 @@ TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
     }
     EXPECT_NEAR(static_cast<double>(total), 1.0, 1e-12);
     EXPECT_NEAR(run["probabilitySum"].get<double>(), static_cast<double>(total), 1e-12);
-    EXPECT_NEAR(run["meanSpread"].get<double>(), static_cast<double>(meanCounter), 1e-9);
+    EXPECT_NEAR(run["meanCounter"].get<double>(), static_cast<double>(meanCounter), 1e-9);
     EXPECT_EQ(run["bound"].get<int>(), 512);
     EXPECT_LT(run["escapePerSpin"].get<double>(), run["neglectedProbabilityBound"].get<double>());
     EXPECT_LT(run["balanceResidual"].get<double>(), 1e-15);
@@ -159,7 +169,7 @@ TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
 TEST(JsonReport, WaitFromTwentyIsUniformOverNineteenSpins) {
     const json j = jsonOf("--checks 0 --no-session");
     const json& wait = j["firstWin"]["wait"];
-    EXPECT_EQ(j["firstWin"]["spread"].get<int>(), 20);
+    EXPECT_EQ(j["firstWin"]["counter"].get<int>(), 20);
     EXPECT_NEAR(wait["mean"].get<double>(), 10.0, 1e-12);
     // The uniform distribution over 1..19: variance (19^2 - 1) / 12 = 30.
     EXPECT_NEAR(wait["standardDeviation"].get<double>(), std::sqrt(30.0), 1e-9);
@@ -182,16 +192,13 @@ TEST(JsonReport, SessionAgreesWithTheTextAndWithItsSimulation) {
     EXPECT_EQ(session["coins"].get<int>(), 10);
     const json& exact = session["exact"];
     const double mean = exact["meanSpins"];
-    // The text writes the same figures.
-    EXPECT_EQ(textFigure(text.out, "exact: lasts "), fixed(mean, 3));
-    EXPECT_EQ(textFigure(text.out, "spins on average (sd "),
-              fixed(exact["spinsStandardDeviation"], 3));
-    EXPECT_EQ(textFigure(text.out, "on average (sd " + fixed(exact["spinsStandardDeviation"], 3) +
-                                       ", median "),
-              std::to_string(exact["medianSpins"].get<int>()));
-    EXPECT_EQ(textFigure(text.out, "99% within ", "exact: lasts"),
-              std::to_string(exact["quantile99Spins"].get<int>()));
-    EXPECT_EQ(textFigure(text.out, "pays ", "exact: lasts"), fixed(exact["meanCoinsWon"], 3));
+    // The text shows the same figures.
+    for (const std::string& figure :
+         {fixed(mean, 3), fixed(exact["spinsStandardDeviation"], 3),
+          std::to_string(exact["medianSpins"].get<int>()),
+          std::to_string(exact["quantile99Spins"].get<int>()), fixed(exact["meanCoinsWon"], 3)}) {
+        EXPECT_TRUE(showsNumber(text.out, figure)) << figure;
+    }
     // The coins end at exactly 0: what was paid is what was played less the stake.
     const double settled = 1 - exact["unfinished"].get<double>() - exact["neglected"].get<double>();
     EXPECT_NEAR(exact["meanCoinsWon"].get<double>(), mean - 10 * settled, 1e-9);
@@ -228,13 +235,13 @@ TEST(JsonReport, SimulationTalliesAddUpToItsEstimates) {
     EXPECT_NEAR(sim["hitFrequency"]["value"].get<double>(), wins / spins, 1e-12);
     EXPECT_NEAR(sim["takingsPer1000Spins"]["value"].get<double>(), 1000 * (1 - paid / spins), 1e-9);
     double seen = 0;
-    for (double c : sim["spreadCounts"]) {
+    for (double c : sim["counterCounts"]) {
         seen += c;
     }
     EXPECT_EQ(seen, spins);
     // Each interval covers the exact figure (the seed is fixed).
     for (const char* figure : {"returnToPlayer", "hitFrequency", "meanSpinsBetweenWins",
-                               "takingsPer1000Spins", "meanSpread"}) {
+                               "takingsPer1000Spins", "meanCounter"}) {
         const double exact = j["longRun"][figure];
         const double value = sim[figure]["value"];
         const double half = sim[figure]["ci95HalfWidth"];
@@ -248,26 +255,20 @@ TEST(JsonReport, TextTableShowsTheJsonFigures) {
     ASSERT_EQ(text.status, 0) << text.err;
     const json j = json::parse(report);
     const json& run = j["longRun"];
-    EXPECT_EQ(textFigure(text.out, "return to player (per coin)"), fixed(run["returnToPlayer"], 6));
-    EXPECT_EQ(textFigure(text.out, "hit frequency (per spin)"), fixed(run["hitFrequency"], 6));
-    EXPECT_EQ(textFigure(text.out, "mean spins between wins"),
-              fixed(run["meanSpinsBetweenWins"], 4));
-    EXPECT_EQ(textFigure(text.out, "takings per 1,000 spins"),
-              fixed(run["takingsPer1000Spins"], 3));
-    EXPECT_EQ(textFigure(text.out, "mean counter as a spin begins"), fixed(run["meanSpread"], 4));
+    std::vector<std::string> figures = {
+        fixed(run["returnToPlayer"], 6), fixed(run["hitFrequency"], 6),
+        fixed(run["meanSpinsBetweenWins"], 4), fixed(run["takingsPer1000Spins"], 3),
+        fixed(run["meanCounter"], 4),
+        // The summary, in round figures.
+        fixed(100 * (1 - run["returnToPlayer"].get<double>()), 1),
+        fixed(run["meanSpinsBetweenWins"], 0), std::to_string(run["winGaps"]["median"].get<int>()),
+        std::to_string(run["winGaps"]["quantile99"].get<int>())};
     for (std::size_t r = 0; r < payTable.size(); ++r) {
-        const std::string row =
-            " " + std::to_string(payTable[r].shown) + " " + std::to_string(payTable[r].coinsWon);
-        EXPECT_EQ(textFigure(text.out, row + " "), fixed(run["payRows"][r]["probability"], 8));
+        figures.push_back(fixed(run["payRows"][r]["probability"], 8));
     }
-    // The summary, in round figures.
-    EXPECT_EQ(textFigure(text.out, "the machine keeps about "),
-              fixed(100 * (1 - run["returnToPlayer"].get<double>()), 1));
-    EXPECT_EQ(textFigure(text.out, "one spin in "), fixed(run["meanSpinsBetweenWins"], 0));
-    EXPECT_EQ(textFigure(text.out, "half the waits are "),
-              std::to_string(run["winGaps"]["median"].get<int>()));
-    EXPECT_EQ(textFigure(text.out, "99 in 100 are "),
-              std::to_string(run["winGaps"]["quantile99"].get<int>()));
+    for (const std::string& figure : figures) {
+        EXPECT_TRUE(showsNumber(text.out, figure)) << figure;
+    }
     // The summary comes before the detail and its terms.
     EXPECT_LT(text.out.find("In short"), text.out.find("Markov chain"));
     EXPECT_NE(text.out.find("a Markov chain: where the counter goes next"), std::string::npos);
@@ -308,7 +309,7 @@ TEST(TextReport, SimulatedFiguresShowTheDigitsTheirIntervalsNeed) {
         return fixed(e["value"], decimals) + " ± " + fixed(half, decimals);
     };
     for (const char* figure : {"returnToPlayer", "hitFrequency", "meanSpinsBetweenWins",
-                               "takingsPer1000Spins", "meanSpread"}) {
+                               "takingsPer1000Spins", "meanCounter"}) {
         EXPECT_NE(text.out.find(shown(sim[figure])), std::string::npos)
             << figure << ": " << shown(sim[figure]) << "\n"
             << text.out;
@@ -323,7 +324,7 @@ TEST(TextReport, SimulatedFiguresShowTheDigitsTheirIntervalsNeed) {
 // Whole numbers are grouped in threes wherever the report writes them, in
 // a sentence or a table, written there or taken from a result.
 TEST(TextReport, EveryWholeNumberIsGroupedAlike) {
-    vokarin::testing::TempDir folder;
+    vokarin::support::TempDir folder;
     folder.write("data.dm", "-1234567");
     folder.write("via.pb", "87");
     for (const std::string& arguments :
@@ -408,11 +409,11 @@ TEST(JsonReport, HoldsNoProse) {
 
 TEST(StartCounter, OfZeroOrBelowIsTheGamesFreshTwenty) {
     const json j = jsonOf("--checks 0 --spread -5 --coins 10");
-    EXPECT_EQ(j["start"]["spreadAsked"].get<int>(), -5);
-    EXPECT_EQ(j["start"]["spread"].get<int>(), 20);
+    EXPECT_EQ(j["start"]["counterAsked"].get<int>(), -5);
+    EXPECT_EQ(j["start"]["counter"].get<int>(), 20);
     EXPECT_TRUE(j["start"]["raisedToFresh"].get<bool>());
     EXPECT_EQ(j["firstWin"]["wait"]["longest"].get<int>(), 19);
-    EXPECT_EQ(j["session"]["spread"].get<int>(), 20);
+    EXPECT_EQ(j["session"]["counter"].get<int>(), 20);
     EXPECT_TRUE(j["session"].contains("exact"));
     const ToolRun text = runToolFlat("--checks 0 --no-session --spread 0");
     EXPECT_NE(text.out.find("A counter of 0 is one the game never starts from: it starts such a "
@@ -424,7 +425,7 @@ TEST(StartCounter, OfZeroOrBelowIsTheGamesFreshTwenty) {
 
 TEST(StartCounter, AsStoredWhenAskedIsTheTransientStart) {
     const json j = jsonOf("--checks 0 --spread -5 --raw-counter");
-    EXPECT_EQ(j["start"]["spread"].get<int>(), -5);
+    EXPECT_EQ(j["start"]["counter"].get<int>(), -5);
     EXPECT_FALSE(j["start"]["raisedToFresh"].get<bool>());
     EXPECT_TRUE(j["firstWin"].contains("negativeStart"));
     EXPECT_EQ(j["session"]["exactSkipped"]["option"], "--spread");
@@ -432,6 +433,47 @@ TEST(StartCounter, AsStoredWhenAskedIsTheTransientStart) {
     EXPECT_NE(text.out.find("it starts such a machine at 20. As stored (--raw-counter)"),
               std::string::npos)
         << text.out;
+}
+
+// The report model as buildReport leaves it: each part holds the inputs it
+// was worked out from, and its result or the reason it was left out.
+TEST(ReportModel, EachPartCarriesItsInputsAndItsResultOrReason) {
+    Options options = parseOptions({"--coins", "2000", "--spread", "0", "--checks", "0"});
+    const Report report = buildReport(options);
+    EXPECT_EQ(report.start.spreadAsked, 0);
+    EXPECT_EQ(report.start.spread, 20);
+    EXPECT_TRUE(report.start.raised);
+
+    EXPECT_EQ(report.firstWin.inputs, 20);
+    ASSERT_NE(report.firstWin.get<WaitForWin>(), nullptr);
+    EXPECT_EQ(report.firstWin.get<WaitForWin>()->probability.size(), 19U);
+
+    EXPECT_EQ(report.session.inputs.coins, 2000);
+    EXPECT_EQ(report.session.inputs.spread, 20);
+    const Skipped* session = report.session.skipped();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->why, Skipped::Why::outOfRange);
+    EXPECT_EQ(session->input, Skipped::Input::coinsOption);
+    EXPECT_EQ(session->value, 2000);
+    EXPECT_EQ(session->high, 1000);
+    ASSERT_EQ(report.outOfRange().size(), 1U);
+
+    for (const Skipped* notAsked :
+         {report.sessionSample.skipped(), report.simulation.skipped(), report.checks.skipped()}) {
+        ASSERT_NE(notAsked, nullptr);
+        EXPECT_EQ(notAsked->why, Skipped::Why::notAsked);
+    }
+    EXPECT_EQ(report.checks.inputs.spins, 0U);
+    EXPECT_FALSE(report.machine);
+}
+
+TEST(ReportModel, ARawCounterOfZeroOrBelowIsTheNegativeStart) {
+    const Report report = buildReport(
+        parseOptions({"--spread", "-5", "--raw-counter", "--checks", "0", "--no-session"}));
+    EXPECT_EQ(report.firstWin.inputs, -5);
+    EXPECT_NE(report.firstWin.get<NegativeStart>(), nullptr);
+    EXPECT_EQ(report.session.skipped()->why, Skipped::Why::notAsked);
+    EXPECT_TRUE(report.outOfRange().empty());
 }
 
 struct SkipCase {

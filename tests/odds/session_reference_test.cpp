@@ -1,6 +1,6 @@
 #include "game/pay_table.h"
 #include "game/spin_outcome.h"
-#include "tools/odds/session.h"
+#include "tools/odds/model/exact/session.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "tools/odds/session.h"
-#include "tools/odds/session_simulation.h"
+#include "tools/odds/model/exact/session.h"
+#include "tools/odds/model/simulation/session_simulation.h"
 
 #include <gtest/gtest.h>
 

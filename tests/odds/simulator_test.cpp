@@ -2,10 +2,10 @@
 #include "game/spin_outcome.h"
 #include "game/wrapping.h"
 #include "support/case_name.h"
-#include "tools/odds/block_spins.h"
-#include "tools/odds/long_run.h"
-#include "tools/odds/mt19937_block.h"
-#include "tools/odds/simulator.h"
+#include "tools/odds/model/exact/long_run.h"
+#include "tools/odds/model/simulation/block_spins.h"
+#include "tools/odds/model/simulation/mt19937_block.h"
+#include "tools/odds/model/simulation/simulator.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // long batches across many blocks.
                       PlayCase{112, 9, 250}, PlayCase{113, 9, 250}, PlayCase{20, 50, 50'000}),
     [](const auto& info) {
-        return "Counter" + testing::numberName(info.param.spread) + "Coins" +
-               testing::numberName(info.param.coins) + "Batch" + std::to_string(info.param.batch);
+        return "Counter" + support::numberName(info.param.spread) + "Coins" +
+               support::numberName(info.param.coins) + "Batch" + std::to_string(info.param.batch);
     });
 
 // The loss scan's table says what the game's spin function says: from each

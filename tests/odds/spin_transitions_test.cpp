@@ -1,7 +1,7 @@
 #include "game/pay_table.h"
 #include "game/spin_outcome.h"
 #include "support/case_name.h"
-#include "tools/odds/spin_transitions.h"
+#include "tools/odds/model/exact/spin_transitions.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -64,7 +64,7 @@ TEST_P(EveryCounter, ProbabilitiesSumToOne) {
 INSTANTIATE_TEST_SUITE_P(Counters, EveryCounter,
                          ::testing::Values(1, 2, 3, 20, 112, 113, 114, 223, 778, 779, 800),
                          [](const auto& info) {
-                             return "Counter" + testing::numberName(info.param);
+                             return "Counter" + support::numberName(info.param);
                          });
 
 TEST(WinProbability, IsCertainAtOneAndTwoAndOneInTMinusOneUpTo112) {

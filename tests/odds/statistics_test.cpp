@@ -1,9 +1,10 @@
 #include "support/case_name.h"
-#include "tools/odds/first_win.h"
-#include "tools/odds/statistics.h"
+#include "tools/odds/model/exact/first_win.h"
+#include "tools/odds/model/statistics.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 
 namespace vokarin::odds {
@@ -69,6 +70,48 @@ INSTANTIATE_TEST_SUITE_P(Tables, StudentT975,
                                            Tabulated{60, 2.000}, Tabulated{120, 1.980},
                                            Tabulated{239, 1.970}),
                          [](const auto& info) { return nameOf("Degrees", info.param.argument); });
+
+// Student's t distribution function at x > 0 with `degrees` degrees of
+// freedom, by Simpson's rule over its density from 0: worked out here
+// independently of the tool's table and expansion.
+double studentTCdf(double x, double degrees) {
+    const double logNorm = std::lgamma((degrees + 1) / 2) - std::lgamma(degrees / 2) -
+                           0.5 * std::log(degrees * std::numbers::pi);
+    auto density = [&](double t) {
+        return std::exp(logNorm - (degrees + 1) / 2 * std::log1p(t * t / degrees));
+    };
+    constexpr int intervals = 4000;
+    const double h = x / intervals;
+    double sum = density(0) + density(x);
+    for (int i = 1; i < intervals; ++i) {
+        sum += (i % 2 == 1 ? 4 : 2) * density(i * h);
+    }
+    return 0.5 + sum * h / 3;
+}
+
+// The two-sided 95% point, by bisection on the integrated density.
+double integratedT975(double degrees) {
+    double lo = 1.9;
+    double hi = 13;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (studentTCdf(mid, degrees) < 0.975 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Every tabulated degree (1..30, written to four decimals) and the expansion
+// beyond it, against the integrated density.
+TEST(StudentT975, AgreesWithTheIntegratedDensityAtEveryTabulatedDegree) {
+    for (std::uint64_t degrees = 1; degrees <= 30; ++degrees) {
+        EXPECT_NEAR(studentT975(degrees), integratedT975(static_cast<double>(degrees)), 5.1e-5)
+            << degrees << " degrees";
+    }
+    for (std::uint64_t degrees : {31, 35, 40, 60, 120, 239, 1000}) {
+        EXPECT_NEAR(studentT975(degrees), integratedT975(static_cast<double>(degrees)), 1e-4)
+            << degrees << " degrees";
+    }
+}
 
 TEST(ReplicateMean, GivesTheStudentInterval) {
     // Mean 2; squared deviations 1 + 0 + 0 + 1 over n - 1 = 3 give the sample

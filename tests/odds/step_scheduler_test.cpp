@@ -1,4 +1,4 @@
-#include "tools/odds/step_scheduler.h"
+#include "tools/odds/model/exact/step_scheduler.h"
 
 #include <algorithm>
 #include <atomic>

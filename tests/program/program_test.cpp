@@ -27,10 +27,10 @@ namespace vokarin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CounterDirs;
-using testing::Snapshot;
-using testing::TempDir;
-using testing::toText;
+using support::CounterDirs;
+using support::Snapshot;
+using support::TempDir;
+using support::toText;
 
 // How a run of the program went: how it ended and the driver's transcript.
 struct ProgramRun {
@@ -79,7 +79,7 @@ ProgramRun runProgram(
     }
     ::close(channel[1]);
     ProgramRun run;
-    run.transcript = testing::readToEnd(channel[0]);
+    run.transcript = support::readToEnd(channel[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -181,7 +181,7 @@ std::string stateOf(const CounterDirs& dirs) {
     std::string text;
     for (const auto& entry : fs::recursive_directory_iterator(dirs.base.path())) {
         const fs::path relative = entry.path().lexically_relative(dirs.base.path());
-        if (testing::isProbe(entry.path())) {
+        if (support::isProbe(entry.path())) {
             continue;
         }
         struct stat status {};
@@ -190,7 +190,7 @@ std::string stateOf(const CounterDirs& dirs) {
                 (S_ISREG(status.st_mode) && status.st_size > (1 << 20)
                      ? "large file " + std::to_string(status.st_size) + " bytes, inode " +
                            std::to_string(status.st_ino)
-                     : testing::describeEntry(entry.path())) +
+                     : support::describeEntry(entry.path())) +
                 "\n";
     }
     return text;
@@ -410,7 +410,7 @@ PlainRun runWithoutDisplay(const char* argument, const char* output = nullptr) {
     }
     ::close(channel[1]);
     PlainRun run;
-    run.output = testing::readToEnd(channel[0]);
+    run.output = support::readToEnd(channel[0]);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

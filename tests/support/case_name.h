@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // Parts of the names a parameterised case is listed by. CTest runs a failing
 // case again by that name, so it must be the same in every build and made of
@@ -69,4 +69,4 @@ inline std::string numberName(std::int64_t n) {
     return n < 0 ? "Minus" + std::to_string(-static_cast<std::uint64_t>(n)) : std::to_string(n);
 }
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // The unprivileged user and group that permission faults are produced as
 // when the tests run as root (as they do in CI), since root ignores
@@ -182,4 +182,4 @@ inline std::string asNobody(const std::filesystem::path& dir,
     });
 }
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

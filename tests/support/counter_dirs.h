@@ -16,7 +16,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // The opening as the player meets it: its message ("opened" when none), what
 // the takings text and the odds counter hold, and whether the stake was
@@ -139,4 +139,4 @@ struct CounterDirs {
 // What opening() gives for the usual files: takings 42, odds counter 87.
 inline const std::string loaded = "opened | takings '42' | odds 87 | stake asked";
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

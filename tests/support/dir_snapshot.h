@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // Everything under a directory that a save could change or leave behind:
 // for each entry (by path relative to the root) its kind, permission bits,
@@ -70,4 +70,4 @@ inline std::string toText(const Snapshot& entries) {
     return text;
 }
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

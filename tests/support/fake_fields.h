@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // The window's fields as plain strings, starting from the designed texts.
 struct FakeFields final : MachineFields {
@@ -27,4 +27,4 @@ struct FakeFields final : MachineFields {
     void disableSpin() override { spinEnabled = false; }
 };
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // A disk with no room left, made for real in a (child) process of its own:
 // a small tmpfs mounted over a directory in a mount namespace of the
@@ -85,4 +85,4 @@ private:
     bool mounted_ = false;
 };
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

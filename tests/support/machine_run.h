@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // A machine and its fields for one game: the opening of play and Exit run on
 // them, each giving its message. What a step wrote before it failed stays in
@@ -45,4 +45,4 @@ struct MachineRun {
     }
 };
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

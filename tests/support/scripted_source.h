@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // A generator that hands out exactly the outputs a test scripted, and fails
 // loudly when a spin takes more than were scripted.
@@ -45,4 +45,4 @@ constexpr std::uint32_t faceDraw(std::int32_t d) {
     return outputDrawing(static_cast<std::uint32_t>(d), 10);
 }
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

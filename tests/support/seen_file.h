@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // What an opening now would see under the name.
 inline file_access::FileIdentity seenNow(const std::filesystem::path& path) {
@@ -32,4 +32,4 @@ inline void writeAfterOpening(const std::filesystem::path& path, std::string_vie
     writeCounterFile(path, text, seen);
 }
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

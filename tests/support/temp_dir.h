@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // A fresh directory under the system's temporary folder, removed with
 // everything in it when the test ends.
@@ -68,4 +68,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

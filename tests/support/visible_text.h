@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // Whether UTF-8 text holds no control character: no C0 byte, no DEL, and no
 // C1 control (U+0080..U+009F, encoded as C2 80..C2 9F).
@@ -22,4 +22,4 @@ inline bool holdsNoControlCharacter(std::string_view text) {
     return true;
 }
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

@@ -15,7 +15,7 @@
 namespace vokarin {
 namespace {
 
-using testing::TempDir;
+using support::TempDir;
 
 // What the name stands for as the opening reads it.
 file_access::FileIdentity openedAs(const std::filesystem::path& path) {

@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 const QString packagingDir = QStringLiteral(VOKARIN_PACKAGING_DIR);
@@ -106,4 +106,4 @@ TEST(ApplicationIcon, ThemeIconIsTakenWhereInstalled) {
 }
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

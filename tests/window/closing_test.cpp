@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <filesystem>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 using ClosingTest = WindowTest;
@@ -142,4 +142,4 @@ TEST_F(ClosingTest, ExitEndsTheEventLoop) {
 }
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <new>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 using window::errorBoxText;
@@ -129,4 +129,4 @@ TEST(ErrorBox, AHandlerThatSucceedsShowsNothing) {
 }
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

@@ -9,7 +9,7 @@
 
 #include <QGuiApplication>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 using namespace window;
@@ -83,4 +83,4 @@ TEST_F(FixedFrameTest, WindowsOfFixedSizeOfferNoMaximiseAndTheStakeDialogShowsIt
 }
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

@@ -6,7 +6,7 @@
 #include <map>
 #include <ostream>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 using window::pickInstalledFamily;
@@ -88,4 +88,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QTextEdit>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 using KeyboardAccessTest = WindowTest;
@@ -260,4 +260,4 @@ TEST_F(KeyboardAccessTest, ScreenReadersHearWhatEachControlIsAndItsValue) {
 }
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

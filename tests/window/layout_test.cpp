@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 using LayoutTest = WindowTest;
@@ -467,4 +467,4 @@ TEST_F(LayoutTest, SpinHasTheFocusAndTabSkipsHiddenBoxesAndThePanel) {
 }
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

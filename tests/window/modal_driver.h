@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <utility>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // Acts on the modal windows the code under test opens, one scripted step per
 // window in the order they appear, from a timer that runs inside their own
@@ -146,4 +146,4 @@ inline ModalDriver::Step acceptStake() {
     };
 }
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 using OpeningTest = WindowTest;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StakeCase{"0", "0"}, StakeCase{"2", "0"}, StakeCase{"-13", "-3"},
                       StakeCase{"$FF", "50"}, StakeCase{"  7", "1"},
                       StakeCase{"-2147483648", "-429496730"}),
-    [](const auto& info) { return "Typed" + testing::spelledName(info.param.typed); });
+    [](const auto& info) { return "Typed" + support::spelledName(info.param.typed); });
 
 TEST_F(OpeningTest, TypingStopsAt255Characters) {
     int length = 0;
@@ -207,4 +207,4 @@ TEST_F(OpeningTest, CounterFilesAreReadFromTheWorkingDirectory) {
 }
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 using window::keptInside;
@@ -125,4 +125,4 @@ TEST_F(ScreenPlacementTest, WholeFrameIsOnTheScreenAtTheDesignedPlaceOrFlushWith
 }
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

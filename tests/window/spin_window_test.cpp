@@ -3,7 +3,7 @@
 #include "game/pay_table.h"
 #include "window_fixture.h"
 
-namespace vokarin::testing {
+namespace vokarin::support {
 namespace {
 
 using SpinWindowTest = WindowTest;
@@ -111,4 +111,4 @@ TEST_F(SpinWindowTest, SpaceOnTheFocusedSpinButtonPlays) {
 }
 
 } // namespace
-} // namespace vokarin::testing
+} // namespace vokarin::support

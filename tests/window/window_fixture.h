@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-namespace vokarin::testing {
+namespace vokarin::support {
 
 // A window opened on counter files in a fresh directory, with a scripted
 // generator, a driver for the dialogs of its opening and a clock for its
@@ -78,4 +78,4 @@ protected:
     void clickExit() const { QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton); }
 };
 
-} // namespace vokarin::testing
+} // namespace vokarin::support

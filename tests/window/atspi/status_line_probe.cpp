@@ -24,7 +24,7 @@ bool writeFile(const QString& path, const char* text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    using namespace vokarin::testing;
+    using namespace vokarin::support;
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: status_line_probe DIRECTORY\n");

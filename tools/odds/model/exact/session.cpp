@@ -1,0 +1,64 @@
+#include "tools/odds/model/exact/session.h"
+
+#include "tools/odds/model/exact/session_step.h"
+#include "tools/odds/model/exact/step_scheduler.h"
+#include "tools/odds/model/statistics.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace vokarin::odds {
+
+std::int64_t SessionOutcome::lengthQuantile(double q) const {
+    // -1: the quantile lies beyond the spins that were followed.
+    const std::size_t n = firstIndexReaching(lengthProbability, q);
+    return n < lengthProbability.size() ? static_cast<std::int64_t>(n + 1) : -1;
+}
+
+SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit,
+                              double openLimit, unsigned threads) {
+    if (coins < 1 || coins > maxSessionCoins) {
+        throw std::invalid_argument("an exact session starts with 1.." +
+                                    std::to_string(maxSessionCoins) + " coins");
+    }
+    if (spread < 1 || spread > maxSessionSpread) {
+        throw std::invalid_argument("an exact session starts at a counter of 1.." +
+                                    std::to_string(maxSessionSpread));
+    }
+    if (spinLimit == 0 || spinLimit > sessionSpinLimit) {
+        throw std::invalid_argument("a session is followed for 1.." +
+                                    std::to_string(sessionSpinLimit) + " spins");
+    }
+
+    if (threads == 0 || threads > maxSessionThreads) {
+        throw std::invalid_argument("an exact session runs on 1.." +
+                                    std::to_string(maxSessionThreads) + " threads");
+    }
+
+    // A step is a spin: its coin rows are the items, and booking it sets up
+    // the next. The chain starts with its first spin set up.
+    SessionChain chain(coins, spread, spinLimit, openLimit);
+    bool first = true;
+    runSteps(
+        threads,
+        [&chain, &first] {
+            if (!first) {
+                chain.finishSpin();
+            }
+            first = false;
+            const CoinRows rows = chain.pendingRows();
+            return StepItems{rows.first, rows.count};
+        },
+        [&chain](std::int32_t r) { chain.moveRow(r); });
+    SessionOutcome out = std::move(chain).outcome();
+
+    const SpinCountMoments moments = spinCountMoments(out.lengthProbability);
+    out.meanSpins = moments.mean;
+    out.spinsStandardDeviation = moments.standardDeviation;
+    // The coins end at 0: what was paid is what was played less the stake.
+    out.meanCoinsWon = moments.mean - coins * (1.0 - out.unfinished - out.neglected);
+    return out;
+}
+
+} // namespace vokarin::odds

@@ -1,0 +1,320 @@
+#include "tools/odds/model/exact/session_step.h"
+
+#include "game/pay_table.h"
+#include "game/spin_outcome.h"
+#include "tools/odds/model/exact/long_run.h"
+#include "tools/odds/model/exact/spin_transitions.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace vokarin::odds {
+namespace {
+
+// Counters far enough above the start that the chain (see long_run) almost
+// never gets there, and coins far above the start likewise.
+constexpr std::int32_t spreadHeadroom = 512;
+constexpr std::int32_t coinHeadroom = 4000;
+// Coin rows holding less probability than this are dropped (and counted).
+constexpr double smallestRow = 1e-16;
+constexpr double smallestCell = 1e-20;
+
+// to[s + step] += from[s] * weights[s] for s = lo..hi; `to` is a row of
+// another grid than `from`, so the loop vectorises without overlap checks.
+void addShifted(double* __restrict to, const double* __restrict from,
+                const double* __restrict weights, std::int32_t lo, std::int32_t hi,
+                std::int32_t step) {
+    for (std::int32_t s = lo; s <= hi; ++s) {
+        to[s + step] += from[s] * weights[s];
+    }
+}
+
+} // namespace
+
+std::vector<SessionChain::Move> SessionChain::buildMoves(std::int32_t spreads) {
+    std::vector<SessionChain::Move> moves(payTable.size() + 1);
+    for (SessionChain::Move& move : moves) {
+        move.probability.assign(static_cast<std::size_t>(spreads), 0.0);
+    }
+    std::vector<bool> seen(moves.size(), false);
+    std::vector<Transition> transitions;
+    for (std::int32_t s = 1; s < spreads; ++s) {
+        spinTransitions(s, transitions);
+        for (const Transition& t : transitions) {
+            const std::size_t index = static_cast<std::size_t>(t.row) + 1;
+            SessionChain::Move& move = moves[index];
+            const PayRow* win =
+                t.row == losingRow ? nullptr : &payTable[static_cast<std::size_t>(t.row)];
+            const bool resets = win != nullptr && win->resetsSpread;
+            if (!seen[index]) {
+                seen[index] = true;
+                move.coinChange = settleCoins(0, win);
+                move.resets = resets;
+                move.spreadTarget = t.spreadAfter;
+                move.spreadStep = t.spreadAfter - s;
+            }
+            const bool fits =
+                resets ? t.spreadAfter == move.spreadTarget : t.spreadAfter - s == move.spreadStep;
+            if (!fits) {
+                throw std::logic_error("a pay row moves the counter differently at " +
+                                       std::to_string(s));
+            }
+            move.probability[static_cast<std::size_t>(s)] += t.probability;
+        }
+    }
+    return moves;
+}
+
+SessionChain::Grid::Grid(std::int32_t coinRows, std::int32_t spreads)
+    : spreads_(spreads),
+      cells_(static_cast<std::size_t>(coinRows) * static_cast<std::size_t>(spreads), 0.0),
+      low_(static_cast<std::size_t>(coinRows), spreads),
+      high_(static_cast<std::size_t>(coinRows), -1) {
+}
+
+void SessionChain::Grid::widen(std::int32_t coins, std::int32_t low, std::int32_t high) {
+    const auto c = static_cast<std::size_t>(coins);
+    low_[c] = std::min(low_[c], low);
+    high_[c] = std::max(high_[c], high);
+}
+
+void SessionChain::Grid::clearRow(std::int32_t coins) {
+    double* cells = row(coins);
+    for (std::int32_t s = low(coins); s <= high(coins); ++s) {
+        cells[s] = 0.0;
+    }
+    low_[static_cast<std::size_t>(coins)] = spreads_;
+    high_[static_cast<std::size_t>(coins)] = -1;
+}
+
+SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit,
+                           double openLimit)
+    : spinLimit_(spinLimit), openLimit_(openLimit),
+      spreads_(std::max(spread, settledChainBound) + spreadHeadroom),
+      coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)),
+      noWeights_(static_cast<std::size_t>(spreads_), 0.0), grids_{Grid(coinRows_, spreads_),
+                                                                  Grid(coinRows_, spreads_)},
+      plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
+             std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))} {
+    // Each cell adds its terms by the move that adds the most coins first
+    // (ties in the table's order), that is by the coin row they come from,
+    // lowest first.
+    for (std::size_t m = 0; m < moves_.size(); ++m) {
+        pullOrder_.push_back(m);
+    }
+    std::stable_sort(pullOrder_.begin(), pullOrder_.end(), [this](std::size_t a, std::size_t b) {
+        return moves_[a].coinChange > moves_[b].coinChange;
+    });
+    resetMove_ = moves_.size();
+    for (std::size_t m : pullOrder_) {
+        if (moves_[m].resets) {
+            resetMove_ = m;
+            break;
+        }
+    }
+    now().row(coins)[spread] = 1.0;
+    now().widen(coins, spread, spread);
+    lowCoins_ = coins;
+    highCoins_ = coins;
+    plan(now(), coins, plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
+    startSpin();
+    if (!finished_ && phaseRows_ == 0) {
+        finishSpin();
+    }
+}
+
+// Row r of the next grid: cleared of what it held two spins ago, then, if
+// the spin moves anything into it, filled and planned.
+void SessionChain::moveRow(std::int32_t r) {
+    Grid& into = next();
+    into.clearRow(r);
+    if (r >= targetLow_ && r <= targetHigh_) {
+        pull(r, into);
+        plan(into, r, plans_[static_cast<std::size_t>(1 - current_)][static_cast<std::size_t>(r)]);
+    }
+}
+
+void SessionChain::finishSpin() {
+    do {
+        current_ = 1 - current_;
+        lowCoins_ = targetLow_;
+        highCoins_ = targetHigh_;
+        startSpin();
+    } while (!finished_ && phaseRows_ == 0);
+}
+
+SessionOutcome SessionChain::outcome() && {
+    out_.unfinished = std::max(0.0, open_ - out_.neglected);
+    return std::move(out_);
+}
+
+// Everything the current grid's rows move into coin row r of `into`.
+void SessionChain::pull(std::int32_t r, Grid& into) {
+    double* cells = into.row(r);
+    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
+    for (std::size_t m : pullOrder_) {
+        const Move& move = moves_[m];
+        const std::int32_t c = r - move.coinChange;
+        if (c < lowCoins_ || c > highCoins_ || !plans[static_cast<std::size_t>(c)].active) {
+            continue;
+        }
+        const RowPlan& source = plans[static_cast<std::size_t>(c)];
+        const double* from = now().row(c);
+        const double* p = move.probability.data();
+        const std::int32_t lo = source.low;
+        const std::int32_t hi = source.high;
+        if (move.resets) {
+            double sum = 0;
+            if (m == resetMove_) {
+                sum = source.resetSum;
+            } else {
+                for (std::int32_t s = lo; s <= hi; ++s) {
+                    sum += from[s] * p[s];
+                }
+            }
+            cells[move.spreadTarget] += sum;
+            into.widen(r, move.spreadTarget, move.spreadTarget);
+        } else {
+            // A loss from 1 cannot happen (its probability is 0), so no
+            // counter falls below 1; counters pushed past the grid's top are
+            // dropped (plan counts them).
+            const std::int32_t step = move.spreadStep;
+            const std::int32_t bottom = std::max(lo, 1 - step);
+            const std::int32_t top = std::min(hi, spreads_ - 1 - step);
+            addShifted(cells, from, p, bottom, top, step);
+            if (bottom <= top) {
+                into.widen(r, bottom + step, top + step);
+            }
+        }
+    }
+}
+
+// Trims the row's ends where next to nothing is left, drops it if it holds
+// too little, and lists what the spin will drop from it: probability
+// carried past the grid's top coin row or top counter.
+void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
+    p.active = false;
+    p.dropped.clear();
+    p.ended = 0;
+    std::int32_t lo = grid.low(c);
+    std::int32_t hi = grid.high(c);
+    if (lo > hi) {
+        return;
+    }
+    double* cells = grid.row(c);
+    while (lo <= hi && cells[lo] < smallestCell) {
+        p.dropped.push_back(cells[lo]);
+        cells[lo++] = 0.0;
+    }
+    while (hi >= lo && cells[hi] < smallestCell) {
+        p.dropped.push_back(cells[hi]);
+        cells[hi--] = 0.0;
+    }
+    // The row's mass and what the resetting move takes from it, each as
+    // four interleaved partial sums added up at the end: one fixed order,
+    // whichever thread plans the row, and eight chains of additions that
+    // overlap in time instead of two.
+    const double* resetWeights =
+        resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
+    std::array<double, 4> mass{};
+    std::array<double, 4> reset{};
+    std::int32_t s = lo;
+    for (; s + 3 <= hi; s += 4) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double cell = cells[s + static_cast<std::int32_t>(k)];
+            mass[k] += cell;
+            reset[k] += cell * resetWeights[s + static_cast<std::int32_t>(k)];
+        }
+    }
+    for (std::size_t k = 0; s <= hi; ++s, ++k) {
+        mass[k] += cells[s];
+        reset[k] += cells[s] * resetWeights[s];
+    }
+    const double rowMass = (mass[0] + mass[1]) + (mass[2] + mass[3]);
+    const double resetSum = (reset[0] + reset[1]) + (reset[2] + reset[3]);
+    if (rowMass < smallestRow) {
+        p.dropped.push_back(rowMass);
+        return;
+    }
+    p.active = true;
+    p.resetSum = resetSum;
+    p.low = lo;
+    p.high = hi;
+    p.targetLow = coinRows_;
+    p.targetHigh = 0;
+    for (const Move& move : moves_) {
+        const double* pr = move.probability.data();
+        const std::int32_t to = c + move.coinChange;
+        if (to == 0) {
+            for (std::int32_t s = lo; s <= hi; ++s) {
+                p.ended += cells[s] * pr[s];
+            }
+            continue;
+        }
+        if (to >= coinRows_) {
+            for (std::int32_t s = lo; s <= hi; ++s) {
+                p.dropped.push_back(cells[s] * pr[s]);
+            }
+            continue;
+        }
+        if (!move.resets) {
+            const std::int32_t step = move.spreadStep;
+            const std::int32_t bottom = std::max(lo, 1 - step);
+            const std::int32_t top = std::min(hi, spreads_ - 1 - step);
+            for (std::int32_t s = std::max(bottom, top + 1); s <= hi; ++s) {
+                p.dropped.push_back(cells[s] * pr[s]);
+            }
+        }
+        p.targetLow = std::min(p.targetLow, to);
+        p.targetHigh = std::max(p.targetHigh, to);
+    }
+}
+
+// Books spin n on the current grid's plans (what it ends and drops, in row
+// order) and sets up the rows of the next grid; or finishes when the session
+// is followed far enough. The grid may also run empty once all that is left
+// has been dropped as negligible.
+void SessionChain::startSpin() {
+    if (n_ > spinLimit_ || open_ < openLimit_ || lowCoins_ > highCoins_) {
+        finished_ = true;
+        phaseLow_ = 0;
+        phaseRows_ = 0;
+        return;
+    }
+    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
+    double ended = 0;
+    targetLow_ = coinRows_;
+    targetHigh_ = 0;
+    for (std::int32_t c = lowCoins_; c <= highCoins_; ++c) {
+        const RowPlan& p = plans[static_cast<std::size_t>(c)];
+        for (double d : p.dropped) {
+            out_.neglected += d;
+        }
+        if (p.active) {
+            ended += p.ended;
+            targetLow_ = std::min(targetLow_, p.targetLow);
+            targetHigh_ = std::max(targetHigh_, p.targetHigh);
+        }
+    }
+    out_.lengthProbability.push_back(ended);
+    open_ -= ended;
+    out_.spinsFollowed = n_;
+    ++n_;
+    // The next grid's rows: those the spin moves into, and those it held two
+    // spins ago, to be cleared.
+    std::int32_t low = targetLow_;
+    std::int32_t high = targetHigh_;
+    if (staleLow_ <= staleHigh_) {
+        low = std::min(low, staleLow_);
+        high = std::max(high, staleHigh_);
+    }
+    staleLow_ = lowCoins_;
+    staleHigh_ = highCoins_;
+    phaseLow_ = low;
+    phaseRows_ = std::max(0, high - low + 1);
+}
+
+} // namespace vokarin::odds

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "tools/odds/model/exact/session.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vokarin::odds {
+
+// The coin rows of a grid that a spin visits: first, first + 1, ...,
+// first + count - 1.
+struct CoinRows {
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+};
+
+// One session followed spin by spin as a Markov chain over (coins, counter):
+// a grid holds the probability of each pair, and a spin moves the current
+// grid into the next one, a coin row at a time. The rows of one spin depend
+// only on the current grid, so they may be moved in any order and on any
+// threads; every cell adds its terms in one fixed order, so the outcome does
+// not depend on how the rows were shared out.
+class SessionChain {
+public:
+    // Starts with all probability at (coins, spread): needs 1 <= coins <=
+    // maxSessionCoins and 1 <= spread <= maxSessionSpread (unchecked here).
+    // The first spin's rows are set up (pendingRows).
+    SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit,
+                 double openLimit);
+
+    // The rows of the next grid the coming spin visits; none once the session
+    // is followed far enough (spinLimit spins, or less than openLimit still
+    // playing, or nothing left on the grid).
+    CoinRows pendingRows() const { return {phaseLow_, phaseRows_}; }
+
+    // Fills row r of the next grid, one of pendingRows(). Rows may be moved
+    // concurrently as long as no two calls have the same r and finishSpin is
+    // not running.
+    void moveRow(std::int32_t r);
+
+    // Once every pending row has been moved: makes the next grid the current
+    // one and books the spin, skipping spins that visit no rows; then
+    // pendingRows() gives the coming spin's rows.
+    void finishSpin();
+
+    // What the session came to; the chain is spent.
+    SessionOutcome outcome() &&;
+
+private:
+    // What a spin does from each counter, one entry per pay row: each pay
+    // row moves the counter by the same step whatever the face and offset
+    // that hit it (or resets it), so a whole row of the grid moves as one
+    // shifted copy.
+    struct Move {
+        std::int32_t coinChange = 0;
+        bool resets = false;
+        std::int32_t spreadTarget = 0;   // where a reset leaves the counter
+        std::int32_t spreadStep = 0;     // otherwise: counter after minus before
+        std::vector<double> probability; // by counter before the spin
+    };
+
+    // The probability of each (coins, counter) pair; each coin row keeps the
+    // range of counters that may hold any.
+    class Grid {
+    public:
+        Grid(std::int32_t coinRows, std::int32_t spreads);
+        double* row(std::int32_t coins) {
+            return cells_.data() +
+                   static_cast<std::size_t>(coins) * static_cast<std::size_t>(spreads_);
+        }
+        void widen(std::int32_t coins, std::int32_t low, std::int32_t high);
+        std::int32_t low(std::int32_t coins) const { return low_[static_cast<std::size_t>(coins)]; }
+        std::int32_t high(std::int32_t coins) const {
+            return high_[static_cast<std::size_t>(coins)];
+        }
+        void clearRow(std::int32_t coins);
+
+    private:
+        std::int32_t spreads_;
+        std::vector<double> cells_;
+        std::vector<std::int32_t> low_;
+        std::vector<std::int32_t> high_;
+    };
+
+    // What a coin row of the grid does on the coming spin, as far as the row
+    // alone decides it; worked out when the row is filled, so that the spin
+    // itself only moves probability.
+    struct RowPlan {
+        bool active = false;          // the row moves on; otherwise it is dropped
+        std::int32_t low = 0;         // the counters that hold any, once the ends
+        std::int32_t high = -1;       // of next to nothing are trimmed
+        std::vector<double> dropped;  // what the spin drops from the row, in order
+        double ended = 0;             // what the spin ends: losses from one coin
+        double resetSum = 0;          // what the resetting move takes from the row
+        std::int32_t targetLow = 0;   // the coin rows the row moves into
+        std::int32_t targetHigh = -1; // (within the grid)
+    };
+
+    static std::vector<Move> buildMoves(std::int32_t spreads);
+    void pull(std::int32_t r, Grid& into);
+    void plan(Grid& grid, std::int32_t c, RowPlan& p) const;
+    void startSpin();
+    Grid& now() { return grids_[static_cast<std::size_t>(current_)]; }
+    Grid& next() { return grids_[static_cast<std::size_t>(1 - current_)]; }
+
+    std::uint64_t spinLimit_;
+    double openLimit_;
+    std::int32_t spreads_;
+    std::int32_t coinRows_;
+    std::vector<Move> moves_;       // the losing spin first, then the pay rows
+    std::vector<double> noWeights_; // zeros, when no move resets
+    std::vector<std::size_t> pullOrder_;
+    std::size_t resetMove_ = 0; // the first resetting move (past the end: none)
+    std::array<Grid, 2> grids_;
+    std::array<std::vector<RowPlan>, 2> plans_;
+    int current_ = 0;
+    bool finished_ = false;
+
+    SessionOutcome out_;
+    double open_ = 1.0;
+    std::uint64_t n_ = 1;
+    std::int32_t lowCoins_ = 0, highCoins_ = -1;   // rows of the current grid
+    std::int32_t targetLow_ = 0, targetHigh_ = -1; // rows the spin moves into
+    std::int32_t staleLow_ = 0, staleHigh_ = -1;   // rows the next grid still holds
+    std::int32_t phaseLow_ = 0, phaseRows_ = 0;    // rows of the next grid to visit
+};
+
+} // namespace vokarin::odds
