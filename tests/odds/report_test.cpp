@@ -43,7 +43,7 @@ json jsonOf(const std::string& arguments) {
 // longer one), whatever words are around it.
 bool showsNumber(const std::string& text, const std::string& number) {
     auto partOfNumber = [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+        return (std::isdigit(static_cast<unsigned char>(c)) != 0) || c == '.';
     };
     for (std::size_t at = text.find(number); at != std::string::npos;
          at = text.find(number, at + 1)) {
@@ -51,8 +51,8 @@ bool showsNumber(const std::string& text, const std::string& number) {
         const bool before = at > 0 && partOfNumber(text[at - 1]);
         const bool after =
             end < text.size() && partOfNumber(text[end]) &&
-            !(text[end] == '.' &&
-              (end + 1 == text.size() || !std::isdigit(static_cast<unsigned char>(text[end + 1]))));
+            !(text[end] == '.' && (end + 1 == text.size() ||
+                                   (std::isdigit(static_cast<unsigned char>(text[end + 1])) == 0)));
         if (!before && !after) {
             return true;
         }

@@ -53,6 +53,7 @@ std::vector<Move> movesFrom(std::int32_t spread) {
     return moves;
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): the chain written out plainly.
 BruteForce followByBruteForce(std::int32_t coins, std::int32_t spread, std::int32_t spins,
                               std::int32_t coinRows, std::int32_t spreads) {
     std::vector<std::vector<Move>> moves(static_cast<std::size_t>(spreads));
@@ -124,12 +125,12 @@ TEST_P(SessionAgainstBruteForce, AgreesOnEverySpinOnAnyNumberOfThreads) {
     const BruteForce expected =
         followByBruteForce(start.coins, start.spread, start.spins, coinRows, spreads);
     ASSERT_LT(expected.lost, 1e-14) << "the brute force's rectangle is too small";
-    for (unsigned threads : {1u, 3u, 16u}) {
+    for (unsigned threads : {1U, 3U, 16U}) {
         SCOPED_TRACE(threads);
         const SessionOutcome session =
             analyseSession(start.coins, start.spread, static_cast<std::uint64_t>(start.spins),
                            sessionOpenLimit, threads);
-        ASSERT_GE(session.lengthProbability.size(), 1u);
+        ASSERT_GE(session.lengthProbability.size(), 1U);
         ASSERT_LE(session.lengthProbability.size(), expected.lengthProbability.size());
         EXPECT_EQ(session.spinsFollowed, session.lengthProbability.size());
         for (std::size_t n = 0; n < session.lengthProbability.size(); ++n) {

@@ -20,7 +20,7 @@ void playOneByOne(Mt19937Source& random, std::uint64_t count, PlayState& play, S
         const std::uint32_t faceOutput = random.next();
         const std::uint32_t offsetOutput = random.next();
         const SpinOutcome outcome = spinFromOutputs(play.spread, faceOutput, offsetOutput);
-        const std::uint32_t key = static_cast<std::uint32_t>(play.spread) - 1u;
+        const std::uint32_t key = static_cast<std::uint32_t>(play.spread) - 1U;
         ++tally.spreadSeen[std::min<std::uint32_t>(key, SpinTally::spreadCells - 1)];
         play.spread = outcome.spreadAfter;
         play.coins = wrappingSub(play.coins, 1);
@@ -66,9 +66,12 @@ class PlaySpins : public ::testing::TestWithParam<PlayCase> {};
 
 TEST_P(PlaySpins, BooksRunsExactlyAsSpinBySpin) {
     const PlayCase c = GetParam();
-    Mt19937Source a(42), b(42);
-    PlayState fast{c.spread, c.coins}, slow{c.spread, c.coins};
-    SpinTally fastTally, slowTally;
+    Mt19937Source a(42);
+    Mt19937Source b(42);
+    PlayState fast{c.spread, c.coins};
+    PlayState slow{c.spread, c.coins};
+    SpinTally fastTally;
+    SpinTally slowTally;
     for (int call = 0; call < 40; ++call) {
         playSpins(a, c.batch, fast, fastTally);
         playOneByOne(b, c.batch, slow, slowTally);
@@ -88,8 +91,10 @@ TEST_P(PlaySpins, FromBlocksCountsExactlyAsThePlainLoop) {
         SCOPED_TRACE(static_cast<int>(kernel));
         Mt19937Block a(42, kernel);
         Mt19937Source b(42);
-        PlayState fast{c.spread, c.coins}, plain{c.spread, c.coins};
-        SpinTally fastTally, plainTally;
+        PlayState fast{c.spread, c.coins};
+        PlayState plain{c.spread, c.coins};
+        SpinTally fastTally;
+        SpinTally plainTally;
         for (int call = 0; call < 40; ++call) {
             playSpinBlocks(a, c.batch, fast, fastTally);
             playSpins(b, c.batch, plain, plainTally);
@@ -126,8 +131,8 @@ TEST(LossThresholds, AgreeWithTheSpinFunctionAtAndAroundEveryThreshold) {
     Mt19937Source random(3);
     for (std::int32_t t = 0; t < table.limit; ++t) {
         const std::uint32_t last = table.lastZeroOutput[static_cast<std::size_t>(t)];
-        std::vector<std::uint32_t> offsets = {0, last, 0xffffffffu};
-        if (last != 0xffffffffu) {
+        std::vector<std::uint32_t> offsets = {0, last, 0xffffffffU};
+        if (last != 0xffffffffU) {
             offsets.push_back(last + 1);
         }
         for (int i = 0; i < 20; ++i) {
@@ -136,7 +141,7 @@ TEST(LossThresholds, AgreeWithTheSpinFunctionAtAndAroundEveryThreshold) {
         for (std::uint32_t offset : offsets) {
             for (std::int32_t d = 0; d < 10; ++d) {
                 // A face output that draws d.
-                const std::uint32_t face =
+                const auto face =
                     static_cast<std::uint32_t>((static_cast<std::uint64_t>(d) << 32) / 10 + 1);
                 ASSERT_EQ(drawFrom(face, 10), d);
                 const SpinOutcome outcome = spinFromOutputs(t + 1, face, offset);

@@ -33,7 +33,7 @@ TEST_P(StepSchedulerThreads, DoEachItemOfEachStepOnceAndSeeTheStepBefore) {
     std::vector<std::int64_t> expected(cells, 0);
     int step = 0;
     StepItems current;
-    const std::int32_t threadCount = static_cast<std::int32_t>(threads);
+    const auto threadCount = static_cast<std::int32_t>(threads);
     runSteps(
         threads,
         [&] {
@@ -55,7 +55,7 @@ TEST_P(StepSchedulerThreads, DoEachItemOfEachStepOnceAndSeeTheStepBefore) {
     EXPECT_EQ(step, steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, StepSchedulerThreads, ::testing::Values(1u, 3u, 16u),
+INSTANTIATE_TEST_SUITE_P(Counts, StepSchedulerThreads, ::testing::Values(1U, 3U, 16U),
                          [](const ::testing::TestParamInfo<unsigned>& info) {
                              return std::to_string(info.param) + "Threads";
                          });
@@ -64,7 +64,7 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-enum class Thrower { HelperItem, CallerItem, NextStep };
+enum class Thrower { helperItem, callerItem, nextStep };
 
 struct FailureCase {
     const char* name;
@@ -91,7 +91,7 @@ TEST_P(StepSchedulerFailure, EndsTheRunWithTheExceptionAndLeavesNoThreadBehind) 
         if (thrown.load()) {
             ++stepsAfterThrow;
         }
-        if (c.thrower == Thrower::NextStep && steps == 3) {
+        if (c.thrower == Thrower::nextStep && steps == 3) {
             thrown = true;
             throw Failure("booking failed");
         }
@@ -101,8 +101,8 @@ TEST_P(StepSchedulerFailure, EndsTheRunWithTheExceptionAndLeavesNoThreadBehind) 
     };
     const auto doItem = [&](std::int32_t) {
         const bool onCaller = std::this_thread::get_id() == caller;
-        const bool throws = (c.thrower == Thrower::HelperItem && !onCaller) ||
-                            (c.thrower == Thrower::CallerItem && onCaller);
+        const bool throws = (c.thrower == Thrower::helperItem && !onCaller) ||
+                            (c.thrower == Thrower::callerItem && onCaller);
         if (throws && !thrown.exchange(true)) {
             throw Failure("item failed");
         }
@@ -111,7 +111,7 @@ TEST_P(StepSchedulerFailure, EndsTheRunWithTheExceptionAndLeavesNoThreadBehind) 
         runSteps(8, nextStep, doItem);
         ADD_FAILURE() << "no exception";
     } catch (const Failure& e) {
-        EXPECT_STREQ(e.what(), c.thrower == Thrower::NextStep ? "booking failed" : "item failed");
+        EXPECT_STREQ(e.what(), c.thrower == Thrower::nextStep ? "booking failed" : "item failed");
     }
     EXPECT_TRUE(thrown.load());
     EXPECT_EQ(stepsAfterThrow, 0);
@@ -119,9 +119,9 @@ TEST_P(StepSchedulerFailure, EndsTheRunWithTheExceptionAndLeavesNoThreadBehind) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Throwers, StepSchedulerFailure,
-                         ::testing::Values(FailureCase{"InAnItemOnAHelper", Thrower::HelperItem},
-                                           FailureCase{"InAnItemOnTheCaller", Thrower::CallerItem},
-                                           FailureCase{"InTheBooking", Thrower::NextStep}),
+                         ::testing::Values(FailureCase{"InAnItemOnAHelper", Thrower::helperItem},
+                                           FailureCase{"InAnItemOnTheCaller", Thrower::callerItem},
+                                           FailureCase{"InTheBooking", Thrower::nextStep}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                              return info.param.name;
                          });

@@ -17,7 +17,7 @@
 
 namespace {
 
-using vokarin::testing::TempDir;
+using vokarin::support::TempDir;
 
 // The first window of a fresh wine prefix waits for its font cache.
 constexpr auto patience = std::chrono::seconds(90);

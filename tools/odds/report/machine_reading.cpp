@@ -13,14 +13,14 @@ namespace {
 // The window's fields, which the opening writes and nothing shows.
 class UnshownFields final : public MachineFields {
 public:
-    std::string bankText() const override { return {}; }
-    std::string coinsText() const override { return {}; }
-    std::string spreadMirror() const override { return {}; }
-    void setDisplay(std::string_view) override {}
-    void setBankText(std::string_view) override {}
-    void setCoinsText(std::string_view) override {}
-    void setSpreadMirror(std::string_view) override {}
-    void setStatus(std::string_view) override {}
+    [[nodiscard]] std::string bankText() const override { return {}; }
+    [[nodiscard]] std::string coinsText() const override { return {}; }
+    [[nodiscard]] std::string spreadMirror() const override { return {}; }
+    void setDisplay(std::string_view /*text*/) override {}
+    void setBankText(std::string_view /*text*/) override {}
+    void setCoinsText(std::string_view /*text*/) override {}
+    void setSpreadMirror(std::string_view /*text*/) override {}
+    void setStatus(std::string_view /*text*/) override {}
     void disableSpin() override {}
 };
 

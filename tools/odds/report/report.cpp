@@ -13,7 +13,7 @@ namespace {
 // The threads of the exact session and the simulation: as asked, or every core.
 unsigned threadsFor(const Options& options) {
     return options.threads != 0 ? options.threads
-                                : std::max(1u, std::thread::hardware_concurrency());
+                                : std::max(1U, std::thread::hardware_concurrency());
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {

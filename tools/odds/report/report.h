@@ -59,8 +59,8 @@ template <class Inputs, class... Results> struct Part {
     std::variant<Skipped, Results...> result;
     double seconds = 0; // spent working it out
 
-    template <class R> const R* get() const { return std::get_if<R>(&result); }
-    const Skipped* skipped() const { return std::get_if<Skipped>(&result); }
+    template <class R> [[nodiscard]] const R* get() const { return std::get_if<R>(&result); }
+    [[nodiscard]] const Skipped* skipped() const { return std::get_if<Skipped>(&result); }
 };
 
 // The inputs of the exact session and of a machine's next game.
@@ -120,7 +120,7 @@ struct MachineReading {
     Part<SessionInputs, SessionOutcome> game;
 
     // Every spin then fails on the takings, as the game's would.
-    bool spinsFail() const { return failure == Failure::bankNotAnInteger; }
+    [[nodiscard]] bool spinsFail() const { return failure == Failure::bankNotAnInteger; }
 };
 
 // Everything one run of the tool found out.
@@ -142,7 +142,7 @@ struct Report {
     std::optional<MachineReading> machine;
 
     // The parts left out because an input lies outside their range.
-    std::vector<Skipped> outOfRange() const;
+    [[nodiscard]] std::vector<Skipped> outOfRange() const;
 };
 
 // Works out what the options ask for. `progress` is passed to the simulation.

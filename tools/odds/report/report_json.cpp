@@ -206,7 +206,7 @@ void writeJson(std::ostream& out, const Report& report) {
     j["session"] = sessionJson(report);
     json checks = json::array();
     const auto* drawn = report.checks.get<std::vector<DrawCheck>>();
-    for (const DrawCheck& c : drawn ? *drawn : std::vector<DrawCheck>{}) {
+    for (const DrawCheck& c : drawn != nullptr ? *drawn : std::vector<DrawCheck>{}) {
         checks.push_back({{"name", c.name()},
                           {"statisticName", c.statisticName()},
                           {"statistic", c.statistic},

@@ -118,7 +118,7 @@ private:
 
     void longRun() {
         const LongRun& run = report_.longRun;
-        const SimulationResult* sim = report_.simulation.get<SimulationResult>();
+        const auto* sim = report_.simulation.get<SimulationResult>();
         out_ << tr("Long run, exact: the odds counter as a Markov chain") << "\n";
         para(tr("  (a Markov chain: where the counter goes next depends only on where it "
                 "stands now)"));

@@ -32,9 +32,9 @@ struct LongRun {
     }
     // The lowest counter at or below which a share q of the long run's spins
     // begin (bound when the kept distribution never reaches q).
-    std::int32_t spreadQuantile(double q) const;
+    [[nodiscard]] std::int32_t spreadQuantile(double q) const;
     // The counter the long run's spins most often begin at (the lowest of equals).
-    std::int32_t spreadMode() const;
+    [[nodiscard]] std::int32_t spreadMode() const;
 };
 
 // The smallest bound that neglects less than 1e-13 of the long run (256

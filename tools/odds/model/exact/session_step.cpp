@@ -195,6 +195,7 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
 // Trims the row's ends where next to nothing is left, drops it if it holds
 // too little, and lists what the spin will drop from it: probability
 // carried past the grid's top coin row or top counter.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one pass over a row's cells.
 void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     p.active = false;
     p.dropped.clear();

@@ -32,7 +32,7 @@ public:
     // The rows of the next grid the coming spin visits; none once the session
     // is followed far enough (spinLimit spins, or less than openLimit still
     // playing, or nothing left on the grid).
-    CoinRows pendingRows() const { return {phaseLow_, phaseRows_}; }
+    [[nodiscard]] CoinRows pendingRows() const { return {phaseLow_, phaseRows_}; }
 
     // Fills row r of the next grid, one of pendingRows(). Rows may be moved
     // concurrently as long as no two calls have the same r and finishSpin is
@@ -70,8 +70,10 @@ private:
                    static_cast<std::size_t>(coins) * static_cast<std::size_t>(spreads_);
         }
         void widen(std::int32_t coins, std::int32_t low, std::int32_t high);
-        std::int32_t low(std::int32_t coins) const { return low_[static_cast<std::size_t>(coins)]; }
-        std::int32_t high(std::int32_t coins) const {
+        [[nodiscard]] std::int32_t low(std::int32_t coins) const {
+            return low_[static_cast<std::size_t>(coins)];
+        }
+        [[nodiscard]] std::int32_t high(std::int32_t coins) const {
             return high_[static_cast<std::size_t>(coins)];
         }
         void clearRow(std::int32_t coins);

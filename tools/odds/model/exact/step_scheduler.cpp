@@ -242,7 +242,7 @@ private:
 
     const std::function<StepItems()>& nextStep_;
     const std::function<void(std::int32_t)>& doItem_;
-    const unsigned threads_;
+    unsigned threads_; // set once, by the constructor
     std::array<Table, ring> tables_;
     alignas(64) std::atomic<std::uint64_t> generation_{0}; // the current step
     std::atomic<bool> finished_{false};
@@ -257,7 +257,7 @@ private:
 
 void runSteps(unsigned threads, const std::function<StepItems()>& nextStep,
               const std::function<void(std::int32_t)>& doItem) {
-    Crew crew(std::max(1u, threads), nextStep, doItem);
+    Crew crew(std::max(1U, threads), nextStep, doItem);
     crew.runAll();
 }
 

@@ -36,14 +36,14 @@ struct DrawCheck {
     double pValue = 0;
     bool passed = false;
 
-    Statistic statisticKind() const {
+    [[nodiscard]] Statistic statisticKind() const {
         return kind == Kind::faceDraw || kind == Kind::offsetDraw ? Statistic::chiSquare
                                                                   : Statistic::z;
     }
     // "chi-square" or "z".
-    std::string statisticName() const;
+    [[nodiscard]] std::string statisticName() const;
     // The check in English words, such as "offset draw over 19".
-    std::string name() const;
+    [[nodiscard]] std::string name() const;
 };
 
 // Draws `spins` spins' worth of outputs from `source` the way the game does
