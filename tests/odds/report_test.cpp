@@ -334,8 +334,13 @@ TEST(TextReport, EveryWholeNumberIsGroupedAlike) {
         const ToolRun run = runToolFlat(arguments);
         ASSERT_EQ(run.status, 0) << run.err;
         // A run of four or more digits that starts a number (not after a
-        // digit, a mark or a letter, as in "mt19937").
-        const std::string& out = run.out;
+        // digit, a mark or a letter, as in "mt19937"). The folder's name is
+        // the temporary folder's, whose random part may hold such a run.
+        std::string out = run.out;
+        const std::string path = folder.path().string();
+        for (std::size_t at = out.find(path); at != std::string::npos; at = out.find(path, at)) {
+            out.replace(at, path.size(), "FOLDER");
+        }
         for (std::size_t i = 0; i < out.size(); ++i) {
             const bool starts =
                 (std::isdigit(static_cast<unsigned char>(out[i])) != 0) &&
