@@ -1,5 +1,7 @@
 #pragma once
 
+#include "first_line.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -47,10 +49,6 @@ struct FileIdentity {
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
-
-// The longest first line the game takes in. A counter holds a few digits;
-// the bound keeps a huge or sparse file from costing more memory or time.
-inline constexpr std::size_t maxFirstLine = std::size_t{64} * 1024 * 1024;
 
 // The bytes before the first line feed of the regular file the name stands
 // for, or the whole file when it has none. Never waits on the file: anything

@@ -1,8 +1,10 @@
 #include "file_access_posix_in_place.h"
 
 #include "file_error.h"
+#include "first_line.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -11,16 +13,9 @@
 namespace vokarin::file_access::posix {
 
 void overwrite(const Descriptor& file, std::string_view bytes, off_t oldSize) {
-    const bool shrinks = static_cast<off_t>(bytes.size()) < oldSize;
-    // Only a shrinking file needs the line feed, and so a copy: the text and
-    // its line feed must go in one write.
-    std::string withLineFeed;
-    std::string_view text = bytes;
-    if (shrinks) {
-        withLineFeed.reserve(bytes.size() + 1);
-        withLineFeed.append(bytes).push_back('\n');
-        text = withLineFeed;
-    }
+    std::string storage;
+    const InPlaceWrite plan = planInPlaceWrite(bytes, static_cast<std::uint64_t>(oldSize), storage);
+    const std::string_view text = plan.first;
     rlimit sizeLimit{};
     if (::getrlimit(RLIMIT_FSIZE, &sizeLimit) == 0 && sizeLimit.rlim_cur != RLIM_INFINITY &&
         text.size() > sizeLimit.rlim_cur) {
@@ -39,7 +34,7 @@ void overwrite(const Descriptor& file, std::string_view bytes, off_t oldSize) {
         throw FileError(errno);
     }
     writeFully(file.get(), text);
-    if (shrinks && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) {
+    if (plan.cutTo && ::ftruncate(file.get(), static_cast<off_t>(*plan.cutTo)) != 0) {
         throw FileError(errno);
     }
     syncOrThrow(file.get());

@@ -11,9 +11,8 @@ namespace vokarin::file_access::posix {
 // open on, for where it cannot be replaced. The room for the new text is
 // claimed first, so a full disk or the process's file size limit refuses
 // the save before any old byte is touched. At every moment the first line
-// is the old text or the new: a file that shrinks first gets the new text
-// and a line feed in one write (only the first line is ever read), and only
-// then is cut to the new text's length. Throws FileError.
+// is the old text or the new, as planInPlaceWrite lays out the write and
+// the cut. Throws FileError.
 void overwrite(const Descriptor& file, std::string_view bytes, off_t oldSize);
 
 } // namespace vokarin::file_access::posix

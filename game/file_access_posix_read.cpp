@@ -8,48 +8,33 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 namespace vokarin::file_access {
 namespace {
 
 using posix::Descriptor;
 
-// Reads up to the first line feed straight into the line's own storage,
-// which grows with what is read, so memory and time stay a small multiple of
-// the first line (at most maxFirstLine) whatever follows it.
+// The first line through the descriptor, bounded by maxFirstLine.
 std::string readLine(const Descriptor& file) {
-    constexpr std::size_t chunk = std::size_t{64} * 1024;
-    std::string line;
-    for (;;) {
-        if (line.size() > maxFirstLine) {
-            throw FileError::byNumber(EFBIG);
-        }
-        const std::size_t held = line.size();
-        line.resize(held + chunk);
-        const ssize_t count = ::read(file.get(), line.data() + held, chunk);
-        if (count < 0) {
-            line.resize(held);
-            if (errno == EINTR) {
-                continue;
+    std::optional<std::string> line = readBoundedFirstLine([&file](char* into, std::size_t room) {
+        for (;;) {
+            const ssize_t count = ::read(file.get(), into, room);
+            if (count >= 0) {
+                return static_cast<std::size_t>(count);
             }
-            throw FileError(errno);
+            if (errno != EINTR) {
+                throw FileError(errno);
+            }
         }
-        line.resize(held + static_cast<std::size_t>(count));
-        const std::size_t lineFeed = line.find('\n', held);
-        if (lineFeed != std::string::npos) {
-            line.resize(lineFeed);
-            break;
-        }
-        if (count == 0) {
-            break;
-        }
-    }
-    if (line.size() > maxFirstLine) {
+    });
+    if (!line) {
         throw FileError::byNumber(EFBIG);
     }
-    return line;
+    return std::move(*line);
 }
 
 std::string readRegularFile(const std::filesystem::path& path, FileIdentity& seen) {

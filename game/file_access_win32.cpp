@@ -4,10 +4,12 @@
 // (GetLastError), which file_error_win32.cpp turns into the player's message.
 #include "file_access.h"
 #include "file_error.h"
+#include "first_line.h"
 
 #include <chrono>
 #include <functional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -225,18 +227,12 @@ bool replace(const std::filesystem::path& target, std::string_view bytes, bool t
 // Overwrites a file of `oldSize` bytes through its handle, for where it
 // cannot be replaced. The room for the new text is claimed first where the
 // filesystem allows, so a full disk refuses the save before any old byte is
-// touched. At every moment the first line is the old text or the new: a
-// file that shrinks first gets the new text and a line feed in one write
-// (only the first line is ever read), and only then is cut to length.
+// touched. At every moment the first line is the old text or the new, as
+// planInPlaceWrite lays out the write and the cut.
 void overwrite(const Handle& file, std::string_view bytes, ULONGLONG oldSize) {
-    const bool shrinks = bytes.size() < oldSize;
-    std::string withLineFeed;
-    std::string_view text = bytes;
-    if (shrinks) {
-        withLineFeed.reserve(bytes.size() + 1);
-        withLineFeed.append(bytes).push_back('\n');
-        text = withLineFeed;
-    }
+    std::string storage;
+    const InPlaceWrite plan = planInPlaceWrite(bytes, oldSize, storage);
+    const std::string_view text = plan.first;
     FILE_ALLOCATION_INFO room{};
     room.AllocationSize.QuadPart = static_cast<LONGLONG>(text.size());
     if (text.size() > oldSize &&
@@ -249,9 +245,9 @@ void overwrite(const Handle& file, std::string_view bytes, ULONGLONG oldSize) {
         throwLastError();
     }
     writeFully(file, text);
-    if (shrinks) {
+    if (plan.cutTo) {
         LARGE_INTEGER end{};
-        end.QuadPart = static_cast<LONGLONG>(bytes.size());
+        end.QuadPart = static_cast<LONGLONG>(*plan.cutTo);
         if (::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) == 0 ||
             ::SetEndOfFile(file.get()) == 0) {
             throwLastError();
@@ -342,41 +338,26 @@ std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen)
     }
     const FileIdentity identity = identityOf(informationOf(file));
 
-    std::string line;
+    std::optional<std::string> line;
     try {
-        constexpr std::size_t chunk = std::size_t{64} * 1024;
-        for (;;) {
-            const std::size_t held = line.size();
-            if (held > maxFirstLine) {
-                throw FileError::byNumber(ERROR_FILE_TOO_LARGE);
-            }
-            line.resize(held + chunk);
+        line = readBoundedFirstLine([&file](char* into, std::size_t room) {
             DWORD count = 0;
-            if (::ReadFile(file.get(), line.data() + held, static_cast<DWORD>(chunk), &count,
-                           nullptr) == 0) {
+            if (::ReadFile(file.get(), into, static_cast<DWORD>(room), &count, nullptr) == 0) {
                 throwLastError();
             }
-            line.resize(held + count);
-            const std::size_t lineFeed = line.find('\n', held);
-            if (lineFeed != std::string::npos) {
-                line.resize(lineFeed);
-                break;
-            }
-            if (count == 0) {
-                break;
-            }
-        }
+            return static_cast<std::size_t>(count);
+        });
     } catch (const std::bad_alloc&) {
         throw FileError(ERROR_NOT_ENOUGH_MEMORY);
     } catch (const std::length_error&) {
         throw FileError(ERROR_NOT_ENOUGH_MEMORY);
     }
-    if (line.size() > maxFirstLine) {
+    if (!line) {
         throw FileError::byNumber(ERROR_FILE_TOO_LARGE);
     }
     file.closeOrThrow();
     seen = identity;
-    return line;
+    return std::move(*line);
 }
 
 void writeAll(const std::filesystem::path& path, std::string_view bytes, FileIdentity& seen) {
