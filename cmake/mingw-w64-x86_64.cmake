@@ -20,7 +20,14 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # GCC keeps the 64-bit Windows stack 16-byte aligned but may still spill AVX
 # registers with aligned moves (GCC bug 54412); the assembler makes every
 # such move an unaligned one, which is as fast on aligned data.
-set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+#
+# No interprocedural register allocation: with it GCC lets a caller keep
+# values in registers that its own copy of an inline function (a COMDAT,
+# such as std::mt19937's twist) leaves alone, but the linker keeps one copy
+# of each, from any object, and the hot paths are built at -O3 beside the
+# rest at -O2, whose copies use other registers. Seen as simulated sessions
+# that never win, or a crash, in the odds library's tests.
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move -fno-ipa-ra")
 
 # Programs run in a wine prefix of the build's own, without wine's debug
 # chatter and without its offers to install Mono and Gecko.

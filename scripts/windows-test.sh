@@ -47,7 +47,8 @@ cmake --build --preset windows --parallel "$jobs"
 ctest --preset windows --parallel "$jobs"
 
 # The odds tool gives the Linux build's JSON for the same arguments and
-# seed: every count and every number alike, apart from the measured run
+# seed (draw checks, first win, long run, an exact and a simulated session,
+# a simulation): every count and every number alike, apart from the measured run
 # times and the last digits of what the two C libraries' mathematical
 # functions compute (critical values, p-values: within one part in 10^9).
 # Windows ends its lines with CR LF.
@@ -56,7 +57,8 @@ if [ ! -x "$linux_odds" ]; then
     cmake --preset default >/dev/null
     cmake --build --preset default --parallel "$jobs" --target vokarin-odds
 fi
-odds_arguments=(--checks 20000 --no-session --simulate 2e6 --seed 7 --threads 2 --spread 5 --json -)
+odds_arguments=(--checks 20000 --coins 10 --sessions 2000 --simulate 2e6 --seed 7 --threads 2
+    --spread 5 --json -)
 "$linux_odds" "${odds_arguments[@]}" >"$build/odds-linux.json"
 WINEPREFIX="$build/wineprefix" wine "$build/tools/odds/vokarin-odds.exe" "${odds_arguments[@]}" |
     tr -d '\r' >"$build/odds-windows.json"
