@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -30,6 +31,49 @@ void addShifted(double* __restrict to, const double* __restrict from,
     for (std::int32_t s = lo; s <= hi; ++s) {
         to[s + step] += from[s] * weights[s];
     }
+}
+
+// A row's mass and what a move with these weights takes from it.
+struct RowSums {
+    double cells = 0;
+    double weighted = 0;
+};
+
+// Each sum is four interleaved partial sums (the cell lo + 4i + k goes into
+// partial k) added up as (p0 + p1) + (p2 + p3): one fixed order, whichever
+// thread plans the row, and eight chains of additions that overlap in time
+// instead of two. The partials are held two to a vector register, which
+// the processor's baseline (SSE2) has, so the loop needs no shuffles.
+RowSums sumRow(const double* cells, const double* weights, std::int32_t lo, std::int32_t hi) {
+    using Pair = double __attribute__((vector_size(16)));
+    const auto load = [](const double* at) {
+        Pair pair;
+        std::memcpy(&pair, at, sizeof pair);
+        return pair;
+    };
+    Pair cellsLow{};  // partials 0 and 1
+    Pair cellsHigh{}; // partials 2 and 3
+    Pair weightedLow{};
+    Pair weightedHigh{};
+    std::int32_t s = lo;
+    for (; s + 3 <= hi; s += 4) {
+        const Pair low = load(cells + s);
+        const Pair high = load(cells + s + 2);
+        cellsLow += low;
+        cellsHigh += high;
+        weightedLow += low * load(weights + s);
+        weightedHigh += high * load(weights + s + 2);
+    }
+    std::array<double, 4> cellPartials{cellsLow[0], cellsLow[1], cellsHigh[0], cellsHigh[1]};
+    std::array<double, 4> weightedPartials{weightedLow[0], weightedLow[1], weightedHigh[0],
+                                           weightedHigh[1]};
+    for (std::size_t k = 0; s <= hi; ++s, ++k) {
+        cellPartials[k] += cells[s];
+        weightedPartials[k] += cells[s] * weights[s];
+    }
+    return {(cellPartials[0] + cellPartials[1]) + (cellPartials[2] + cellPartials[3]),
+            (weightedPartials[0] + weightedPartials[1]) +
+                (weightedPartials[2] + weightedPartials[3])};
 }
 
 } // namespace
@@ -195,7 +239,6 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
 // Trims the row's ends where next to nothing is left, drops it if it holds
 // too little, and lists what the spin will drop from it: probability
 // carried past the grid's top coin row or top counter.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity): one pass over a row's cells.
 void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     p.active = false;
     p.dropped.clear();
@@ -214,28 +257,11 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
         p.dropped.push_back(cells[hi]);
         cells[hi--] = 0.0;
     }
-    // The row's mass and what the resetting move takes from it, each as
-    // four interleaved partial sums added up at the end: one fixed order,
-    // whichever thread plans the row, and eight chains of additions that
-    // overlap in time instead of two.
     const double* resetWeights =
         resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
-    std::array<double, 4> mass{};
-    std::array<double, 4> reset{};
-    std::int32_t s = lo;
-    for (; s + 3 <= hi; s += 4) {
-        for (std::size_t k = 0; k < 4; ++k) {
-            const double cell = cells[s + static_cast<std::int32_t>(k)];
-            mass[k] += cell;
-            reset[k] += cell * resetWeights[s + static_cast<std::int32_t>(k)];
-        }
-    }
-    for (std::size_t k = 0; s <= hi; ++s, ++k) {
-        mass[k] += cells[s];
-        reset[k] += cells[s] * resetWeights[s];
-    }
-    const double rowMass = (mass[0] + mass[1]) + (mass[2] + mass[3]);
-    const double resetSum = (reset[0] + reset[1]) + (reset[2] + reset[3]);
+    const RowSums sums = sumRow(cells, resetWeights, lo, hi);
+    const double rowMass = sums.cells;
+    const double resetSum = sums.weighted;
     if (rowMass < smallestRow) {
         p.dropped.push_back(rowMass);
         return;
