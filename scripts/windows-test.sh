@@ -48,9 +48,10 @@ ctest --preset windows --parallel "$jobs"
 
 # The odds tool gives the Linux build's JSON for the same arguments and
 # seed (draw checks, first win, long run, an exact and a simulated session,
-# a simulation): every count and every number alike, apart from the measured run
-# times and the last digits of what the two C libraries' mathematical
-# functions compute (critical values, p-values: within one part in 10^9).
+# a simulation): every count and every number alike, apart from the
+# measured run times and the last digits of what the two C libraries'
+# mathematical functions compute (critical values, p-values: within one
+# part in 10^9).
 # Windows ends its lines with CR LF.
 linux_odds="$root/build/default/tools/odds/vokarin-odds"
 if [ ! -x "$linux_odds" ]; then

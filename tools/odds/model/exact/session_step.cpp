@@ -35,7 +35,7 @@ void addShifted(double* __restrict to, const double* __restrict from,
 
 // A row's mass and what a move with these weights takes from it.
 struct RowSums {
-    double cells = 0;
+    double mass = 0;
     double weighted = 0;
 };
 
@@ -260,14 +260,12 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     const double* resetWeights =
         resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
     const RowSums sums = sumRow(cells, resetWeights, lo, hi);
-    const double rowMass = sums.cells;
-    const double resetSum = sums.weighted;
-    if (rowMass < smallestRow) {
-        p.dropped.push_back(rowMass);
+    if (sums.mass < smallestRow) {
+        p.dropped.push_back(sums.mass);
         return;
     }
     p.active = true;
-    p.resetSum = resetSum;
+    p.resetSum = sums.weighted;
     p.low = lo;
     p.high = hi;
     p.targetLow = coinRows_;
