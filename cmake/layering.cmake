@@ -15,6 +15,7 @@ function(vokarin_layering_check name target header expected)
             -include ${header} /dev/null
         COMMAND_EXPAND_LISTS
         WORKING_DIRECTORY ${layering_dir})
+    set_tests_properties(layering.${name} PROPERTIES LABELS layering)
     if(expected STREQUAL "UNREACHABLE")
         # The compiler's own words for a header not found, from GCC and clang.
         set_tests_properties(layering.${name} PROPERTIES
