@@ -15,7 +15,9 @@ function(vokarin_layering_check name target header expected)
             -include ${header} /dev/null
         COMMAND_EXPAND_LISTS
         WORKING_DIRECTORY ${layering_dir})
-    set_tests_properties(layering.${name} PROPERTIES LABELS layering)
+    # The compiler's messages in English, whatever the caller's language.
+    set_tests_properties(layering.${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;LANGUAGE="
+        LABELS layering)
     if(expected STREQUAL "UNREACHABLE")
         # The compiler's own words for a header not found, from GCC and clang.
         set_tests_properties(layering.${name} PROPERTIES

@@ -11,6 +11,9 @@ cd "$root"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# shellcheck source=scripts/tree-files.sh
+source "$root/scripts/tree-files.sh"
+
 status=0
 # check PO POT WHAT: the catalogue PO against the texts POT of WHAT.
 check() {
@@ -34,8 +37,9 @@ check() {
     echo "catalogue: $po covers the texts of $what"
 }
 
-mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- \
-    'tools/odds/*.cpp' 'tools/odds/*.h')
+listed="$(tree_files 'tools/odds/*.cpp' 'tools/odds/*.h')"
+mapfile -t sources <<<"$listed"
+require_files "sources of the odds tool" "${#sources[@]}"
 xgettext --from-code=UTF-8 --language=C++ \
     --keyword=tr --keyword=trLater --keyword=trn:1,2 --keyword=counted:1,2 \
     --output="$work/vokarin-odds.pot" "${sources[@]}"

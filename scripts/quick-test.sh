@@ -11,6 +11,8 @@
 # origin/main).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/standard-env.sh
+source "$root/scripts/standard-env.sh"
 cd "$root"
 jobs="${VOKARIN_JOBS:-$(nproc)}"
 
