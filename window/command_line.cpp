@@ -25,8 +25,8 @@ constexpr std::string_view usage =
 // Writes the whole text to standard output: 0, or 1 with a message naming
 // what could not be written.
 int printed(std::string_view text, const char* what) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                         std::fflush(stdout) == 0;
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
     if (!written) {
         std::fprintf(stderr, "Vokarin: cannot write the %s to standard output\n", what);
         return 1;

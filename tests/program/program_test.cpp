@@ -485,8 +485,8 @@ TEST(Program, AnswerThatCannotBeWrittenEndsWithStatusOne) {
     for (const char* option : {"--version", "--help"}) {
         const PlainRun run = runWithoutDisplay({option}, "/dev/full");
         EXPECT_EQ(run.ending, "exit 1") << option;
-        EXPECT_TRUE(run.errors.starts_with("Vokarin: cannot write the ")) << option << ": "
-                                                                          << run.errors;
+        EXPECT_TRUE(run.errors.starts_with("Vokarin: cannot write the "))
+            << option << ": " << run.errors;
     }
 }
 
