@@ -12,18 +12,36 @@
 namespace vokarin::odds {
 namespace {
 
+namespace fs = std::filesystem;
+
+// As many links in a row as the kernel follows before it reports a loop.
+constexpr int maxLinkHops = 40;
+
+// Where the links of the name lead, in full, to say so in a message: each
+// link read in turn, so that a link to nothing names the missing file too.
+// Empty when the name is no link or the links cannot be read.
+fs::path whereLinksLead(fs::path path) {
+    std::error_code error;
+    int hop = 0;
+    for (; hop < maxLinkHops && fs::is_symlink(fs::symlink_status(path, error)); ++hop) {
+        const fs::path pointsTo = fs::read_symlink(path, error);
+        if (error) {
+            return {};
+        }
+        path = pointsTo.is_absolute() ? pointsTo : path.parent_path() / pointsTo;
+    }
+    const fs::path full = fs::weakly_canonical(path, error);
+    return hop == 0 || error ? fs::path() : full;
+}
+
 // "cannot write 'NAME': WHY", and where the name is a link, the file it
 // leads to, so that the message names what would have been written.
-OutputError cannotWrite(const std::string& name, const std::filesystem::path& path,
-                        const std::string& why) {
-    std::error_code error;
-    const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
-    const std::filesystem::path leadsTo =
-        link ? std::filesystem::weakly_canonical(path, error) : std::filesystem::path();
+OutputError cannotWrite(const std::string& name, const fs::path& path, const std::string& why) {
+    const fs::path leadsTo = whereLinksLead(path);
     const std::string head =
-        link && !error
-            ? format(tr("cannot write '%s' (a link to '%s')"), name.c_str(), leadsTo.string().c_str())
-            : format(tr("cannot write '%s'"), name.c_str());
+        leadsTo.empty()
+            ? format(tr("cannot write '%s'"), name.c_str())
+            : format(tr("cannot write '%s' (a link to '%s')"), name.c_str(), leadsTo.string().c_str());
     return OutputError(head + ": " + why);
 }
 
