@@ -206,8 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "",
                   {{"play/odds.svg", "new"}}},
-        PlaceCase{"NewFileInThePlayersFolder", [](CounterDirs& /*unused*/) {},
-                  quick + "--json play/out.json --svg play/out.svg", 0, "",
+        PlaceCase{"NewFileInThePlayersFolder",
+                  [](CounterDirs& /*unused*/) {},
+                  quick + "--json play/out.json --svg play/out.svg",
+                  0,
+                  "",
                   {{"play/out.json", "new"}, {"play/out.svg", "new"}}},
         PlaceCase{"LongerFileIsReplacedWholeWithItsMode",
                   [](CounterDirs& d) { d.put("play/out.json", longOld, 0640); },
@@ -251,8 +254,7 @@ struct PipeFolder {
 // IN_CLOSE_WRITE, one for each opening for writing).
 class WriterCount {
 public:
-    explicit WriterCount(const fs::path& path)
-        : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    explicit WriterCount(const fs::path& path) : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         if (watch_ < 0 || ::inotify_add_watch(watch_, path.c_str(), IN_CLOSE_WRITE) < 0) {
             throw std::runtime_error("cannot watch " + path.string());
         }
@@ -353,8 +355,8 @@ TEST_P(FullDevice, IsNamedAsItWasGiven) {
         GTEST_SKIP() << "needs timeout (coreutils)";
     }
     support::TempDir folder;
-    const Outcome run = runIn(folder.path(), quick + GetParam().arguments, GetParam().out,
-                              folder.path() / "err");
+    const Outcome run =
+        runIn(folder.path(), quick + GetParam().arguments, GetParam().out, folder.path() / "err");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(GetParam().said), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("'-'"), std::string::npos) << run.err;
@@ -379,8 +381,8 @@ TEST(OutputDash, IsStandardOutputAndNoFile) {
         support::TempDir folder;
         support::TempDir scratch;
         const fs::path out = scratch.path() / (output == "--json -" ? "out.json" : "out.svg");
-        const Outcome run = runIn(folder.path(), quick + output, "'" + out.string() + "'",
-                                  scratch.path() / "err");
+        const Outcome run =
+            runIn(folder.path(), quick + output, "'" + out.string() + "'", scratch.path() / "err");
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(holdsWholeDocument(out));
         EXPECT_EQ(toText(support::snapshot(folder.path())), "");

@@ -38,10 +38,9 @@ fs::path whereLinksLead(fs::path path) {
 // leads to, so that the message names what would have been written.
 OutputError cannotWrite(const std::string& name, const fs::path& path, const std::string& why) {
     const fs::path leadsTo = whereLinksLead(path);
-    const std::string head =
-        leadsTo.empty()
-            ? format(tr("cannot write '%s'"), name.c_str())
-            : format(tr("cannot write '%s' (a link to '%s')"), name.c_str(), leadsTo.string().c_str());
+    const std::string head = leadsTo.empty() ? format(tr("cannot write '%s'"), name.c_str())
+                                             : format(tr("cannot write '%s' (a link to '%s')"),
+                                                      name.c_str(), leadsTo.string().c_str());
     return OutputError(head + ": " + why);
 }
 

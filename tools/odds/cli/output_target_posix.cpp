@@ -1,10 +1,9 @@
 // The tool's output files on POSIX systems: the names looked at and opened
 // through the game's own link rule.
-#include "tools/odds/cli/output_target.h"
-
 #include "game/file_access_posix_descriptor.h"
 #include "game/file_access_posix_identity.h"
 #include "game/file_access_posix_naming.h"
+#include "tools/odds/cli/output_target.h"
 
 #include <cerrno>
 #include <cstring>
