@@ -63,10 +63,17 @@ Outcome runIn(const fs::path& folder, const std::string& arguments, const std::s
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(err.string())};
 }
 
+// The status runAsNobody gives where nobody cannot run the built tool (a
+// build tree in root's home).
+constexpr int outOfReach = -2;
+
 // The same run by nobody, with standard output thrown away; `scratch` is a
 // folder of nobody's outside the tree under test, for standard error.
 Outcome runAsNobody(const fs::path& scratch, const fs::path& folder, const std::string& arguments) {
     const std::string result = support::asNobody(scratch, [&]() -> std::string {
+        if (::access(VOKARIN_ODDS_TOOL, X_OK) != 0) {
+            return std::to_string(outOfReach) + "\n";
+        }
         const Outcome run = runIn(folder, arguments, "/dev/null", scratch / "err");
         return std::to_string(run.status) + "\n" + run.err;
     });
@@ -141,6 +148,9 @@ TEST_P(OutputPlace, WritesTheWholeDocumentWhereTheRuleAllowsAndNothingElse) {
     const Snapshot before = dirs.state();
 
     const Outcome run = runAsNobody(scratch.path(), root, c.arguments);
+    if (run.status == outOfReach) {
+        GTEST_SKIP() << "nobody cannot run " << VOKARIN_ODDS_TOOL;
+    }
 
     EXPECT_EQ(run.status, c.status) << run.err;
     std::string said = c.said;
