@@ -7,6 +7,7 @@
 #include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
+#include "support/required_tool.h"
 #include "support/temp_dir.h"
 #include "tool_run.h"
 
@@ -42,19 +43,20 @@ const std::string slow = "--simulate 1e11 ";
 
 // What one bounded run of the tool gave.
 struct Outcome {
-    int status; // 124: still running after two minutes
+    int status; // 124 or 137: still running after tooltest::toolRunSeconds
     std::string err;
 };
 
-// The shell command that runs the tool in `folder` under C.UTF-8, for two
-// minutes at most, its standard output sent to `out` and its standard error
-// to `err`.
+// The shell command that runs the tool in `folder` under C.UTF-8, for
+// tooltest::toolRunSeconds at most, its standard output sent to `out` and
+// its standard error to `err`.
 std::string toolCommand(const fs::path& folder, const std::string& arguments,
                         const std::string& out, const fs::path& err) {
     return "cd '" + folder.string() +
-           "' && env -u LANGUAGE -u LC_MESSAGES -u LANG LC_ALL=C.UTF-8 timeout 120 " +
-           VOKARIN_ODDS_TOOL + " " + arguments + " >" + out + " 2>'" + err.string() +
-           "' </dev/null";
+           "' && exec env -u LANGUAGE -u LC_MESSAGES -u LANG LC_ALL=C.UTF-8 timeout "
+           "--kill-after=10 " +
+           std::to_string(tooltest::toolRunSeconds) + " " + VOKARIN_ODDS_TOOL + " " + arguments +
+           " >" + out + " 2>'" + err.string() + "' </dev/null";
 }
 
 Outcome runIn(const fs::path& folder, const std::string& arguments, const std::string& out,
@@ -82,10 +84,6 @@ Outcome runAsNobody(const fs::path& scratch, const fs::path& folder, const std::
         return {-1, result};
     }
     return {std::atoi(result.substr(0, lineEnd).c_str()), result.substr(lineEnd + 1)};
-}
-
-bool timeoutMissing() {
-    return std::system("timeout --version >/dev/null 2>&1") != 0;
 }
 
 void giveTo(const fs::path& path, uid_t user) {
@@ -133,9 +131,7 @@ TEST_P(OutputPlace, WritesTheWholeDocumentWhereTheRuleAllowsAndNothingElse) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to own links as another user";
     }
-    if (timeoutMissing()) {
-        GTEST_SKIP() << "needs timeout (coreutils)";
-    }
+    VOKARIN_REQUIRE_TOOL("timeout", "coreutils");
     const PlaceCase& c = GetParam();
     CounterDirs dirs;
     const fs::path root = fs::canonical(dirs.base.path());
@@ -298,9 +294,7 @@ private:
 // opening could end that read empty, and the write after would wait for a
 // reader for ever: the pipe is opened for writing once.
 TEST(OutputPipe, TheOneReaderGetsTheWholeDocumentAndTheToolEnds) {
-    if (timeoutMissing()) {
-        GTEST_SKIP() << "needs timeout (coreutils)";
-    }
+    VOKARIN_REQUIRE_TOOL("timeout", "coreutils");
     PipeFolder fifo;
     const Snapshot before = support::snapshot(fifo.folder.path());
     WriterCount writers(fifo.pipe);
@@ -335,9 +329,7 @@ TEST(OutputPipe, TheOneReaderGetsTheWholeDocumentAndTheToolEnds) {
 }
 
 TEST(OutputPipe, APipeWithoutAReaderIsRefusedBeforeAnyWork) {
-    if (timeoutMissing()) {
-        GTEST_SKIP() << "needs timeout (coreutils)";
-    }
+    VOKARIN_REQUIRE_TOOL("timeout", "coreutils");
     PipeFolder fifo;
     support::TempDir scratch;
     const Snapshot before = support::snapshot(fifo.folder.path());
@@ -361,9 +353,7 @@ struct FullCase {
 class FullDevice : public ::testing::TestWithParam<FullCase> {};
 
 TEST_P(FullDevice, IsNamedAsItWasGiven) {
-    if (timeoutMissing()) {
-        GTEST_SKIP() << "needs timeout (coreutils)";
-    }
+    VOKARIN_REQUIRE_TOOL("timeout", "coreutils");
     support::TempDir folder;
     const Outcome run =
         runIn(folder.path(), quick + GetParam().arguments, GetParam().out, folder.path() / "err");
@@ -383,9 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // "-" is standard output, not a file of that name.
 TEST(OutputDash, IsStandardOutputAndNoFile) {
-    if (timeoutMissing()) {
-        GTEST_SKIP() << "needs timeout (coreutils)";
-    }
+    VOKARIN_REQUIRE_TOOL("timeout", "coreutils");
     for (const std::string output : {"--json -", "--svg -"}) {
         SCOPED_TRACE(output);
         support::TempDir folder;
