@@ -1,6 +1,7 @@
 // vokarin-odds: what the Vokarin machine pays. The work is in the library;
 // this reads the command line and says where the report goes.
 #include "tools/odds/cli/charset.h"
+#include "tools/odds/cli/command_line.h"
 #include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/cli/options.h"
 #include "tools/odds/cli/output_file.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     useEnvironmentLanguage();
     Options options;
     try {
-        options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = parseOptions(commandLineArguments(argc, argv));
     } catch (const UsageError& e) {
         complain(e.what() + std::string("\n") + tr("Try 'vokarin-odds --help'."));
         return 2;

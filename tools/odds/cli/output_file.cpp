@@ -1,6 +1,7 @@
 #include "tools/odds/cli/output_file.h"
 
 #include "game/file_error.h"
+#include "tools/odds/cli/command_line.h"
 #include "tools/odds/cli/output_target.h"
 #include "tools/odds/cli/translation.h"
 #include "tools/odds/report/text_format.h"
@@ -34,13 +35,19 @@ fs::path whereLinksLead(fs::path path) {
     return hop == 0 || error ? fs::path() : full;
 }
 
+// The path as UTF-8 text, the tool's own, on every system.
+std::string utf8Of(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 // "cannot write 'NAME': WHY", and where the name is a link, the file it
 // leads to, so that the message names what would have been written.
 OutputError cannotWrite(const std::string& name, const fs::path& path, const std::string& why) {
     const fs::path leadsTo = whereLinksLead(path);
     const std::string head = leadsTo.empty() ? format(tr("cannot write '%s'"), name.c_str())
                                              : format(tr("cannot write '%s' (a link to '%s')"),
-                                                      name.c_str(), leadsTo.string().c_str());
+                                                      name.c_str(), utf8Of(leadsTo).c_str());
     return OutputError(head + ": " + why);
 }
 
@@ -50,7 +57,7 @@ std::string cannotWriteStandardOutput() {
     return tr("cannot write standard output");
 }
 
-OutputFile::OutputFile(std::string name) : name_(std::move(name)), path_(name_) {
+OutputFile::OutputFile(std::string name) : name_(std::move(name)), path_(argumentPath(name_)) {
     if (toStandardOutput()) {
         return;
     }
