@@ -78,7 +78,7 @@ std::string modeOf(const fs::path& path) {
 TEST(ChmodRefusingFileSystem, SavesInPlaceKeepingEveryMode) {
     CounterDirs dirs;
     dirs.put("play/data.dm", "42", 0640);
-    dirs.put("play/via.pb", "87", 0600);
+    dirs.put("play/via.pb", "87", 0644);
     const support::TempDir mountPoint;
     const ChmodRefusingFolder refusing(dirs.play, mountPoint.path() / "play");
     ::testing::Test::RecordProperty("chmod_refused", refusing.method());
@@ -92,7 +92,7 @@ TEST(ChmodRefusingFileSystem, SavesInPlaceKeepingEveryMode) {
     Snapshot expected = dirs.state();
     CounterDirs::markBothSaved(expected);
 
-    // New files would be 0644, so each save needs its mode changed.
+    // New files start as 0600, so each save needs its mode changed.
     const std::string outcome = support::inChild([&] {
         ::umask(022);
         support::calls::refuseModeChanges(refusing.mounted() ? 0 : EPERM);

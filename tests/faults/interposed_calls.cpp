@@ -34,9 +34,12 @@ template <typename Function> Function next(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+// A folder open to be read or flushed; one open with O_PATH, only to walk a
+// name from, is not meant.
 bool isDirectory(int fd) {
     struct stat status {};
-    return fd >= 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    return fd >= 0 && (::fcntl(fd, F_GETFL) & O_PATH) == 0 && ::fstat(fd, &status) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 // Counts, records and decides on one call before it is made: kills the
@@ -121,6 +124,28 @@ int open(const char* path, int flags, ...) {
     return fd;
 }
 
+int openat(int dir, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+    // The walk's looks at each part of a name are no opening of a file.
+    if ((flags & O_PATH) == 0) {
+        before("open", -1, path);
+    }
+    if (plan().refuseUnnamed && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = real(dir, path, flags, mode);
+    plan().written.erase(fd);
+    return fd;
+}
+
 ssize_t write(int fd, const void* buffer, size_t count) {
     static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     before("write", fd);
@@ -191,6 +216,18 @@ int rename(const char* from, const char* to) {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
     before("rename", -1, to);
     return real(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    before("rename", -1, to);
+    return real(fromDir, from, toDir, to);
+}
+
+int unlinkat(int dir, const char* path, int flags) {
+    static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
+    before("unlink", -1, path);
+    return real(dir, path, flags);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {

@@ -15,7 +15,10 @@ namespace vokarin::support::calls {
 // One call as a stand-in saw it: the function's name, the descriptor it was
 // about (-1 for calls on names), whether that descriptor was a directory and
 // whether this program had written through it, and the name it was about
-// (empty for calls on descriptors; the new name for rename and linkat).
+// (empty for calls on descriptors; the new name for rename and linkat). The
+// calls relative to a folder are recorded under the plain names (openat as
+// open, renameat as rename, unlinkat as unlink); the looks of O_PATH opens
+// are not recorded.
 struct Call {
     std::string function;
     int fd = -1;

@@ -519,9 +519,10 @@ std::string withFreeDescriptors(const CounterDirs& dirs, int free,
 }
 
 // How many descriptors each step needs: none free fails the opening and the
-// save alike, of the files there or of new ones; one free lets the file open
-// but not its replacement, and the save must then fail whole rather than
-// fall back to writing in place; two are enough to save.
+// save alike, of the files there or of new ones; one free holds the folder
+// the name leads to and two its file too, but not its replacement, and the
+// save must then fail whole rather than fall back to writing in place; three
+// are enough to save.
 TEST(TooManyOpenFiles, FailsAStepWithNothingChangedUntilTwoAreFree) {
     struct Row {
         const char* step;
@@ -534,7 +535,8 @@ TEST(TooManyOpenFiles, FailsAStepWithNothingChangedUntilTwoAreFree) {
         {"save", 0, "Too many open files\nunchanged"},
         {"save of new files", 0, "Too many open files\nunchanged", false},
         {"save", 1, "Too many open files\nunchanged"},
-        {"save", 2, "saved\nchanged"},
+        {"save", 2, "Too many open files\nunchanged"},
+        {"save", 3, "saved\nchanged"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.step) + " with " + std::to_string(row.free) + " free");

@@ -2,9 +2,9 @@
 // throughout, each save checked against the identity the name had when the
 // game read it. Every failure carries the system's own error number
 // (GetLastError), which file_error_win32.cpp turns into the player's message.
-#include "file_access.h"
-#include "file_error.h"
-#include "first_line.h"
+#include "game/file_access.h"
+#include "game/file_error.h"
+#include "game/first_line.h"
 
 #include <chrono>
 #include <functional>
