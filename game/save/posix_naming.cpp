@@ -4,11 +4,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <string>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -18,61 +16,6 @@ namespace {
 
 // As many links as the kernel follows before it reports a loop.
 constexpr int maxLinkHops = 40;
-
-// The POSIX access-control list as the kernel keeps it in the extended
-// attribute (linux/posix_acl_xattr.h): a version, then entries of a tag, the
-// permission bits and a user or group number, little-endian.
-constexpr std::uint16_t aclUser = 0x02;
-constexpr std::uint16_t aclGroup = 0x08;
-constexpr std::uint16_t aclMask = 0x10;
-constexpr std::uint16_t aclWrite = 0x02;
-constexpr std::size_t aclHeader = 4;
-constexpr std::size_t aclEntry = 8;
-
-std::uint32_t littleEndian(const unsigned char* bytes, int count) {
-    std::uint32_t value = 0;
-    for (int i = count; i-- > 0;) {
-        value = (value << 8) | bytes[i];
-    }
-    return value;
-}
-
-// Whether the folder's access list lets a named user other than the player
-// and root, or a named group, write; true when the list cannot be read,
-// since it is then unknown.
-bool accessListLetsOthersWrite(const Descriptor& folder) {
-    // An O_PATH descriptor takes no attribute calls; its /proc name does.
-    const std::string self = "/proc/self/fd/" + std::to_string(folder.get());
-    std::vector<unsigned char> list(1024);
-    ssize_t size = -1;
-    for (;;) {
-        size = ::getxattr(self.c_str(), "system.posix_acl_access", list.data(), list.size());
-        if (size >= 0 || errno != ERANGE || list.size() > (std::size_t{1} << 20)) {
-            break;
-        }
-        list.resize(list.size() * 4);
-    }
-    if (size < 0) {
-        return errno != ENODATA && errno != EOPNOTSUPP;
-    }
-    bool maskWrites = true;
-    bool namedWriter = false;
-    for (std::size_t at = aclHeader; at + aclEntry <= static_cast<std::size_t>(size);
-         at += aclEntry) {
-        const auto tag = static_cast<std::uint16_t>(littleEndian(&list[at], 2));
-        const auto permissions = static_cast<std::uint16_t>(littleEndian(&list[at + 2], 2));
-        const std::uint32_t id = littleEndian(&list[at + 4], 4);
-        const bool writes = (permissions & aclWrite) != 0;
-        if (tag == aclMask) {
-            maskWrites = writes;
-        } else if (tag == aclUser) {
-            namedWriter |= writes && id != ::geteuid() && id != 0;
-        } else if (tag == aclGroup) {
-            namedWriter |= writes;
-        }
-    }
-    return maskWrites && namedWriter;
-}
 
 struct Part {
     std::string name;
@@ -125,15 +68,13 @@ std::string linkTarget(const Descriptor& link) {
 
 } // namespace
 
-bool othersMayWrite(const Descriptor& folder, const struct stat& status) {
-    const uid_t player = ::geteuid();
-    if (status.st_uid != player && status.st_uid != 0) {
+bool othersMayWrite(const struct stat& status) {
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) {
         return true; // its owner may write there, or make it so
     }
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return true;
-    }
-    return accessListLetsOthersWrite(folder);
+    // An access-control list that lets a named user or group write shows as
+    // the group's write bit, which is then the list's mask.
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 Named resolve(const std::filesystem::path& path) {
@@ -164,7 +105,7 @@ Named resolve(const std::filesystem::path& path) {
             const bool allowed = rule::mayFollowLink(
                 {.ownedByPlayer = status.st_uid == ::geteuid(),
                  .ownedByAdministrator = status.st_uid == 0,
-                 .othersMayWriteFolder = othersMayWrite(named.folder, folderStatus)});
+                 .othersMayWriteFolder = othersMayWrite(folderStatus)});
             if (!allowed) {
                 throw FileError(EACCES);
             }
@@ -185,7 +126,7 @@ Named resolve(const std::filesystem::path& path) {
             pushFront(parts, target, part.nameItself);
             if (parts.empty()) {
                 // A link to "/": the name stands for a folder.
-                named.name = ".";
+                named.name.assign(1, '.');
                 return named;
             }
             continue;

@@ -30,10 +30,10 @@ struct Named {
 Named resolve(const std::filesystem::path& path);
 
 // Whether someone other than the player and root may write in the folder
-// with this status: it belongs to another user, its group or others may
-// write, or its access-control list lets a named user or group write.
-// `folder` is open on it (O_PATH is enough).
-bool othersMayWrite(const Descriptor& folder, const struct stat& status);
+// with this status: it belongs to another user, or its group or others may
+// write (sticky or not), which its permission bits show, also for an
+// access-control list that lets a named user or group write.
+bool othersMayWrite(const struct stat& status);
 
 // The status of what the last part stands for, not following it; nullopt
 // when it stands for nothing. Throws FileError for other failures.
