@@ -5,8 +5,10 @@
 namespace vokarin::file_access::posix {
 
 FileIdentity identityOf(const struct stat& status) {
-    return {FileIdentity::Kind::file, static_cast<std::uint64_t>(status.st_dev),
-            static_cast<std::uint64_t>(status.st_ino), {}};
+    return {FileIdentity::Kind::file,
+            static_cast<std::uint64_t>(status.st_dev),
+            static_cast<std::uint64_t>(status.st_ino),
+            {}};
 }
 
 FileIdentity identityOf(const struct stat& status, std::string_view firstLine) {

@@ -102,10 +102,10 @@ Named resolve(const std::filesystem::path& path) {
         const struct stat status = statusOf(entry);
         if (S_ISLNK(status.st_mode)) {
             const struct stat folderStatus = statusOf(named.folder);
-            const bool allowed = rule::mayFollowLink(
-                {.ownedByPlayer = status.st_uid == ::geteuid(),
-                 .ownedByAdministrator = status.st_uid == 0,
-                 .othersMayWriteFolder = othersMayWrite(folderStatus)});
+            const bool allowed =
+                rule::mayFollowLink({.ownedByPlayer = status.st_uid == ::geteuid(),
+                                     .ownedByAdministrator = status.st_uid == 0,
+                                     .othersMayWriteFolder = othersMayWrite(folderStatus)});
             if (!allowed) {
                 throw FileError(EACCES);
             }

@@ -16,8 +16,8 @@ namespace vokarin::file_access::posix {
 // Where a name leads: the folder that holds its last part, pinned, and that
 // part, which is no link (or nothing).
 struct Named {
-    Descriptor folder;          // open with O_PATH
-    std::string name;           // the last part, within `folder`
+    Descriptor folder;                          // open with O_PATH
+    std::string name;                           // the last part, within `folder`
     std::optional<rule::LinkIdentity> nameLink; // the link the name itself is, if any
 };
 

@@ -1,9 +1,9 @@
 // Reading a counter file's first line.
 
 #include "game/file_access.h"
+#include "game/file_error.h"
 #include "game/save/posix_identity.h"
 #include "game/save/posix_naming.h"
-#include "game/file_error.h"
 
 #include <cerrno>
 #include <fcntl.h>

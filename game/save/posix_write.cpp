@@ -64,9 +64,7 @@ public:
 
     static Named resolve(const std::filesystem::path& path) { return posix::resolve(path); }
 
-    static std::optional<rule::LinkIdentity> nameLink(const Named& named) {
-        return named.nameLink;
-    }
+    static std::optional<rule::LinkIdentity> nameLink(const Named& named) { return named.nameLink; }
 
     // Looked at before anything is opened, so that a device or a pipe put in
     // the file's place is never opened at all; non-blocking, so that one

@@ -6,8 +6,10 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vokarin::support::calls {
 namespace {
@@ -23,6 +25,8 @@ struct Plan {
     int counted = 0;
     bool refuseUnnamed = false;
     int modeChangeError = 0;
+    std::string openedName;
+    std::function<void()> beforeOpen;
 };
 
 Plan& plan() {
@@ -87,6 +91,33 @@ void killBeforeCall(int step) {
     plan().killAt = step;
 }
 
+void beforeOpening(const std::string& name, std::function<void()> action) {
+    plan().openedName = name;
+    plan().beforeOpen = std::move(action);
+}
+
+namespace {
+
+// An open about to be made: recorded with its flags and mode, and the
+// planned action run when it is for the name planned.
+void opening(const char* path, int flags, mode_t mode) {
+    Plan& p = plan();
+    before("open", -1, path);
+    if (p.recording) {
+        p.calls.back().flags = flags;
+        p.calls.back().mode = mode;
+    }
+    if (p.beforeOpen && std::string_view(path).ends_with(p.openedName) &&
+        (std::string_view(path).size() == p.openedName.size() ||
+         std::string_view(path)[std::string_view(path).size() - p.openedName.size() - 1] == '/')) {
+        const std::function<void()> action = std::move(p.beforeOpen);
+        p.beforeOpen = nullptr;
+        action();
+    }
+}
+
+} // namespace
+
 void refuseUnnamedFiles(bool refuse) {
     plan().refuseUnnamed = refuse;
 }
@@ -99,6 +130,7 @@ void refuseModeChanges(int errorNumber) {
 
 using vokarin::support::calls::before;
 using vokarin::support::calls::next;
+using vokarin::support::calls::opening;
 using vokarin::support::calls::plan;
 
 extern "C" {
@@ -112,7 +144,7 @@ int open(const char* path, int flags, ...) {
         va_end(arguments);
     }
     static const auto real = next<int (*)(const char*, int, ...)>("open");
-    before("open", -1, path);
+    opening(path, flags, mode);
     if (plan().refuseUnnamed && (flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
@@ -135,7 +167,7 @@ int openat(int dir, const char* path, int flags, ...) {
     static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
     // The walk's looks at each part of a name are no opening of a file.
     if ((flags & O_PATH) == 0) {
-        before("open", -1, path);
+        opening(path, flags, mode);
     }
     if (plan().refuseUnnamed && (flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Call {
     bool directory = false;
     bool written = false;
     std::string path;
+    int flags = 0;     // an open's flags
+    unsigned mode = 0; // the permission bits an open that creates asks for
 };
 
 // Starts a fresh record of the calls.
@@ -44,6 +47,11 @@ void failNext(const std::string& function, Target target, int errorNumber);
 // Kills the process with SIGKILL just before the stand-in call numbered
 // `step`, counting from 0 at this call.
 void killBeforeCall(int step);
+
+// Runs `action` once, just before the next open (not a look with O_PATH) of
+// a name whose last part is `name`, as another process might act between
+// the save's look at a name and its open.
+void beforeOpening(const std::string& name, std::function<void()> action);
 
 // Makes the opening of an unnamed file (O_TMPFILE) fail as on a filesystem
 // that has none.

@@ -75,9 +75,10 @@ ino_t inodeOf(const fs::path& path) {
 
 // Both files' entries as a save of (bank, mirror) leaves them.
 Snapshot savedBy(Snapshot state, const char* bank, const char* mirror) {
-    for (const auto& [name, text] :
-         {std::pair{"play/data.dm", bank}, {"play/data.bak", bank}, {"play/via.pb", mirror},
-          {"play/via.bak", mirror}}) {
+    for (const auto& [name, text] : {std::pair{"play/data.dm", bank},
+                                     {"play/data.bak", bank},
+                                     {"play/via.pb", mirror},
+                                     {"play/via.bak", mirror}}) {
         if (state.contains(name)) {
             state[name] = CounterDirs::withBytes(state[name], text);
         }
@@ -134,7 +135,8 @@ TEST_P(TwoCopies, PressingExitTogetherNeverLeavesAMixedPair) {
         const bool aWon = byA == "saved";
         EXPECT_NE(aWon, byB == "saved") << "A: " << byA << ", B: " << byB;
         EXPECT_EQ(aWon ? byB : byA, "File access denied");
-        const Snapshot expected = aWon ? savedBy(before, "101", "19") : savedBy(before, "103", "17");
+        const Snapshot expected =
+            aWon ? savedBy(before, "101", "19") : savedBy(before, "103", "17");
         ASSERT_EQ(toText(dirs.state()), toText(expected));
     }
 }

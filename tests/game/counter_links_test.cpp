@@ -110,8 +110,7 @@ TEST_P(LinkFault, WritesNothingButTheMachinesOwnFiles) {
     Snapshot expected = dirs.state();
     GetParam().changes(expected);
 
-    const CounterFiles files =
-        CounterFiles::in(dirs.base.path() / GetParam().folder);
+    const CounterFiles files = CounterFiles::in(dirs.base.path() / GetParam().folder);
     const std::string outcome =
         playWithAChangeBetween(dirs, files, [&] { GetParam().between(dirs); });
 

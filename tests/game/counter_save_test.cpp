@@ -72,6 +72,26 @@ TEST(SavedFile, WithSeveralNamesStaysOneFile) {
     EXPECT_EQ(fs::hard_link_count(dirs.play / "data.dm"), 2U);
 }
 
+TEST(SavedFile, WithPermissionBitsOtherThanANewFilesIsStillReplacedWhole) {
+    // Each replacement starts private (0600) and then takes the old bits: a
+    // mode that differs from the new file's, or equals it, is no reason to
+    // write in place.
+    for (const unsigned mode : {0640U, 0600U, 0660U, 0604U}) {
+        SCOPED_TRACE(mode);
+        CounterDirs dirs;
+        dirs.put("play/data.dm", "42", mode);
+        dirs.put("play/via.pb", "87", mode);
+        struct stat original {};
+        ::stat((dirs.play / "data.dm").c_str(), &original);
+        const Snapshot before = dirs.state();
+        EXPECT_EQ(asNobody(dirs.base.path(), [&] { return saving(dirs.files); }), "saved");
+        expectBothSaved(dirs, before);
+        struct stat after {};
+        ::stat((dirs.play / "data.dm").c_str(), &after);
+        EXPECT_NE(after.st_ino, original.st_ino) << "written in place, not replaced";
+    }
+}
+
 TEST(SavedFile, ReplacesAFileWholeInsteadOfOverwritingIt) {
     // A reader holding the old file open still sees all of the old text:
     // the new text went into a new file.
