@@ -485,6 +485,35 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(info.param).name;
     });
 
+// No inode left for the temporary file (a tmpfs mounted with nr_inodes, as
+// an inode quota would leave it), but room for the text: the files there
+// are written in place, and so is every byte of the longer text.
+TEST(NoFreeInode, SavesTheFilesThereInPlace) {
+    CounterDirs dirs;
+    struct stat original {};
+    const std::string outcome = onAFullDisk(
+        support::FullDisk::Kind::noInode, dirs,
+        [&] {
+            dirs.putBoth();
+            handToNobody(dirs.play);
+            ::stat((dirs.play / "data.dm").c_str(), &original);
+        },
+        [&] {
+            const std::string result = saving(dirs.files, longBankText);
+            struct stat now {};
+            ::stat((dirs.play / "data.dm").c_str(), &now);
+            return result + (now.st_ino == original.st_ino ? " in place" : " replaced") + "\n" +
+                   (dirs.base.read("play/data.dm") == longBankText ? "the text" : "not the text") +
+                   ", odds " + dirs.base.read("play/via.pb");
+        },
+        true);
+    if (outcome.rfind("tmpfs", 0) != 0) {
+        GTEST_SKIP() << outcome.substr(0, outcome.find('\n'));
+    }
+    const std::string told = recordMethod(outcome);
+    EXPECT_EQ(told.substr(0, told.find("\nwas")), "saved in place\nthe text, odds 0");
+}
+
 // Runs body in a child that may open only `free` more descriptors, and
 // reports what it returned and whether play changed.
 std::string withFreeDescriptors(const CounterDirs& dirs, int free,
