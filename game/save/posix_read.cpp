@@ -84,10 +84,10 @@ std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen)
     } catch (const std::bad_alloc&) {
         // A first line larger than the memory there is.
         seen.kind = FileIdentity::Kind::unreadable;
-        throw FileError(ENOMEM);
+        throw FileError::outOfMemory();
     } catch (const std::length_error&) {
         seen.kind = FileIdentity::Kind::unreadable;
-        throw FileError(ENOMEM);
+        throw FileError::outOfMemory();
     }
 }
 

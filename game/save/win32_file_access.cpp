@@ -1,19 +1,21 @@
 // The counter files through the Windows API, wide-character paths
-// throughout, each save checked against the identity the name had when the
-// game read it. Every failure carries the system's own error number
+// throughout: the system calls behind the save's one sequence of decisions
+// (save_sequence.h). Every failure carries the system's own error number
 // (GetLastError), which file_error_win32.cpp turns into the player's message.
 #include "game/file_access.h"
 #include "game/file_error.h"
 #include "game/first_line.h"
+#include "game/save/save_rule.h"
+#include "game/save/save_sequence.h"
 
-#include <chrono>
-#include <functional>
+#include <aclapi.h>
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
+#include <vector>
 #include <windows.h>
 
 namespace vokarin::file_access {
@@ -23,10 +25,14 @@ namespace {
     throw FileError(static_cast<int>(::GetLastError()));
 }
 
+[[noreturn]] void refuse() {
+    throw FileError(ERROR_ACCESS_DENIED);
+}
+
 // Owns a file handle; a failing close after a successful write still counts.
 class Handle {
 public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
@@ -40,8 +46,8 @@ public:
         }
     }
 
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
+    [[nodiscard]] bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    [[nodiscard]] HANDLE get() const { return handle_; }
 
     void closeOrThrow() {
         const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
@@ -54,13 +60,15 @@ private:
     HANDLE handle_;
 };
 
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // Opens an existing file; an invalid handle, with the reason in
 // GetLastError, when it cannot. Without FILE_FLAG_BACKUP_SEMANTICS a
-// directory is refused as access denied.
-Handle openExisting(const std::filesystem::path& path, DWORD access) {
-    return Handle(::CreateFileW(path.c_str(), access,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+// directory is refused as access denied. `flags` may add
+// FILE_FLAG_OPEN_REPARSE_POINT, to open a link itself.
+Handle openExisting(const std::filesystem::path& path, DWORD access, DWORD flags = 0) {
+    return Handle(::CreateFileW(path.c_str(), access, shareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | flags, nullptr));
 }
 
 BY_HANDLE_FILE_INFORMATION informationOf(const Handle& file) {
@@ -73,6 +81,112 @@ BY_HANDLE_FILE_INFORMATION informationOf(const Handle& file) {
 
 ULONGLONG sizeOf(const BY_HANDLE_FILE_INFORMATION& information) {
     return (ULONGLONG{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return {FileIdentity::Kind::file,
+            information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+            {}};
+}
+
+// A name that stands for nothing: no file, or no folder on the way.
+bool isMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Whether the player (the process's user) owns the entry open as `entry`
+// (opened with READ_CONTROL).
+bool ownedByPlayer(const Handle& entry) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(entry.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    bool same = false;
+    HANDLE token = nullptr;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token) != 0) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<unsigned char> user(size);
+        if (size > 0 && ::GetTokenInformation(token, TokenUser, user.data(), size, &size) != 0) {
+            same = ::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != 0;
+        }
+        ::CloseHandle(token);
+    }
+    ::LocalFree(descriptor);
+    return same;
+}
+
+// What the name stands for, its last part looked at without following it:
+// the link the link rule lets the save go through, if it is one.
+struct Named {
+    std::filesystem::path path;
+    std::optional<rule::LinkIdentity> nameLink;
+    // A reparse point that holds the file's own data elsewhere (a cloud or
+    // deduplicated file): opened as a file, not as the reparse point.
+    bool dataElsewhere = false;
+};
+
+// Looks at the name's last part itself, and refuses a symbolic link,
+// junction or mount point there that the player did not make
+// (rule::mayOpenOnWindows). Nothing there is no failure here: the open that
+// follows reports it.
+Named resolve(const std::filesystem::path& path) {
+    const Handle entry = openExisting(path, FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+    if (!entry.valid()) {
+        if (isMissing(::GetLastError())) {
+            return {path, std::nullopt, false};
+        }
+        throwLastError();
+    }
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (::GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &tag, sizeof tag) == 0) {
+        throwLastError();
+    }
+    const bool link = rule::isNameSurrogate(tag.FileAttributes, tag.ReparseTag);
+    if (!rule::mayOpenOnWindows(tag.FileAttributes, tag.ReparseTag, link && ownedByPlayer(entry))) {
+        refuse();
+    }
+    if (!link) {
+        return {path, std::nullopt, (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+    }
+    const FileIdentity identity = identityOf(informationOf(entry));
+    return {path, rule::LinkIdentity{identity.device, identity.index}, false};
+}
+
+// Opens the file the name stands for through what resolve() saw there: a
+// name that was no link is opened without following one, so that a link
+// swapped in is refused, and a link the rule allowed must still be the same
+// link once the file is open. An invalid handle, with the reason in
+// GetLastError, when it cannot be opened.
+Handle openThrough(const Named& named, DWORD access) {
+    if (!named.nameLink) {
+        Handle file = openExisting(named.path, access,
+                                   named.dataElsewhere ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+        if (file.valid()) {
+            FILE_ATTRIBUTE_TAG_INFO tag{};
+            if (::GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &tag,
+                                               sizeof tag) == 0) {
+                throwLastError();
+            }
+            if (rule::isNameSurrogate(tag.FileAttributes, tag.ReparseTag)) {
+                refuse();
+            }
+        }
+        return file;
+    }
+    Handle file = openExisting(named.path, access);
+    if (!file.valid()) {
+        return file;
+    }
+    const std::optional<rule::LinkIdentity> now = resolve(named.path).nameLink;
+    if (!now || now->device != named.nameLink->device || now->index != named.nameLink->index) {
+        refuse();
+    }
+    return file;
 }
 
 // Writes every byte at the file's position; a write that takes fewer bytes
@@ -98,26 +212,50 @@ void flushOrThrow(const Handle& file) {
     }
 }
 
+void seekToStart(const Handle& file) {
+    const LARGE_INTEGER start{};
+    if (::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) == 0) {
+        throwLastError();
+    }
+}
+
+// The first line through the handle, from the start, bounded by
+// maxFirstLine; nullopt beyond it.
+std::optional<std::string> firstLineOf(const Handle& file) {
+    seekToStart(file);
+    return readBoundedFirstLine([&file](char* into, std::size_t room) {
+        DWORD count = 0;
+        if (::ReadFile(file.get(), into, static_cast<DWORD>(room), &count, nullptr) == 0) {
+            throwLastError();
+        }
+        return static_cast<std::size_t>(count);
+    });
+}
+
+// The file's size, change time (which Windows sets on every write and
+// change, and no program at will) and first line, as they are now.
+FileIdentity::Content contentOf(const Handle& file, std::string_view firstLine) {
+    FILE_BASIC_INFO basic{};
+    LARGE_INTEGER size{};
+    if (::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) == 0 ||
+        ::GetFileSizeEx(file.get(), &size) == 0) {
+        throwLastError();
+    }
+    return {static_cast<std::uint64_t>(size.QuadPart), basic.ChangeTime.QuadPart,
+            rule::firstLineDigest(firstLine)};
+}
+
 // The directory refused a new entry or the replacement; the file itself may
 // still be writable in place.
 bool refusedByDirectory(DWORD error) {
     return error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
 }
 
-// The fixed name a replacement goes by in the target's folder until it takes
-// the target's place. A save cut short there leaves it behind; the next save
-// replaces it.
-std::filesystem::path temporaryNameFor(const std::filesystem::path& target) {
-    std::wstring name(1, L'.');
-    name += target.filename().wstring().substr(0, 64);
-    name += L".tmp";
-    return target.parent_path() / name;
-}
-
 // The path the open file really has, links and junctions followed, so that
 // a replacement lands on the file a link names and the link stays a link.
+// Asked for its length first: no path is too long for it.
 std::filesystem::path finalPathOf(const Handle& file) {
-    std::wstring buffer(MAX_PATH, L'\0');
+    std::wstring buffer;
     for (;;) {
         const DWORD length = ::GetFinalPathNameByHandleW(
             file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
@@ -128,36 +266,60 @@ std::filesystem::path finalPathOf(const Handle& file) {
             buffer.resize(length);
             return buffer;
         }
-        buffer.resize(length);
+        buffer.resize(length + 1);
     }
 }
 
-// A new file under the temporary name that takes the target's place once it
-// holds all of the new bytes, flushed. Until then the temporary name is
-// removed again on every path.
+// The names a replacement may go by in the target's folder until it takes
+// the target's place: first the fixed one, then names of the save's own
+// making where something already holds it.
+std::filesystem::path temporaryName(const std::filesystem::path& target, int attempt) {
+    static unsigned made = 0;
+    std::wstring name(1, L'.');
+    name += target.filename().wstring().substr(0, 64);
+    if (attempt > 0) {
+        name += L'.' + std::to_wstring(::GetCurrentProcessId()) + L'-' + std::to_wstring(made++) +
+                L'-' + std::to_wstring(::GetTickCount64() % 1000000007U);
+    }
+    name += L".tmp";
+    return target.parent_path() / name;
+}
+
+// A new file under a temporary name that takes the target's place once it
+// holds all of the new bytes, flushed. Made with CREATE_NEW, which opens no
+// existing name (a link, another user's file, a second name of one) and
+// follows no link: whatever holds a name is left as it is, and the next
+// name is tried. Until the commit the file is removed again on every path.
 class Replacement {
 public:
-    // Creates the file, replacing a leftover of an earlier save; error()
-    // tells why when it could not.
-    explicit Replacement(const std::filesystem::path& target)
-        : temporary_(temporaryNameFor(target)),
-          file_(::CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        if (!file_.valid()) {
+    // Creates the file; error() tells why when it could not.
+    explicit Replacement(const std::filesystem::path& target) {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            temporary_ = temporaryName(target, attempt);
+            file_ = Handle(::CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                         nullptr));
+            if (file_.valid()) {
+                return;
+            }
             error_ = ::GetLastError();
+            if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS) {
+                break;
+            }
         }
+        temporary_.clear();
     }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
     ~Replacement() {
-        if (!committed_) {
-            file_ = Handle(INVALID_HANDLE_VALUE);
+        if (!committed_ && !temporary_.empty()) {
+            file_ = Handle();
             ::DeleteFileW(temporary_.c_str());
         }
     }
 
-    bool created() const { return file_.valid(); }
-    DWORD error() const { return error_; }
+    [[nodiscard]] bool created() const { return file_.valid(); }
+    [[nodiscard]] DWORD error() const { return error_; }
 
     // Writes and flushes the bytes and gives the file the attributes
     // (hidden, system, archive...) the target has; ReplaceFileW would merge
@@ -204,7 +366,8 @@ bool replace(const std::filesystem::path& target, std::string_view bytes, bool t
              DWORD attributes) {
     Replacement replacement(target);
     if (!replacement.created()) {
-        if (targetExists && refusedByDirectory(replacement.error())) {
+        if (targetExists &&
+            (refusedByDirectory(replacement.error()) || replacement.error() == ERROR_FILE_EXISTS)) {
             return false;
         }
         throw FileError(static_cast<int>(replacement.error()));
@@ -217,7 +380,7 @@ bool replace(const std::filesystem::path& target, std::string_view bytes, bool t
         }
         if (!targetExists && error == ERROR_ALREADY_EXISTS) {
             // A file appeared where the opening saw none: not the game's.
-            throw FileError(ERROR_ACCESS_DENIED);
+            refuse();
         }
         throw FileError(static_cast<int>(error));
     }
@@ -240,10 +403,7 @@ void overwrite(const Handle& file, std::string_view bytes, ULONGLONG oldSize) {
         ::GetLastError() == ERROR_DISK_FULL) {
         throwLastError();
     }
-    LARGE_INTEGER start{};
-    if (::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) == 0) {
-        throwLastError();
-    }
+    seekToStart(file);
     writeFully(file, text);
     if (plan.cutTo) {
         LARGE_INTEGER end{};
@@ -256,165 +416,197 @@ void overwrite(const Handle& file, std::string_view bytes, ULONGLONG oldSize) {
     flushOrThrow(file);
 }
 
-std::function<void()>& lockWaitHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-    return {FileIdentity::Kind::file, information.dwVolumeSerialNumber,
-            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
-}
-
-// A name that stands for nothing: no file, or no folder on the way.
-bool isMissing(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-// Saves of one file take turns: each holds an exclusive lock on one byte
-// far past any counter's end, which no read or write of the text touches.
-// Another program's lock is waited for about two seconds, the hook called
-// meanwhile; then the save fails with the error the lock gave.
-class SaveTurn {
-public:
-    explicit SaveTurn(const Handle& file) : file_(file) {
-        using namespace std::chrono;
-        const auto until = steady_clock::now() + seconds(2);
-        for (;;) {
-            OVERLAPPED at{};
-            at.OffsetHigh = lockOffsetHigh;
-            if (::LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
-                             0, &at) != 0) {
-                return;
-            }
-            const DWORD error = ::GetLastError();
-            if (error != ERROR_LOCK_VIOLATION || steady_clock::now() >= until) {
-                throw FileError(static_cast<int>(error));
-            }
-            if (lockWaitHook()) {
-                lockWaitHook()();
-            }
-            std::this_thread::sleep_for(milliseconds(50));
-        }
-    }
-    SaveTurn(const SaveTurn&) = delete;
-    SaveTurn& operator=(const SaveTurn&) = delete;
-    ~SaveTurn() {
-        OVERLAPPED at{};
-        at.OffsetHigh = lockOffsetHigh;
-        ::UnlockFileEx(file_.get(), 0, 1, 0, &at);
-    }
-
-private:
-    static constexpr DWORD lockOffsetHigh = 0x7fffffff;
-    const Handle& file_;
+// The counter file open for the save, with what it was at the open.
+struct OpenFile {
+    Handle file;
+    BY_HANDLE_FILE_INFORMATION information{};
 };
 
-// The identity of the file now under the name; unreadable when it cannot be
-// opened.
-FileIdentity identityUnder(const std::filesystem::path& path) {
-    const Handle file = openExisting(path, 0);
-    if (!file.valid()) {
-        return {FileIdentity::Kind::unreadable, 0, 0};
+// Each save holds an exclusive lock on one byte far past any counter's end,
+// which no read or write of the text touches; it goes with the handle.
+constexpr DWORD lockOffsetHigh = 0x7fffffff;
+
+class WindowsSystem {
+public:
+    [[noreturn]] static void refuse() { file_access::refuse(); }
+    [[noreturn]] static void lockBusy() { throw FileError(ERROR_LOCK_VIOLATION); }
+
+    static Named resolve(const std::filesystem::path& path) { return file_access::resolve(path); }
+
+    static std::optional<rule::LinkIdentity> nameLink(const Named& named) { return named.nameLink; }
+
+    // Opening the file itself for writing, without emptying it, tells
+    // whether it may be written at all: a read-only file, a directory in its
+    // place or a file another program holds without sharing is refused here,
+    // even where the folder would allow a replacement.
+    static std::optional<OpenFile> openForSave(Named& named) {
+        Handle file = openThrough(named, GENERIC_READ | GENERIC_WRITE);
+        if (!file.valid()) {
+            if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
+                return std::nullopt;
+            }
+            throwLastError();
+        }
+        // Only a file on a disk is a counter file: a pipe would wait for a
+        // writer and a device (CON, NUL) may never end.
+        if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+            refuse();
+        }
+        OpenFile opened{std::move(file), {}};
+        opened.information = informationOf(opened.file);
+        // Windows refuses to write a read-only file to everyone; a system
+        // that keeps the attribute as permission bits would let an
+        // administrator by.
+        if ((opened.information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            refuse();
+        }
+        return opened;
     }
-    return identityOf(informationOf(file));
-}
+
+    static FileIdentity identityOf(const OpenFile& opened) {
+        return file_access::identityOf(opened.information);
+    }
+
+    static sequence::LockTry tryLock(const OpenFile& opened) {
+        OVERLAPPED at{};
+        at.OffsetHigh = lockOffsetHigh;
+        if (::LockFileEx(opened.file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                         1, 0, &at) != 0) {
+            return sequence::LockTry::held;
+        }
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_LOCK_VIOLATION) {
+            return sequence::LockTry::busy;
+        }
+        if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+            return sequence::LockTry::unsupported;
+        }
+        throwLastError();
+    }
+
+    // The name, opened afresh, still stands for the open file (by volume
+    // and file index).
+    static bool nameStandsFor(const Named& named, const OpenFile& opened) {
+        const Handle now = openThrough(named, 0);
+        return now.valid() && file_access::identityOf(informationOf(now)) == identityOf(opened);
+    }
+
+    static FileIdentity::Content contentOf(const OpenFile& opened) {
+        const std::optional<std::string> line = firstLineOf(opened.file);
+        if (!line) {
+            return {}; // longer than the opening would have read: not what it saw
+        }
+        return file_access::contentOf(opened.file, *line);
+    }
+
+    static bool hasSeveralNames(const OpenFile& opened) {
+        return opened.information.nNumberOfLinks > 1;
+    }
+
+    static std::optional<FileIdentity> replace(const Named& /*named*/, const OpenFile& opened,
+                                               std::string_view bytes) {
+        const std::filesystem::path target = finalPathOf(opened.file);
+        constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                         FILE_ATTRIBUTE_ARCHIVE |
+                                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if (!file_access::replace(target, bytes, true,
+                                  opened.information.dwFileAttributes & keptAttributes)) {
+            return std::nullopt;
+        }
+        return written(target, bytes);
+    }
+
+    static FileIdentity overwrite(OpenFile& opened, std::string_view bytes) {
+        file_access::overwrite(opened.file, bytes, sizeOf(opened.information));
+        FileIdentity identity = identityOf(opened);
+        identity.content = file_access::contentOf(opened.file, rule::firstLineOf(bytes));
+        opened.file.closeOrThrow();
+        return identity;
+    }
+
+    // A new file where the name stands for nothing; through the player's
+    // own dangling link, the file it names, made where the link leads.
+    static FileIdentity create(const Named& named, std::string_view bytes) {
+        if (named.nameLink) {
+            Handle made(::CreateFileW(named.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!made.valid()) {
+                if (::GetLastError() == ERROR_FILE_EXISTS) {
+                    refuse();
+                }
+                throwLastError();
+            }
+            writeFully(made, bytes);
+            flushOrThrow(made);
+            made.closeOrThrow();
+        } else {
+            file_access::replace(named.path, bytes, false, 0);
+        }
+        return written(named.path, bytes);
+    }
+
+    // Moves reach the disk before they return (MOVEFILE_WRITE_THROUGH).
+    static void syncFolder(const Named& /*named*/) {}
+
+private:
+    // What the name stands for once the save put the bytes there.
+    static FileIdentity written(const std::filesystem::path& path, std::string_view bytes) {
+        const Handle now = openExisting(path, GENERIC_READ);
+        if (!now.valid()) {
+            throwLastError();
+        }
+        FileIdentity identity = file_access::identityOf(informationOf(now));
+        identity.content = file_access::contentOf(now, rule::firstLineOf(bytes));
+        return identity;
+    }
+};
+
 } // namespace
 
 std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen) {
-    seen = {FileIdentity::Kind::unreadable, 0, 0};
-    Handle file = openExisting(path, GENERIC_READ);
+    seen = {FileIdentity::Kind::unreadable, 0, 0, {}};
+    const Named named = resolve(path);
+    Handle file = openThrough(named, GENERIC_READ);
     if (!file.valid()) {
         const DWORD error = ::GetLastError();
         if (isMissing(error)) {
             seen = {};
+            if (named.nameLink) {
+                // A link to nothing: a save may create what it names,
+                // through this link only.
+                seen.device = named.nameLink->device;
+                seen.index = named.nameLink->index;
+            }
         }
         throw FileError(static_cast<int>(error));
     }
     // Only a file on a disk is a counter file: a pipe would wait for a
     // writer and a device (CON, NUL) may never end.
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        throw FileError(ERROR_ACCESS_DENIED);
+        refuse();
     }
-    const FileIdentity identity = identityOf(informationOf(file));
+    FileIdentity identity = identityOf(informationOf(file));
 
     std::optional<std::string> line;
     try {
-        line = readBoundedFirstLine([&file](char* into, std::size_t room) {
-            DWORD count = 0;
-            if (::ReadFile(file.get(), into, static_cast<DWORD>(room), &count, nullptr) == 0) {
-                throwLastError();
-            }
-            return static_cast<std::size_t>(count);
-        });
+        line = firstLineOf(file);
     } catch (const std::bad_alloc&) {
-        throw FileError(ERROR_NOT_ENOUGH_MEMORY);
+        throw FileError::outOfMemory();
     } catch (const std::length_error&) {
-        throw FileError(ERROR_NOT_ENOUGH_MEMORY);
+        throw FileError::outOfMemory();
     }
     if (!line) {
         throw FileError::byNumber(ERROR_FILE_TOO_LARGE);
     }
+    identity.content = contentOf(file, *line);
     file.closeOrThrow();
     seen = identity;
     return std::move(*line);
 }
 
 void writeAll(const std::filesystem::path& path, std::string_view bytes, FileIdentity& seen) {
-    if (seen.kind == FileIdentity::Kind::unreadable) {
-        throw FileError(ERROR_ACCESS_DENIED);
-    }
-    // Opening the file itself for writing, without emptying it, tells whether
-    // it may be written at all: a read-only file, a directory in its place or
-    // a file another program holds without sharing is refused here, even
-    // where the folder would allow a replacement.
-    Handle file = openExisting(path, GENERIC_READ | GENERIC_WRITE);
-    if (!file.valid()) {
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) {
-            throw FileError(static_cast<int>(error));
-        }
-        // Nothing under the name, as the opening saw or since the file was
-        // removed: a new file, which a file appearing meanwhile refuses.
-        replace(path, bytes, false, 0);
-        seen = identityUnder(path);
-        return;
-    }
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
-        throw FileError(ERROR_ACCESS_DENIED);
-    }
-    const BY_HANDLE_FILE_INFORMATION old = informationOf(file);
-    // Only the file the opening saw is written: not one that appeared where
-    // there was none, nor another swapped in, linked or joined in since.
-    if (identityOf(old) != seen) {
-        throw FileError(ERROR_ACCESS_DENIED);
-    }
-    // Windows refuses to write a read-only file to everyone; a system that
-    // keeps the attribute as permission bits would let an administrator by.
-    if ((old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        throw FileError(ERROR_ACCESS_DENIED);
-    }
-    const SaveTurn turn(file);
-    const ULONGLONG oldSize = sizeOf(old);
-    const std::filesystem::path target = finalPathOf(file);
-    if (old.nNumberOfLinks > 1) {
-        // A file with several names stays one file for all of them.
-        overwrite(file, bytes, oldSize);
-        file.closeOrThrow();
-        return;
-    }
-    constexpr DWORD keptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    if (!replace(target, bytes, true, old.dwFileAttributes & keptAttributes)) {
-        overwrite(file, bytes, oldSize);
-        file.closeOrThrow();
-        return;
-    }
-    seen = identityUnder(target);
-}
-
-void setLockWaitHook(std::function<void()> hook) {
-    lockWaitHook() = std::move(hook);
+    WindowsSystem system;
+    sequence::saveAsSeen(system, path, bytes, seen);
 }
 
 } // namespace vokarin::file_access

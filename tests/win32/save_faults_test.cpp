@@ -184,6 +184,64 @@ TEST(WindowsSave, HardLinkMadeDuringPlayKeepsBothNamesOnOneFile) {
     EXPECT_EQ(dir.read("other.txt"), "42");
 }
 
+// Names already at the temporary names, made here through the Windows API: a
+// plain file and a second name of a private file. CREATE_NEW opens neither.
+TEST(WindowsSave, NamesTakenAtTheTemporaryNameAreNeverWrittenInto) {
+    const TempDir dir;
+    dir.write("data.dm", "41");
+    dir.write("via.pb", "17");
+    dir.write("private.txt", "secret\n");
+    dir.write(".via.pb.tmp", "planted");
+    ASSERT_NE(::CreateHardLinkW((dir.path() / ".data.dm.tmp").c_str(),
+                                (dir.path() / "private.txt").c_str(), nullptr),
+              0);
+    EXPECT_EQ(saveMessage(dir.path() / "data.dm", "42"), "saved");
+    EXPECT_EQ(saveMessage(dir.path() / "via.pb", "18"), "saved");
+    EXPECT_EQ(dir.read("data.dm"), "42");
+    EXPECT_EQ(dir.read("via.pb"), "18");
+    EXPECT_EQ(dir.read("private.txt"), "secret\n");
+    EXPECT_EQ(dir.read(".data.dm.tmp"), "secret\n");
+    EXPECT_EQ(dir.read(".via.pb.tmp"), "planted");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 5)
+        << "a temporary file was left behind";
+}
+
+// The same with names made outside wine by another user (with_real_faults.sh):
+// a symbolic link to the player's private file and a hard link to it. The
+// test command checks afterwards that the private file kept its mode and
+// owner too.
+TEST(WindowsSave, OtherUsersLinksAtTheTemporaryNameAreNeverWrittenThrough) {
+    const std::filesystem::path folder = preparedFolder("VOKARIN_TAKEN_NAMES_FOLDER");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(saveMessage(folder / "data.dm", "42"), "saved");
+    EXPECT_EQ(saveMessage(folder / "via.pb", "18"), "saved");
+    EXPECT_EQ(readMessage(folder / "data.dm"), "read 42");
+    EXPECT_EQ(readMessage(folder / "via.pb"), "read 18");
+    EXPECT_EQ(readMessage(folder / "private.txt"), "read secret");
+}
+
+// Two copies of the game that opened the same files: the first Exit wins,
+// whether the save replaces the file or, for a file with a second name,
+// writes it in place (where the file keeps its identity, and only what it
+// holds tells that another copy saved).
+TEST(WindowsSave, TheSecondOfTwoCopiesIsRefusedOnEitherRoute) {
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "replaced");
+        const TempDir dir;
+        dir.write("data.dm", "100");
+        const std::filesystem::path file = dir.path() / "data.dm";
+        if (inPlace) {
+            ASSERT_NE(::CreateHardLinkW((dir.path() / "data.bak").c_str(), file.c_str(), nullptr),
+                      0);
+        }
+        const file_access::FileIdentity first = openedAs(file);
+        const file_access::FileIdentity second = openedAs(file);
+        EXPECT_EQ(saveMessage(file, "101", first), "saved");
+        EXPECT_EQ(saveMessage(file, "103", second), "File access denied");
+        EXPECT_EQ(dir.read("data.dm"), "101");
+    }
+}
+
 TEST(WindowsSave, FolderThatTakesNoNewFilesIsWrittenInPlace) {
     const std::filesystem::path folder = preparedFolder("VOKARIN_NO_NEW_FILES_FOLDER");
     ASSERT_FALSE(folder.empty());
