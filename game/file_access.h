@@ -53,13 +53,14 @@ struct FileIdentity {
     // What the file held when the game last read or wrote it, for
     // Kind::file: a save, once it holds the lock, writes only a file that
     // still holds it, so that a file another copy of the game rewrote in
-    // place meanwhile is refused as one it replaced would be. The change
-    // time is the system's own (set on every write and change of the file,
-    // and by no program at will), in its own units; the digest is
-    // firstLineDigest of the first line's bytes.
+    // place meanwhile is refused as one it replaced would be. Its size, the
+    // digest of its first line's bytes (rule::firstLineDigest) and its last
+    // write time in the system's own units, which every write moves on, so
+    // that a copy that wrote the same text is seen too. Not the change
+    // time: a second name or new permission bits change no counter.
     struct Content {
         std::uint64_t size = 0;
-        std::int64_t changed = 0;
+        std::int64_t written = 0;
         std::uint64_t firstLineDigest = 0;
 
         friend bool operator==(const Content&, const Content&) = default;

@@ -15,8 +15,8 @@ FileIdentity identityOf(const struct stat& status, std::string_view firstLine) {
     FileIdentity identity = identityOf(status);
     constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
     identity.content = {static_cast<std::uint64_t>(status.st_size),
-                        static_cast<std::int64_t>(status.st_ctim.tv_sec) * nanosecondsPerSecond +
-                            status.st_ctim.tv_nsec,
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * nanosecondsPerSecond +
+                            status.st_mtim.tv_nsec,
                         rule::firstLineDigest(firstLine)};
     return identity;
 }

@@ -9,7 +9,7 @@
 namespace vokarin::file_access::posix {
 
 // The identity of the file with this status (device and inode), with what
-// it holds: its size, its change time and the digest of `firstLine`.
+// it holds: its size, its last write time and the digest of `firstLine`.
 FileIdentity identityOf(const struct stat& status, std::string_view firstLine);
 
 // The same without what it holds, for comparing which file it is.

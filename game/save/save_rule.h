@@ -79,7 +79,8 @@ constexpr std::string_view firstLineOf(std::string_view bytes) {
 
 // A 64-bit FNV-1a digest of a first line: two copies of the game tell
 // another copy's text from the one they read by it. Not a defence against
-// a forger, who could not write the file without changing its change time.
+// a forger (who could write the file anyway): only another copy of the game
+// is told apart, whose write also moves the file's last write time.
 constexpr std::uint64_t firstLineDigest(std::string_view line) {
     std::uint64_t digest = 0xcbf29ce484222325ULL;
     for (const char c : line) {

@@ -232,8 +232,8 @@ std::optional<std::string> firstLineOf(const Handle& file) {
     });
 }
 
-// The file's size, change time (which Windows sets on every write and
-// change, and no program at will) and first line, as they are now.
+// The file's size, last write time and first line's digest, as they are
+// now (FileIdentity::Content).
 FileIdentity::Content contentOf(const Handle& file, std::string_view firstLine) {
     FILE_BASIC_INFO basic{};
     LARGE_INTEGER size{};
@@ -241,7 +241,7 @@ FileIdentity::Content contentOf(const Handle& file, std::string_view firstLine) 
         ::GetFileSizeEx(file.get(), &size) == 0) {
         throwLastError();
     }
-    return {static_cast<std::uint64_t>(size.QuadPart), basic.ChangeTime.QuadPart,
+    return {static_cast<std::uint64_t>(size.QuadPart), basic.LastWriteTime.QuadPart,
             rule::firstLineDigest(firstLine)};
 }
 

@@ -136,7 +136,7 @@ TEST(LockedCounterFile, ChangedByAnotherCopyWhileTheSaveWaitedIsRefused) {
         file_access::setLockWaitHook([&] {
             if (waits++ == 0) {
                 // Within the clock's own step of the opening, a rewrite of
-                // the same text would leave the change time as it was.
+                // the same text would leave the last write time as it was.
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 row.change(bankFile);
                 holder.release();
