@@ -98,6 +98,13 @@ void beforeOpening(const std::string& name, std::function<void()> action) {
 
 namespace {
 
+// The permission bits an open that creates was given, from its variable
+// arguments; 0 for any other open, which has none.
+mode_t modeArgument(int flags, va_list arguments) {
+    const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
 // An open about to be made: recorded with its flags and mode, and the
 // planned action run when it is for the name planned.
 void opening(const char* path, int flags, mode_t mode) {
@@ -130,19 +137,17 @@ void refuseModeChanges(int errorNumber) {
 
 using vokarin::support::calls::before;
 using vokarin::support::calls::next;
+using vokarin::support::calls::modeArgument;
 using vokarin::support::calls::opening;
 using vokarin::support::calls::plan;
 
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, int));
-        va_end(arguments);
-    }
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
     static const auto real = next<int (*)(const char*, int, ...)>("open");
     opening(path, flags, mode);
     if (plan().refuseUnnamed && (flags & O_TMPFILE) == O_TMPFILE) {
@@ -157,13 +162,10 @@ int open(const char* path, int flags, ...) {
 }
 
 int openat(int dir, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, int));
-        va_end(arguments);
-    }
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
     static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
     // The walk's looks at each part of a name are no opening of a file.
     if ((flags & O_PATH) == 0) {
