@@ -136,8 +136,8 @@ void refuseModeChanges(int errorNumber) {
 } // namespace vokarin::support::calls
 
 using vokarin::support::calls::before;
-using vokarin::support::calls::next;
 using vokarin::support::calls::modeArgument;
+using vokarin::support::calls::next;
 using vokarin::support::calls::opening;
 using vokarin::support::calls::plan;
 
