@@ -66,6 +66,44 @@ std::string linkTarget(const Descriptor& link) {
     }
 }
 
+// A link met on the walk: open as itself, its status, and whether it stands
+// at the last part of the name asked for.
+struct MetLink {
+    const Descriptor& link;
+    const struct stat& status;
+    bool nameItself;
+};
+
+// Follows the link met in the walk's current folder where the link rule
+// allows it: notes it when it stands at the name itself, moves to the root
+// for an absolute target and puts the target's parts before the rest.
+// Throws FileError: EACCES for a link the rule refuses, ELOOP past the
+// kernel's number of links, ENOENT for an empty target.
+void followLink(Named& named, std::deque<Part>& parts, const MetLink& met, int& hops) {
+    const bool allowed =
+        rule::mayFollowLink({.ownedByPlayer = met.status.st_uid == ::geteuid(),
+                             .ownedByAdministrator = met.status.st_uid == 0,
+                             .othersMayWriteFolder = othersMayWrite(statusOf(named.folder))});
+    if (!allowed) {
+        throw FileError(EACCES);
+    }
+    if (++hops > maxLinkHops) {
+        throw FileError(ELOOP);
+    }
+    if (met.nameItself && !named.nameLink) {
+        named.nameLink = rule::LinkIdentity{static_cast<std::uint64_t>(met.status.st_dev),
+                                            static_cast<std::uint64_t>(met.status.st_ino)};
+    }
+    const std::filesystem::path target = linkTarget(met.link);
+    if (target.empty()) {
+        throw FileError(ENOENT);
+    }
+    if (target.has_root_directory()) {
+        named.folder = openStart(target);
+    }
+    pushFront(parts, target, met.nameItself);
+}
+
 } // namespace
 
 bool othersMayWrite(const struct stat& status) {
@@ -101,29 +139,7 @@ Named resolve(const std::filesystem::path& path) {
         }
         const struct stat status = statusOf(entry);
         if (S_ISLNK(status.st_mode)) {
-            const struct stat folderStatus = statusOf(named.folder);
-            const bool allowed =
-                rule::mayFollowLink({.ownedByPlayer = status.st_uid == ::geteuid(),
-                                     .ownedByAdministrator = status.st_uid == 0,
-                                     .othersMayWriteFolder = othersMayWrite(folderStatus)});
-            if (!allowed) {
-                throw FileError(EACCES);
-            }
-            if (++hops > maxLinkHops) {
-                throw FileError(ELOOP);
-            }
-            if (part.nameItself && !named.nameLink) {
-                named.nameLink = rule::LinkIdentity{static_cast<std::uint64_t>(status.st_dev),
-                                                    static_cast<std::uint64_t>(status.st_ino)};
-            }
-            const std::filesystem::path target = linkTarget(entry);
-            if (target.empty()) {
-                throw FileError(ENOENT);
-            }
-            if (target.has_root_directory()) {
-                named.folder = openStart(target);
-            }
-            pushFront(parts, target, part.nameItself);
+            followLink(named, parts, {entry, status, part.nameItself}, hops);
             if (parts.empty()) {
                 // A link to "/": the name stands for a folder.
                 named.name.assign(1, '.');

@@ -39,8 +39,9 @@ TEST(ChmodRefusingFileSystem, SavesInPlaceKeepingEveryMode) {
     const support::TempDir mountPoint;
     const support::BindfsFolder refusing(dirs.play, mountPoint.path() / "play", "--chmod-deny");
     const std::string method =
-        refusing.mounted() ? "bindfs --chmod-deny"
-                           : "injected EPERM (bindfs could not mount: " + refusing.why() + ")";
+        refusing.mounted()
+            ? "bindfs --chmod-deny"
+            : "injected EPERM (bindfs could not mount: " + support::BindfsFolder::why() + ")";
     ::testing::Test::RecordProperty("chmod_refused", method);
     std::cout << "[ chmod refused] " << method << std::endl;
     if (refusing.mounted()) {

@@ -59,7 +59,7 @@ TEST(MadeFile, StartsPrivateOnAFuseMountAndThenTakesItsFinalBits) {
     fs::permissions(mountPoint.path(), fs::perms(0755));
     const support::BindfsFolder fuse(dirs.play, mountPoint.path() / "play", "");
     if (!fuse.mounted()) {
-        GTEST_SKIP() << "a FUSE mount is the case: " << fuse.why();
+        GTEST_SKIP() << "a FUSE mount is the case: " << support::BindfsFolder::why();
     }
     const CounterFiles files = CounterFiles::in(fuse.folder());
     Snapshot expected = dirs.state();

@@ -92,26 +92,26 @@ protected:
         if (::geteuid() != 0) {
             GTEST_SKIP() << "needs root, to play as nobody beside files of other owners";
         }
-        dirs_.put("play/data.dm", "100");
-        dirs_.put("play/via.pb", "20");
-        GetParam().arrange(dirs_);
+        counters.put("play/data.dm", "100");
+        counters.put("play/via.pb", "20");
+        GetParam().arrange(counters);
     }
 
-    CounterDirs dirs_;
+    CounterDirs counters;
 };
 
 TEST_P(TwoCopies, TheSecondExitIsRefusedAndTheFirstSaveStandsWhole) {
-    const Snapshot before = dirs_.state();
-    const ino_t bank = inodeOf(dirs_.play / "data.dm");
-    GameCopy a(dirs_.base.path(), dirs_.files, "101", "19");
-    GameCopy b(dirs_.base.path(), dirs_.files, "103", "17");
+    const Snapshot before = counters.state();
+    const ino_t bank = inodeOf(counters.play / "data.dm");
+    GameCopy a(counters.base.path(), counters.files, "101", "19");
+    GameCopy b(counters.base.path(), counters.files, "103", "17");
     ASSERT_TRUE(a.waitOpened());
     ASSERT_TRUE(b.waitOpened());
 
     EXPECT_EQ(a.result(), "saved");
     EXPECT_EQ(b.result(), "File access denied");
-    EXPECT_EQ(toText(dirs_.state()), toText(savedBy(before, "101", "19")));
-    EXPECT_EQ(inodeOf(dirs_.play / "data.dm") == bank, GetParam().inPlace)
+    EXPECT_EQ(toText(counters.state()), toText(savedBy(before, "101", "19")));
+    EXPECT_EQ(inodeOf(counters.play / "data.dm") == bank, GetParam().inPlace)
         << "the save did not take the route it is meant to test";
 }
 

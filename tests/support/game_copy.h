@@ -17,8 +17,8 @@ namespace vokarin::support {
 // result() gives Exit's message ("saved"), or the opening's when it failed.
 class GameCopy {
 public:
-    GameCopy(const std::filesystem::path& probeDir, const CounterFiles& files, std::string bank,
-             std::string mirror) {
+    GameCopy(const std::filesystem::path& probeDir, const CounterFiles& files,
+             const std::string& bank, const std::string& mirror) {
         if (::pipe(opened_) != 0 || ::pipe(go_) != 0) {
             problem_ = "child: no pipes";
             return;
@@ -26,7 +26,7 @@ public:
         child_ = std::make_unique<ChildRun>([=, this]() -> std::string {
             const std::string problem = becomeUnprivileged(probeDir);
             MachineRun run;
-            const std::string opening = problem.empty() ? run.open(files) : problem;
+            std::string opening = problem.empty() ? run.open(files) : problem;
             const char mark = 'o';
             char go = 0;
             if (::write(opened_[1], &mark, 1) != 1 || ::read(go_[0], &go, 1) != 1) {
