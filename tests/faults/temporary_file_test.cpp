@@ -9,6 +9,7 @@
 #include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
+#include "support/required_tool.h"
 #include "support/seen_file.h"
 #include "support/temp_dir.h"
 
@@ -53,6 +54,7 @@ TEST(MadeFile, StartsPrivateOnAFuseMountAndThenTakesItsFinalBits) {
     // Under umask 000, where a file made 0666 would be open to anyone at
     // once: the takings file replaced, the odds counter file made anew.
     // bindfs has no unnamed files (O_TMPFILE), so both get a name at once.
+    VOKARIN_REQUIRE_TOOL("bindfs", "bindfs");
     CounterDirs dirs;
     dirs.put("play/data.dm", "42", 0640);
     const support::TempDir mountPoint;

@@ -5,12 +5,14 @@
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
 #include "support/game_copy.h"
+#include "support/required_tool.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +38,7 @@ void PrintTo(const Route& r, std::ostream* os) {
 void setfacl(const fs::path& file) {
     const std::string command = "setfacl -m u:daemon:rw '" + file.string() + "'";
     if (std::system(command.c_str()) != 0) {
-        throw std::runtime_error("setfacl failed (package acl)");
+        throw std::runtime_error("setfacl failed");
     }
 }
 
@@ -91,6 +93,9 @@ protected:
     void SetUp() override {
         if (::geteuid() != 0) {
             GTEST_SKIP() << "needs root, to play as nobody beside files of other owners";
+        }
+        if (std::string_view(GetParam().name) == "AccessList") {
+            VOKARIN_REQUIRE_TOOL("setfacl", "acl");
         }
         counters.put("play/data.dm", "100");
         counters.put("play/via.pb", "20");

@@ -6,6 +6,7 @@
 #include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
+#include "support/required_tool.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace vokarin {
@@ -97,6 +99,9 @@ class LinkFault : public ::testing::TestWithParam<LinkCase> {};
 TEST_P(LinkFault, WritesNothingButTheMachinesOwnFiles) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to own links as another user";
+    }
+    if (std::string_view(GetParam().name).find("AccessList") != std::string_view::npos) {
+        VOKARIN_REQUIRE_TOOL("setfacl", "acl");
     }
     CounterDirs dirs;
     fs::create_directory(dirs.base.path() / "shared");
@@ -254,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                  ":rwx '" + (d.base.path() / "listed").string() +
                                                  "'";
                      if (std::system(command.c_str()) != 0) {
-                         throw std::runtime_error("setfacl failed (package acl)");
+                         throw std::runtime_error("setfacl failed");
                      }
                      othersLinkToTheNotes(d, "listed");
                  },
