@@ -16,7 +16,9 @@
 //   Named resolve(path)              the name, links followed by the link rule
 //   std::optional<LinkIdentity> nameLink(const Named&)   the link at the name
 //   std::optional<Open> openForSave(Named&)             nullopt: nothing there;
-//                                    refuses anything but a regular file
+//                                    refuses anything but a regular file (may
+//                                    walk the name again if a link took its
+//                                    last part since)
 //   FileIdentity identityOf(const Open&)
 //   LockTry tryLock(const Open&)     one try, without waiting
 //   bool nameStandsFor(const Named&, const Open&)
@@ -25,7 +27,7 @@
 //   std::optional<FileIdentity> replace(const Named&, const Open&, bytes)
 //                                    nullopt, nothing changed: the folder or
 //                                    its file system will not have one
-//   FileIdentity overwrite(const Open&, bytes)           in place, flushed
+//   FileIdentity overwrite(Open&, bytes)                 in place, flushed, closed
 //   FileIdentity create(const Named&, bytes)             a new file
 //   void syncFolder(const Named&)    so that a new name in it lasts
 //   [[noreturn]] void refuse()       throws access denied
