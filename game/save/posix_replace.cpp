@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -186,12 +188,30 @@ private:
     Descriptor file_;
 };
 
+// The process's umask, read where the kernel shows it (/proc/self/status,
+// since Linux 4.7), so that no other thread's file is made meanwhile under
+// a umask set to 0 and back; only without it set and set back.
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        const std::size_t digits = line.find_first_of("01234567");
+        unsigned mask = 0;
+        if (line.starts_with("Umask:") && digits != std::string::npos &&
+            std::from_chars(line.data() + digits, line.data() + line.size(), mask, 8).ec ==
+                std::errc()) {
+            return static_cast<mode_t>(mask & 0777U);
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 // The permission bits the umask leaves of 0666, which a new file of the
 // player's gets once it holds its bytes.
 mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~currentUmask();
 }
 
 // Widens a new private file to the bits a new file gets; a file system that
