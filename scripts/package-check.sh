@@ -218,8 +218,11 @@ enter_throwaway_root() {
     done
     mount -t tmpfs -o mode=1777 vokarin-check-tmp "$new/tmp"
     cp "$deb" "$new/tmp/vokarin.deb"
-    cp "${BASH_SOURCE[0]}" "$new/tmp/package-check.sh"
-    exec chroot "$new" /bin/bash /tmp/package-check.sh --install-play-purge /tmp/vokarin.deb
+    # The script with what it sources, as scripts/ under /tmp, which stands
+    # for the tree's top there.
+    mkdir "$new/tmp/scripts"
+    cp "${BASH_SOURCE[0]}" "$root/scripts/standard-env.sh" "$new/tmp/scripts/"
+    exec chroot "$new" /bin/bash /tmp/scripts/package-check.sh --install-play-purge /tmp/vokarin.deb
 }
 
 case "${1:-}" in
