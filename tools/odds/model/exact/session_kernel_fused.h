@@ -1,0 +1,92 @@
+#pragma once
+
+// The fused row kernel written once over a vector of doubles (GCC's vector
+// extension); each session_kernel_<isa>.cpp instantiates it with the width
+// its instructions hold. Built with -ffp-contract=off: a fused multiply-add
+// rounds once where the plain loop rounds twice.
+
+#include "tools/odds/model/exact/session_kernel.h"
+
+#include <cstring>
+
+namespace vokarin::odds {
+
+// The fused kernel for each instruction set, in session_kernel_<isa>.cpp
+// (x86 only); call one only where sessionKernelSupported says so.
+void fusedRowSse2(double* out, const ShiftedTerm* terms, std::int32_t count, std::int32_t lo,
+                  std::int32_t hi);
+void fusedRowAvx2(double* out, const ShiftedTerm* terms, std::int32_t count, std::int32_t lo,
+                  std::int32_t hi);
+void fusedRowAvx512(double* out, const ShiftedTerm* terms, std::int32_t count,
+                    std::int32_t lo, std::int32_t hi);
+
+} // namespace vokarin::odds
+
+namespace vokarin::odds::fused {
+
+// Up to this many terms are summed in registers at once (a spin has nine
+// pay rows; more are taken in further rounds over the row).
+inline constexpr std::int32_t termsPerRound = 12;
+
+template <class Vector>
+[[gnu::always_inline]] inline Vector load(const double* at) {
+    Vector v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+// The cells lo..hi in groups of 4 vectors, then single vectors, then one by
+// one; the scalar tail does the same two roundings per term as a lane.
+template <class Vector>
+[[gnu::always_inline]] inline void fillRow(double* out, const ShiftedTerm* terms,
+                                           std::int32_t count, std::int32_t lo,
+                                           std::int32_t hi) {
+    constexpr std::int32_t w = sizeof(Vector) / sizeof(double);
+    // Per term, from and weights moved so that index t reads cell t - step.
+    const double* from[termsPerRound];
+    const double* weights[termsPerRound];
+    for (std::int32_t first = 0; first < count; first += termsPerRound) {
+        const std::int32_t n = count - first < termsPerRound ? count - first : termsPerRound;
+        for (std::int32_t k = 0; k < n; ++k) {
+            from[k] = terms[first + k].from - terms[first + k].step;
+            weights[k] = terms[first + k].weights - terms[first + k].step;
+        }
+        // Later rounds add to what the earlier ones left.
+        const bool fresh = first == 0;
+        std::int32_t t = lo;
+        for (; t + 4 * w - 1 <= hi; t += 4 * w) {
+            Vector a0 = fresh ? Vector{} : load<Vector>(out + t);
+            Vector a1 = fresh ? Vector{} : load<Vector>(out + t + w);
+            Vector a2 = fresh ? Vector{} : load<Vector>(out + t + 2 * w);
+            Vector a3 = fresh ? Vector{} : load<Vector>(out + t + 3 * w);
+            for (std::int32_t k = 0; k < n; ++k) {
+                const double* f = from[k] + t;
+                const double* p = weights[k] + t;
+                a0 += load<Vector>(f) * load<Vector>(p);
+                a1 += load<Vector>(f + w) * load<Vector>(p + w);
+                a2 += load<Vector>(f + 2 * w) * load<Vector>(p + 2 * w);
+                a3 += load<Vector>(f + 3 * w) * load<Vector>(p + 3 * w);
+            }
+            std::memcpy(out + t, &a0, sizeof a0);
+            std::memcpy(out + t + w, &a1, sizeof a1);
+            std::memcpy(out + t + 2 * w, &a2, sizeof a2);
+            std::memcpy(out + t + 3 * w, &a3, sizeof a3);
+        }
+        for (; t + w - 1 <= hi; t += w) {
+            Vector a = fresh ? Vector{} : load<Vector>(out + t);
+            for (std::int32_t k = 0; k < n; ++k) {
+                a += load<Vector>(from[k] + t) * load<Vector>(weights[k] + t);
+            }
+            std::memcpy(out + t, &a, sizeof a);
+        }
+        for (; t <= hi; ++t) {
+            double a = fresh ? 0.0 : out[t];
+            for (std::int32_t k = 0; k < n; ++k) {
+                a += from[k][t] * weights[k][t];
+            }
+            out[t] = a;
+        }
+    }
+}
+
+} // namespace vokarin::odds::fused
