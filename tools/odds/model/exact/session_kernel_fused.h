@@ -35,9 +35,12 @@ template <class Vector>
     return v;
 }
 
-// The cells lo..hi in groups of 4 vectors, then single vectors, then one by
-// one; the scalar tail does the same two roundings per term as a lane.
-template <class Vector>
+// The cells lo..hi in groups of `group` vectors, then single vectors, then
+// one by one; the scalar tail does the same two roundings per term as a
+// lane. A cell's terms are one chain of dependent additions, so a group
+// keeps many cells' chains in flight at once: as many vector registers as
+// the instruction set leaves room for.
+template <class Vector, std::int32_t group>
 [[gnu::always_inline]] inline void fillRow(double* out, const ShiftedTerm* terms,
                                            std::int32_t count, std::int32_t lo,
                                            std::int32_t hi) {
@@ -54,23 +57,24 @@ template <class Vector>
         // Later rounds add to what the earlier ones left.
         const bool fresh = first == 0;
         std::int32_t t = lo;
-        for (; t + 4 * w - 1 <= hi; t += 4 * w) {
-            Vector a0 = fresh ? Vector{} : load<Vector>(out + t);
-            Vector a1 = fresh ? Vector{} : load<Vector>(out + t + w);
-            Vector a2 = fresh ? Vector{} : load<Vector>(out + t + 2 * w);
-            Vector a3 = fresh ? Vector{} : load<Vector>(out + t + 3 * w);
+        for (; t + group * w - 1 <= hi; t += group * w) {
+            Vector a[group];
+#pragma GCC unroll 16
+            for (std::int32_t b = 0; b < group; ++b) {
+                a[b] = fresh ? Vector{} : load<Vector>(out + t + b * w);
+            }
             for (std::int32_t k = 0; k < n; ++k) {
                 const double* f = from[k] + t;
                 const double* p = weights[k] + t;
-                a0 += load<Vector>(f) * load<Vector>(p);
-                a1 += load<Vector>(f + w) * load<Vector>(p + w);
-                a2 += load<Vector>(f + 2 * w) * load<Vector>(p + 2 * w);
-                a3 += load<Vector>(f + 3 * w) * load<Vector>(p + 3 * w);
+#pragma GCC unroll 16
+                for (std::int32_t b = 0; b < group; ++b) {
+                    a[b] += load<Vector>(f + b * w) * load<Vector>(p + b * w);
+                }
             }
-            std::memcpy(out + t, &a0, sizeof a0);
-            std::memcpy(out + t + w, &a1, sizeof a1);
-            std::memcpy(out + t + 2 * w, &a2, sizeof a2);
-            std::memcpy(out + t + 3 * w, &a3, sizeof a3);
+#pragma GCC unroll 16
+            for (std::int32_t b = 0; b < group; ++b) {
+                std::memcpy(out + t + b * w, &a[b], sizeof a[b]);
+            }
         }
         for (; t + w - 1 <= hi; t += w) {
             Vector a = fresh ? Vector{} : load<Vector>(out + t);

@@ -8,7 +8,7 @@ namespace vokarin::odds {
 void fusedRowSse2(double* out, const ShiftedTerm* terms, std::int32_t count, std::int32_t lo,
                   std::int32_t hi) {
     using Vector = double __attribute__((vector_size(16)));
-    fused::fillRow<Vector>(out, terms, count, lo, hi);
+    fused::fillRow<Vector, 4>(out, terms, count, lo, hi);
 }
 
 } // namespace vokarin::odds
