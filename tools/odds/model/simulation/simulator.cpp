@@ -2,6 +2,7 @@
 
 #include "tools/odds/model/simulation/block_spins.h"
 #include "tools/odds/model/simulation/mt19937_block.h"
+#include "tools/odds/model/simulation/worker_threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,13 +30,14 @@ std::uint64_t splitMix64(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// Plays replication r, or as much of it as comes before `stopping` is set.
 void runReplication(const SimulationRequest& request, unsigned r, unsigned count, Replication& out,
-                    std::atomic<std::uint64_t>& done) {
+                    std::atomic<std::uint64_t>& done, const std::atomic<bool>& stopping) {
     std::uint64_t spins = request.spins / count + (r < request.spins % count ? 1 : 0);
     Mt19937Block random(replicationSeed(request.seed, r));
     out.play.spread = request.spread;
     out.play.coins = request.coins;
-    while (spins > 0) {
+    while (spins > 0 && !stopping.load(std::memory_order_relaxed)) {
         const std::uint64_t now = std::min(spins, chunkSpins);
         playSpinBlocks(random, now, out.play, out.tally);
         spins -= now;
@@ -120,28 +122,28 @@ SimulationResult simulate(const SimulationRequest& request) {
     std::vector<Replication> reps(count);
     std::atomic<unsigned> next{0};
     std::atomic<std::uint64_t> done{0};
-    std::atomic<unsigned> running{threads};
+    std::atomic<bool> stopping{false};
 
-    auto work = [&] {
-        for (unsigned r; (r = next.fetch_add(1)) < count;) {
-            runReplication(request, r, count, reps[r], done);
-        }
-        running.fetch_sub(1);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) {
-        pool.emplace_back(work);
-    }
+    // A thread that cannot start, or a progress report that throws, stops
+    // the others after the chunk they are playing; the error reaches the
+    // caller.
+    runWorkers(
+        threads,
+        [&] {
+            for (unsigned r; !stopping.load() && (r = next.fetch_add(1)) < count;) {
+                runReplication(request, r, count, reps[r], done, stopping);
+            }
+        },
+        [&stopping] { stopping.store(true); },
+        [&] {
+            if (request.progress) {
+                request.progress(static_cast<double>(done.load()) /
+                                 static_cast<double>(request.spins));
+            }
+        },
+        std::chrono::milliseconds(100));
     if (request.progress) {
-        while (running.load() > 0) {
-            request.progress(static_cast<double>(done.load()) / static_cast<double>(request.spins));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
         request.progress(1.0);
-    }
-    for (std::thread& t : pool) {
-        t.join();
     }
 
     SimulationResult result;
