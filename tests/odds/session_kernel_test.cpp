@@ -31,8 +31,7 @@ void expectSameBits(const SessionOutcome& got, const SessionOutcome& expected) {
     EXPECT_EQ(got.spinsFollowed, expected.spinsFollowed);
 }
 
-class SessionKernels
-    : public ::testing::TestWithParam<std::tuple<SessionKernel, KernelStart>> {};
+class SessionKernels : public ::testing::TestWithParam<std::tuple<SessionKernel, KernelStart>> {};
 
 // Each kernel against the pass-by-pass one on one thread, on 1, 3 and 16
 // threads: the same figures, not merely close ones.
@@ -41,32 +40,31 @@ TEST_P(SessionKernels, GiveThePassByPassFiguresBitForBitOnAnyNumberOfThreads) {
     if (!sessionKernelSupported(kernel)) {
         GTEST_SKIP() << "this processor has no " << sessionKernelName(kernel);
     }
-    const SessionOutcome reference = analyseSession(
-        start.coins, start.spread, start.spinLimit, sessionOpenLimit, 1, SessionKernel::passes);
+    const SessionOutcome reference = analyseSession(start.coins, start.spread, start.spinLimit,
+                                                    sessionOpenLimit, 1, SessionKernel::passes);
     ASSERT_GT(reference.spinsFollowed, 0U);
     for (unsigned threads : {1U, 3U, 16U}) {
         SCOPED_TRACE(threads);
-        expectSameBits(analyseSession(start.coins, start.spread, start.spinLimit,
-                                      sessionOpenLimit, threads, kernel),
+        expectSameBits(analyseSession(start.coins, start.spread, start.spinLimit, sessionOpenLimit,
+                                      threads, kernel),
                        reference);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, SessionKernels,
-    ::testing::Combine(
-        ::testing::Values(SessionKernel::passes, SessionKernel::sse2, SessionKernel::avx2,
-                          SessionKernel::avx512),
-        ::testing::Values(
-            // One coin row at first, with the counter's lowest values.
-            KernelStart{"OneCoinCounterOne", 1, 1, sessionSpinLimit},
-            KernelStart{"FiftyCoinsFromTwenty", 50, 20, sessionSpinLimit},
-            // Above 111 the pay rows' weights differ face by face.
-            KernelStart{"TenCoinsFromFiveHundred", 10, 500, sessionSpinLimit},
-            // The top counter: shifted reads run into the rows' padding.
-            KernelStart{"ThreeCoinsFromTheTopCounter", 3, maxSessionSpread, 3000},
-            // The most coins: rows close to the grid's top coin row early on.
-            KernelStart{"MostCoinsForAWhile", maxSessionCoins, 20, 400})),
+    ::testing::Combine(::testing::Values(SessionKernel::passes, SessionKernel::sse2,
+                                         SessionKernel::avx2, SessionKernel::avx512),
+                       ::testing::Values(
+                           // One coin row at first, with the counter's lowest values.
+                           KernelStart{"OneCoinCounterOne", 1, 1, sessionSpinLimit},
+                           KernelStart{"FiftyCoinsFromTwenty", 50, 20, sessionSpinLimit},
+                           // Above 111 the pay rows' weights differ face by face.
+                           KernelStart{"TenCoinsFromFiveHundred", 10, 500, sessionSpinLimit},
+                           // The top counter: shifted reads run into the rows' padding.
+                           KernelStart{"ThreeCoinsFromTheTopCounter", 3, maxSessionSpread, 3000},
+                           // The most coins: rows close to the grid's top coin row early on.
+                           KernelStart{"MostCoinsForAWhile", maxSessionCoins, 20, 400})),
     [](const ::testing::TestParamInfo<std::tuple<SessionKernel, KernelStart>>& info) {
         return std::string(sessionKernelName(std::get<0>(info.param))) + "_" +
                std::get<1>(info.param).name;
@@ -125,8 +123,8 @@ TEST(SessionKernel, TheVariableNamesTheDefaultKernel) {
         const KernelVariable set("");
         const SessionKernel chosen = defaultSessionKernel();
         EXPECT_TRUE(sessionKernelSupported(chosen));
-        for (SessionKernel faster : {SessionKernel::avx512, SessionKernel::avx2,
-                                     SessionKernel::sse2}) {
+        for (SessionKernel faster :
+             {SessionKernel::avx512, SessionKernel::avx2, SessionKernel::sse2}) {
             if (faster == chosen) {
                 break;
             }

@@ -29,8 +29,7 @@ TEST(WorkerThreads, RunTheWorkOnceOnEachThreadAndWatchFromTheCaller) {
             workers.insert(std::this_thread::get_id());
         },
         [] { FAIL() << "nothing failed, yet the run was stopped"; },
-        [&] { watchedElsewhere = watchedElsewhere || std::this_thread::get_id() != caller; },
-        1ms);
+        [&] { watchedElsewhere = watchedElsewhere || std::this_thread::get_id() != caller; }, 1ms);
     EXPECT_EQ(calls.load(), 5);
     EXPECT_EQ(workers.size(), 5U);
     EXPECT_EQ(workers.count(caller), 0U);

@@ -9,7 +9,6 @@
 
 namespace vokarin::odds {
 
-
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)

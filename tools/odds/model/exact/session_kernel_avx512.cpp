@@ -6,7 +6,7 @@
 namespace vokarin::odds {
 
 void fusedRowAvx512(double* out, const ShiftedTerm* terms, std::int32_t count, std::int32_t lo,
-                  std::int32_t hi) {
+                    std::int32_t hi) {
     using Vector = double __attribute__((vector_size(64)));
     fused::fillRow<Vector, 2>(out, terms, count, lo, hi);
 }

@@ -17,8 +17,8 @@ void fusedRowSse2(double* out, const ShiftedTerm* terms, std::int32_t count, std
                   std::int32_t hi);
 void fusedRowAvx2(double* out, const ShiftedTerm* terms, std::int32_t count, std::int32_t lo,
                   std::int32_t hi);
-void fusedRowAvx512(double* out, const ShiftedTerm* terms, std::int32_t count,
-                    std::int32_t lo, std::int32_t hi);
+void fusedRowAvx512(double* out, const ShiftedTerm* terms, std::int32_t count, std::int32_t lo,
+                    std::int32_t hi);
 
 } // namespace vokarin::odds
 
@@ -28,8 +28,7 @@ namespace vokarin::odds::fused {
 // pay rows; more are taken in further rounds over the row).
 inline constexpr std::int32_t termsPerRound = 12;
 
-template <class Vector>
-[[gnu::always_inline]] inline Vector load(const double* at) {
+template <class Vector> [[gnu::always_inline]] inline Vector load(const double* at) {
     Vector v;
     std::memcpy(&v, at, sizeof v);
     return v;
@@ -42,8 +41,7 @@ template <class Vector>
 // the instruction set leaves room for.
 template <class Vector, std::int32_t group>
 [[gnu::always_inline]] inline void fillRow(double* out, const ShiftedTerm* terms,
-                                           std::int32_t count, std::int32_t lo,
-                                           std::int32_t hi) {
+                                           std::int32_t count, std::int32_t lo, std::int32_t hi) {
     constexpr std::int32_t w = sizeof(Vector) / sizeof(double);
     // Per term, from and weights moved so that index t reads cell t - step.
     const double* from[termsPerRound];

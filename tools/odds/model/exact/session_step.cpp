@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <stdexcept>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -182,8 +182,7 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
              std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))} {
     for (Move& move : moves_) {
         move.padded.assign(static_cast<std::size_t>(lead_ + spreads_ + tail_), 0.0);
-        std::copy(move.probability.begin(), move.probability.end(),
-                  move.padded.begin() + lead_);
+        std::copy(move.probability.begin(), move.probability.end(), move.padded.begin() + lead_);
     }
     // Each cell adds its terms by the move that adds the most coins first
     // (ties in the table's order), that is by the coin row they come from,
@@ -313,8 +312,8 @@ void SessionChain::pullFused(std::int32_t r, Grid& into) {
         if (bottom > top) {
             continue;
         }
-        terms[static_cast<std::size_t>(count++)] = {
-            now().row(c), move.padded.data() + lead_, move.spreadStep};
+        terms[static_cast<std::size_t>(count++)] = {now().row(c), move.padded.data() + lead_,
+                                                    move.spreadStep};
         lo = std::min(lo, bottom);
         hi = std::max(hi, top);
     }

@@ -31,8 +31,8 @@ public:
     // The first spin's rows are set up (pendingRows). `kernel` fills the
     // rows and must be supported (std::invalid_argument otherwise); every
     // kernel gives the same figures.
-    SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit,
-                 double openLimit, SessionKernel kernel = SessionKernel::passes);
+    SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit, double openLimit,
+                 SessionKernel kernel = SessionKernel::passes);
 
     // The rows of the next grid the coming spin visits; none once the session
     // is followed far enough (spinLimit spins, or less than openLimit still
