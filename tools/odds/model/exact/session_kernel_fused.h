@@ -34,60 +34,80 @@ template <class Vector> [[gnu::always_inline]] inline Vector load(const double* 
     return v;
 }
 
-// The cells lo..hi in groups of `group` vectors, then single vectors, then
-// one by one; the scalar tail does the same two roundings per term as a
-// lane. A cell's terms are one chain of dependent additions, so a group
-// keeps many cells' chains in flight at once: as many vector registers as
-// the instruction set leaves room for.
-template <class Vector, std::int32_t group>
-[[gnu::always_inline]] inline void fillRow(double* out, const ShiftedTerm* terms,
-                                           std::int32_t count, std::int32_t lo, std::int32_t hi) {
-    constexpr std::int32_t w = sizeof(Vector) / sizeof(double);
-    // Per term, from and weights moved so that index t reads cell t - step.
+// One round's terms, each moved so that index t reads cell t - step.
+struct Round {
     const double* from[termsPerRound];
     const double* weights[termsPerRound];
+    std::int32_t count;
+    bool fresh; // the first round: the cells start from 0, not from out
+};
+
+// Cells t.. in groups of `group` vectors while a whole group fits below
+// hi; returns the first cell not done. A cell's terms are one chain of
+// dependent additions, so a group keeps several cells' chains in flight.
+template <class Vector, std::ptrdiff_t group>
+[[gnu::always_inline]] inline std::ptrdiff_t fillGroups(double* out, const Round& round,
+                                                        std::ptrdiff_t t, std::ptrdiff_t hi) {
+    constexpr std::ptrdiff_t w = sizeof(Vector) / sizeof(double);
+    for (; t + group * w - 1 <= hi; t += group * w) {
+        Vector a[group];
+#pragma GCC unroll 16
+        for (std::ptrdiff_t b = 0; b < group; ++b) {
+            a[b] = round.fresh ? Vector{} : load<Vector>(out + t + b * w);
+        }
+        for (std::int32_t k = 0; k < round.count; ++k) {
+            const double* f = round.from[k] + t;
+            const double* p = round.weights[k] + t;
+#pragma GCC unroll 16
+            for (std::ptrdiff_t b = 0; b < group; ++b) {
+                a[b] += load<Vector>(f + b * w) * load<Vector>(p + b * w);
+            }
+        }
+#pragma GCC unroll 16
+        for (std::ptrdiff_t b = 0; b < group; ++b) {
+            std::memcpy(out + t + b * w, &a[b], sizeof a[b]);
+        }
+    }
+    return t;
+}
+
+// The cells t..hi that no group covers: single vectors, then one by one;
+// a cell alone gets the same two roundings per term as a lane.
+template <class Vector>
+[[gnu::always_inline]] inline void fillRest(double* out, const Round& round, std::ptrdiff_t t,
+                                            std::ptrdiff_t hi) {
+    constexpr std::ptrdiff_t w = sizeof(Vector) / sizeof(double);
+    for (; t + w - 1 <= hi; t += w) {
+        Vector a = round.fresh ? Vector{} : load<Vector>(out + t);
+        for (std::int32_t k = 0; k < round.count; ++k) {
+            a += load<Vector>(round.from[k] + t) * load<Vector>(round.weights[k] + t);
+        }
+        std::memcpy(out + t, &a, sizeof a);
+    }
+    for (; t <= hi; ++t) {
+        double a = round.fresh ? 0.0 : out[t];
+        for (std::int32_t k = 0; k < round.count; ++k) {
+            a += round.from[k][t] * round.weights[k][t];
+        }
+        out[t] = a;
+    }
+}
+
+// The fused row (FusedRowFunction's contract), the terms taken up to
+// termsPerRound at a time, each round adding to what the ones before left.
+template <class Vector, std::ptrdiff_t group>
+[[gnu::always_inline]] inline void fillRow(double* out, const ShiftedTerm* terms,
+                                           std::int32_t count, std::int32_t lo, std::int32_t hi) {
     for (std::int32_t first = 0; first < count; first += termsPerRound) {
-        const std::int32_t n = count - first < termsPerRound ? count - first : termsPerRound;
-        for (std::int32_t k = 0; k < n; ++k) {
-            from[k] = terms[first + k].from - terms[first + k].step;
-            weights[k] = terms[first + k].weights - terms[first + k].step;
+        Round round{};
+        round.count = count - first < termsPerRound ? count - first : termsPerRound;
+        round.fresh = first == 0;
+        for (std::int32_t k = 0; k < round.count; ++k) {
+            round.from[k] = terms[first + k].from - terms[first + k].step;
+            round.weights[k] = terms[first + k].weights - terms[first + k].step;
         }
-        // Later rounds add to what the earlier ones left.
-        const bool fresh = first == 0;
-        std::int32_t t = lo;
-        for (; t + group * w - 1 <= hi; t += group * w) {
-            Vector a[group];
-#pragma GCC unroll 16
-            for (std::int32_t b = 0; b < group; ++b) {
-                a[b] = fresh ? Vector{} : load<Vector>(out + t + b * w);
-            }
-            for (std::int32_t k = 0; k < n; ++k) {
-                const double* f = from[k] + t;
-                const double* p = weights[k] + t;
-#pragma GCC unroll 16
-                for (std::int32_t b = 0; b < group; ++b) {
-                    a[b] += load<Vector>(f + b * w) * load<Vector>(p + b * w);
-                }
-            }
-#pragma GCC unroll 16
-            for (std::int32_t b = 0; b < group; ++b) {
-                std::memcpy(out + t + b * w, &a[b], sizeof a[b]);
-            }
-        }
-        for (; t + w - 1 <= hi; t += w) {
-            Vector a = fresh ? Vector{} : load<Vector>(out + t);
-            for (std::int32_t k = 0; k < n; ++k) {
-                a += load<Vector>(from[k] + t) * load<Vector>(weights[k] + t);
-            }
-            std::memcpy(out + t, &a, sizeof a);
-        }
-        for (; t <= hi; ++t) {
-            double a = fresh ? 0.0 : out[t];
-            for (std::int32_t k = 0; k < n; ++k) {
-                a += from[k][t] * weights[k][t];
-            }
-            out[t] = a;
-        }
+        const std::ptrdiff_t rest = fillGroups<Vector, group>(out, round, lo, hi);
+        fillRest<Vector>(out, round, rest, hi);
     }
 }
 

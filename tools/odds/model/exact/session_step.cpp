@@ -140,7 +140,10 @@ std::int32_t SessionChain::tailOf(const std::vector<Move>& moves) {
 
 SessionChain::Grid::Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead,
                          std::int32_t tail)
-    : spreads_(spreads), stride_(roundUp(static_cast<std::size_t>(lead + spreads + tail), 8)),
+    : spreads_(spreads),
+      stride_(roundUp(static_cast<std::size_t>(lead) + static_cast<std::size_t>(spreads) +
+                          static_cast<std::size_t>(tail),
+                      8)),
       low_(static_cast<std::size_t>(coinRows), spreads),
       high_(static_cast<std::size_t>(coinRows), -1) {
     // Room for the lead of row 0, each row's stride, and counter 0 moved on
@@ -181,7 +184,9 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
       plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
              std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))} {
     for (Move& move : moves_) {
-        move.padded.assign(static_cast<std::size_t>(lead_ + spreads_ + tail_), 0.0);
+        move.padded.assign(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
+                               static_cast<std::size_t>(tail_),
+                           0.0);
         std::copy(move.probability.begin(), move.probability.end(), move.padded.begin() + lead_);
     }
     // Each cell adds its terms by the move that adds the most coins first
@@ -323,40 +328,42 @@ void SessionChain::pullFused(std::int32_t r, Grid& into) {
     }
     for (std::size_t k = 0; k < resets; ++k) {
         const std::int32_t target = resetTargets[k];
-        double sum = 0;
-        for (std::size_t m : pullOrder_) {
-            const Move& move = moves_[m];
-            const std::int32_t c = r - move.coinChange;
-            if (c < lowCoins_ || c > highCoins_ || !plans[static_cast<std::size_t>(c)].active) {
-                continue;
-            }
-            const RowPlan& source = plans[static_cast<std::size_t>(c)];
-            const double* from = now().row(c);
-            const double* p = move.probability.data();
-            if (move.resets) {
-                if (move.spreadTarget != target) {
-                    continue;
-                }
-                if (m == resetMove_) {
-                    sum += source.resetSum;
-                } else {
-                    double taken = 0;
-                    for (std::int32_t s = source.low; s <= source.high; ++s) {
-                        taken += from[s] * p[s];
-                    }
-                    sum += taken;
-                }
-                continue;
-            }
+        cells[target] = cellInPullOrder(r, target);
+        into.widen(r, target, target);
+    }
+}
+
+// Cell `target` of row r of the next grid, its terms added as pull adds
+// them: the shifted moves that reach it and the resets that land on it.
+double SessionChain::cellInPullOrder(std::int32_t r, std::int32_t target) {
+    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
+    double sum = 0;
+    for (std::size_t m : pullOrder_) {
+        const Move& move = moves_[m];
+        const std::int32_t c = r - move.coinChange;
+        if (c < lowCoins_ || c > highCoins_ || !plans[static_cast<std::size_t>(c)].active) {
+            continue;
+        }
+        const RowPlan& source = plans[static_cast<std::size_t>(c)];
+        const double* from = now().row(c);
+        const double* p = move.probability.data();
+        if (!move.resets) {
             const std::int32_t s = target - move.spreadStep;
             if (s >= std::max(source.low, 1 - move.spreadStep) &&
                 s <= std::min(source.high, spreads_ - 1 - move.spreadStep)) {
                 sum += from[s] * p[s];
             }
+        } else if (move.spreadTarget == target && m == resetMove_) {
+            sum += source.resetSum;
+        } else if (move.spreadTarget == target) {
+            double taken = 0;
+            for (std::int32_t s = source.low; s <= source.high; ++s) {
+                taken += from[s] * p[s];
+            }
+            sum += taken;
         }
-        cells[target] = sum;
-        into.widen(r, target, target);
     }
+    return sum;
 }
 
 // Trims the row's ends where next to nothing is left, drops it if it holds

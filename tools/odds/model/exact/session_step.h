@@ -121,6 +121,7 @@ private:
     static std::int32_t tailOf(const std::vector<Move>& moves);
     void pull(std::int32_t r, Grid& into);
     void pullFused(std::int32_t r, Grid& into);
+    double cellInPullOrder(std::int32_t r, std::int32_t target);
     void plan(Grid& grid, std::int32_t c, RowPlan& p) const;
     void startSpin();
     Grid& now() { return grids_[static_cast<std::size_t>(current_)]; }
