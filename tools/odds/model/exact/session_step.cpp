@@ -245,17 +245,27 @@ SessionOutcome SessionChain::outcome() && {
     return std::move(out_);
 }
 
+// The plan of coin row c of the current grid if the row moves on this spin;
+// nullptr for a row outside the grid's rows or one that is dropped.
+const SessionChain::RowPlan* SessionChain::activeSource(std::int32_t c) const {
+    if (c < lowCoins_ || c > highCoins_) {
+        return nullptr;
+    }
+    const RowPlan& plan = plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(c)];
+    return plan.active ? &plan : nullptr;
+}
+
 // Everything the current grid's rows move into coin row r of `into`.
 void SessionChain::pull(std::int32_t r, Grid& into) {
     double* cells = into.row(r);
-    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
         const std::int32_t c = r - move.coinChange;
-        if (c < lowCoins_ || c > highCoins_ || !plans[static_cast<std::size_t>(c)].active) {
+        const RowPlan* planned = activeSource(c);
+        if (planned == nullptr) {
             continue;
         }
-        const RowPlan& source = plans[static_cast<std::size_t>(c)];
+        const RowPlan& source = *planned;
         const double* from = now().row(c);
         const double* p = move.probability.data();
         const std::int32_t lo = source.low;
@@ -294,7 +304,6 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
 // added up again in pull's order.
 void SessionChain::pullFused(std::int32_t r, Grid& into) {
     double* cells = into.row(r);
-    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
     std::array<ShiftedTerm, payTable.size() + 1> terms{};
     std::int32_t count = 0;
     std::int32_t lo = spreads_;
@@ -304,14 +313,15 @@ void SessionChain::pullFused(std::int32_t r, Grid& into) {
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
         const std::int32_t c = r - move.coinChange;
-        if (c < lowCoins_ || c > highCoins_ || !plans[static_cast<std::size_t>(c)].active) {
+        const RowPlan* planned = activeSource(c);
+        if (planned == nullptr) {
             continue;
         }
         if (move.resets) {
             resetTargets[resets++] = move.spreadTarget;
             continue;
         }
-        const RowPlan& source = plans[static_cast<std::size_t>(c)];
+        const RowPlan& source = *planned;
         const std::int32_t bottom = std::max(source.low + move.spreadStep, 1);
         const std::int32_t top = std::min(source.high + move.spreadStep, spreads_ - 1);
         if (bottom > top) {
@@ -336,15 +346,15 @@ void SessionChain::pullFused(std::int32_t r, Grid& into) {
 // Cell `target` of row r of the next grid, its terms added as pull adds
 // them: the shifted moves that reach it and the resets that land on it.
 double SessionChain::cellInPullOrder(std::int32_t r, std::int32_t target) {
-    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
     double sum = 0;
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
         const std::int32_t c = r - move.coinChange;
-        if (c < lowCoins_ || c > highCoins_ || !plans[static_cast<std::size_t>(c)].active) {
+        const RowPlan* planned = activeSource(c);
+        if (planned == nullptr) {
             continue;
         }
-        const RowPlan& source = plans[static_cast<std::size_t>(c)];
+        const RowPlan& source = *planned;
         const double* from = now().row(c);
         const double* p = move.probability.data();
         if (!move.resets) {

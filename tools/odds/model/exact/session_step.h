@@ -119,6 +119,7 @@ private:
     static std::vector<Move> buildMoves(std::int32_t spreads);
     static std::int32_t leadOf(const std::vector<Move>& moves);
     static std::int32_t tailOf(const std::vector<Move>& moves);
+    [[nodiscard]] const RowPlan* activeSource(std::int32_t c) const;
     void pull(std::int32_t r, Grid& into);
     void pullFused(std::int32_t r, Grid& into);
     double cellInPullOrder(std::int32_t r, std::int32_t target);
