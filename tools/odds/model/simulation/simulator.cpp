@@ -30,10 +30,16 @@ std::uint64_t splitMix64(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// Spins of replication r of `count`: the spins shared out evenly, the first
+// ones taking one more where they do not divide.
+std::uint64_t replicationSpins(const SimulationRequest& request, unsigned r, unsigned count) {
+    return request.spins / count + (r < request.spins % count ? 1 : 0);
+}
+
 // Plays replication r, or as much of it as comes before `stopping` is set.
 void runReplication(const SimulationRequest& request, unsigned r, unsigned count, Replication& out,
                     std::atomic<std::uint64_t>& done, const std::atomic<bool>& stopping) {
-    std::uint64_t spins = request.spins / count + (r < request.spins % count ? 1 : 0);
+    std::uint64_t spins = replicationSpins(request, r, count);
     Mt19937Block random(replicationSeed(request.seed, r));
     out.play.spread = request.spread;
     out.play.coins = request.coins;
@@ -43,6 +49,29 @@ void runReplication(const SimulationRequest& request, unsigned r, unsigned count
         spins -= now;
         done.fetch_add(now, std::memory_order_relaxed);
     }
+}
+
+// Plays replications first.. first + width - 1 (those below count) side by
+// side in the lanes of `kernel`.
+void runLaneGroup(const SimulationRequest& request, LaneKernel kernel, unsigned first,
+                  unsigned count, std::vector<Replication>& reps, std::atomic<std::uint64_t>& done,
+                  const std::atomic<bool>& stopping) {
+    const unsigned n = std::min(laneCount(kernel), count - first);
+    std::vector<std::uint32_t> seeds(n);
+    std::vector<std::uint64_t> spins(n);
+    std::vector<PlayState*> plays(n);
+    std::vector<SpinTally*> tallies(n);
+    for (unsigned j = 0; j < n; ++j) {
+        Replication& rep = reps[first + j];
+        rep.play.spread = request.spread;
+        rep.play.coins = request.coins;
+        seeds[j] = replicationSeed(request.seed, first + j);
+        spins[j] = replicationSpins(request, first + j, count);
+        plays[j] = &rep.play;
+        tallies[j] = &rep.tally;
+    }
+    playLanes(kernel,
+              {n, seeds.data(), spins.data(), plays.data(), tallies.data(), &done, &stopping});
 }
 
 double ratio(std::uint64_t a, std::uint64_t b) {
@@ -119,6 +148,13 @@ SimulationResult simulate(const SimulationRequest& request) {
     const auto started = std::chrono::steady_clock::now();
     const unsigned count = replicationCount(request.spins);
     const unsigned threads = std::min(request.threads, count);
+    const LaneKernel kernel = request.lanes ? *request.lanes : defaultLaneKernel();
+    if (!laneKernelSupported(kernel)) {
+        throw std::invalid_argument("this processor cannot run the chosen simulator lanes");
+    }
+    // Replications are taken a lane group at a time (one each without lanes).
+    const unsigned width = laneCount(kernel);
+    const unsigned groups = (count + width - 1) / width;
     std::vector<Replication> reps(count);
     std::atomic<unsigned> next{0};
     std::atomic<std::uint64_t> done{0};
@@ -128,10 +164,14 @@ SimulationResult simulate(const SimulationRequest& request) {
     // the others after the chunk they are playing; the error reaches the
     // caller.
     runWorkers(
-        threads,
+        std::min(threads, groups),
         [&] {
-            for (unsigned r; !stopping.load() && (r = next.fetch_add(1)) < count;) {
-                runReplication(request, r, count, reps[r], done, stopping);
+            for (unsigned g; !stopping.load() && (g = next.fetch_add(1)) < groups;) {
+                if (width == 1) {
+                    runReplication(request, g, count, reps[g], done, stopping);
+                } else {
+                    runLaneGroup(request, kernel, g * width, count, reps, done, stopping);
+                }
             }
         },
         [&stopping] { stopping.store(true); },
