@@ -57,17 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
                                          SessionKernel::avx2, SessionKernel::avx512),
                        ::testing::Values(
                            // Each followed for some hundred spins: every row shape the
-            // session passes through is there by then, and the test stays
-            // short under wine on a busy machine, with 16 threads.
-            // One coin row at first, with the counter's lowest values.
-            KernelStart{"OneCoinCounterOne", 1, 1, 400},
-            KernelStart{"FiftyCoinsFromTwenty", 50, 20, 400},
-            // Above 111 the pay rows' weights differ face by face.
-            KernelStart{"TenCoinsFromFiveHundred", 10, 500, 600},
-            // The top counter: shifted reads run into the rows' padding.
-            KernelStart{"ThreeCoinsFromTheTopCounter", 3, maxSessionSpread, 600},
-            // The most coins: rows close to the grid's top coin row early on.
-            KernelStart{"MostCoinsForAWhile", maxSessionCoins, 20, 150})),
+                           // session passes through is there by then, and the test stays
+                           // short under wine on a busy machine, with 16 threads.
+                           // One coin row at first, with the counter's lowest values.
+                           KernelStart{"OneCoinCounterOne", 1, 1, 400},
+                           KernelStart{"FiftyCoinsFromTwenty", 50, 20, 400},
+                           // Above 111 the pay rows' weights differ face by face.
+                           KernelStart{"TenCoinsFromFiveHundred", 10, 500, 600},
+                           // The top counter: shifted reads run into the rows' padding.
+                           KernelStart{"ThreeCoinsFromTheTopCounter", 3, maxSessionSpread, 600},
+                           // The most coins: rows close to the grid's top coin row early on.
+                           KernelStart{"MostCoinsForAWhile", maxSessionCoins, 20, 150})),
     [](const ::testing::TestParamInfo<std::tuple<SessionKernel, KernelStart>>& info) {
         return std::string(sessionKernelName(std::get<0>(info.param))) + "_" +
                std::get<1>(info.param).name;
