@@ -1,3 +1,4 @@
+#include "plain_replications.h"
 #include "tools/odds/model/simulation/lane_spins.h"
 #include "tools/odds/model/simulation/mt19937_block.h"
 #include "tools/odds/model/simulation/simulator.h"
@@ -42,21 +43,7 @@ TEST_P(SimulatorLanes, CountExactlyWhatThePlainLoopCountsPerReplication) {
     request.threads = c.threads;
     request.lanes = kernel;
     const SimulationResult sim = simulate(request);
-    const unsigned count = replicationCount(request.spins);
-    ASSERT_EQ(sim.replications, count);
-    SpinTally plain;
-    unsigned outOfCoins = 0;
-    for (unsigned r = 0; r < count; ++r) {
-        Mt19937Source random(replicationSeed(request.seed, r));
-        PlayState play{request.spread, request.coins};
-        playSpins(random, request.spins / count + (r < request.spins % count ? 1 : 0), play, plain);
-        outOfCoins += play.spinsToNoCoins != 0 ? 1 : 0;
-    }
-    EXPECT_EQ(sim.tally.spins, plain.spins);
-    EXPECT_EQ(sim.tally.rowWins, plain.rowWins);
-    EXPECT_EQ(sim.tally.spreadSeen, plain.spreadSeen);
-    EXPECT_EQ(sim.tally.gapSeen, plain.gapSeen);
-    EXPECT_EQ(sim.replicationsOutOfCoins, outOfCoins);
+    expectThePlainLoopsCounts(request, sim);
     // The figures from the replications one by one: the same as without lanes.
     request.lanes = LaneKernel::none;
     const SimulationResult alone = simulate(request);

@@ -1,6 +1,7 @@
 #include "tools/odds/model/exact/session_kernel.h"
 
 #include "tools/odds/model/exact/session_kernel_fused.h"
+#include "tools/odds/model/instruction_sets.h"
 
 #include <array>
 #include <cstdlib>
@@ -24,20 +25,14 @@ bool sessionKernelSupported(SessionKernel kernel) {
     switch (kernel) {
     case SessionKernel::passes:
         return true;
-#ifdef VOKARIN_X86
     case SessionKernel::sse2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2");
+        return processorHas(InstructionSet::sse2);
     case SessionKernel::avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2");
+        return processorHas(InstructionSet::avx2);
     case SessionKernel::avx512:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f");
-#endif
-    default:
-        return false;
+        return processorHas(InstructionSet::avx512);
     }
+    return false;
 }
 
 std::string_view sessionKernelName(SessionKernel kernel) {

@@ -1,5 +1,6 @@
 #include "tools/odds/model/simulation/lane_spins.h"
 
+#include "tools/odds/model/instruction_sets.h"
 #include "tools/odds/model/simulation/lane_spins_body.h"
 
 #include <array>
@@ -23,20 +24,14 @@ bool laneKernelSupported(LaneKernel kernel) {
     switch (kernel) {
     case LaneKernel::none:
         return true;
-#ifdef VOKARIN_X86
     case LaneKernel::sse2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2");
+        return processorHas(InstructionSet::sse2);
     case LaneKernel::avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2");
+        return processorHas(InstructionSet::avx2);
     case LaneKernel::avx512:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f");
-#endif
-    default:
-        return false;
+        return processorHas(InstructionSet::avx512);
     }
+    return false;
 }
 
 std::string_view laneKernelName(LaneKernel kernel) {

@@ -1,5 +1,6 @@
 #include "tools/odds/model/simulation/mt19937_block.h"
 
+#include "tools/odds/model/instruction_sets.h"
 #include "tools/odds/model/simulation/mt19937_words.h"
 
 #include <cstring>
@@ -79,17 +80,12 @@ bool Mt19937Block::supported(Kernel kernel) {
     switch (kernel) {
     case Kernel::portable:
         return true;
-#ifdef VOKARIN_X86
     case Kernel::sse2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2");
+        return processorHas(InstructionSet::sse2);
     case Kernel::avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2");
-#endif
-    default:
-        return false;
+        return processorHas(InstructionSet::avx2);
     }
+    return false;
 }
 
 Mt19937Block::Kernel Mt19937Block::fastest() {
