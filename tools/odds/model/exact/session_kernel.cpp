@@ -2,11 +2,10 @@
 
 #include "tools/odds/model/exact/session_kernel_fused.h"
 #include "tools/odds/model/instruction_sets.h"
+#include "tools/odds/model/kernel_choice.h"
 
 #include <array>
-#include <cstdlib>
 #include <stdexcept>
-#include <string>
 
 namespace vokarin::odds {
 
@@ -49,26 +48,15 @@ std::string_view sessionKernelName(SessionKernel kernel) {
 }
 
 SessionKernel defaultSessionKernel() {
-    const char* named = std::getenv("VOKARIN_SESSION_KERNEL");
-    if (named != nullptr && *named != '\0') {
-        for (SessionKernel kernel : fastestFirst) {
-            if (sessionKernelName(kernel) == named) {
-                if (!sessionKernelSupported(kernel)) {
-                    throw std::invalid_argument(std::string("this processor cannot run the ") +
-                                                named + " session kernel");
-                }
-                return kernel;
-            }
-        }
-        throw std::invalid_argument(std::string("VOKARIN_SESSION_KERNEL names no kernel: ") +
-                                    named);
-    }
+    SessionKernel fastest = SessionKernel::passes;
     for (SessionKernel kernel : fastestFirst) {
         if (sessionKernelSupported(kernel)) {
-            return kernel;
+            fastest = kernel;
+            break;
         }
     }
-    return SessionKernel::passes;
+    return kernelFromEnvironment("VOKARIN_SESSION_KERNEL", fastestFirst, sessionKernelName,
+                                 sessionKernelSupported, fastest);
 }
 
 FusedRowFunction fusedRowFunction(SessionKernel kernel) {

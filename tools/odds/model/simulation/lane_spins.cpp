@@ -1,12 +1,11 @@
 #include "tools/odds/model/simulation/lane_spins.h"
 
 #include "tools/odds/model/instruction_sets.h"
+#include "tools/odds/model/kernel_choice.h"
 #include "tools/odds/model/simulation/lane_spins_body.h"
 
 #include <array>
-#include <cstdlib>
 #include <stdexcept>
-#include <string>
 
 namespace vokarin::odds {
 namespace {
@@ -61,23 +60,10 @@ unsigned laneCount(LaneKernel kernel) {
 }
 
 LaneKernel defaultLaneKernel() {
-    const char* named = std::getenv("VOKARIN_SIMULATOR_LANES");
-    if (named != nullptr && *named != '\0') {
-        for (LaneKernel kernel : widestFirst) {
-            if (laneKernelName(kernel) == named) {
-                if (!laneKernelSupported(kernel)) {
-                    throw std::invalid_argument(std::string("this processor cannot run the ") +
-                                                named + " simulator lanes");
-                }
-                return kernel;
-            }
-        }
-        throw std::invalid_argument(std::string("VOKARIN_SIMULATOR_LANES names no kernel: ") +
-                                    named);
-    }
     // Not yet the default: the lanes settle each win through the game's
     // spin one lane at a time, and that costs what the lanes save.
-    return LaneKernel::none;
+    return kernelFromEnvironment("VOKARIN_SIMULATOR_LANES", widestFirst, laneKernelName,
+                                 laneKernelSupported, LaneKernel::none);
 }
 
 void playLanes(LaneKernel kernel, const LaneRun& run) {
