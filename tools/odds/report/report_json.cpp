@@ -1,5 +1,7 @@
 #include "tools/odds/report/report.h"
 
+#include "tools/odds/model/simulation/draw_verdict.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vokarin::odds {
@@ -206,18 +208,28 @@ void writeJson(std::ostream& out, const Report& report) {
     j["session"] = sessionJson(report);
     json checks = json::array();
     const auto* drawn = report.checks.get<std::vector<DrawCheck>>();
-    for (const DrawCheck& c : drawn != nullptr ? *drawn : std::vector<DrawCheck>{}) {
+    const std::vector<DrawCheck> none;
+    const std::vector<DrawCheck>& done = drawn != nullptr ? *drawn : none;
+    const DrawVerdict verdict = drawVerdict(done);
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        const DrawCheck& c = done[i];
         checks.push_back({{"name", c.name()},
                           {"statisticName", c.statisticName()},
                           {"statistic", c.statistic},
                           {"degrees", c.degrees},
                           {"critical", c.critical},
                           {"pValue", c.pValue},
-                          {"passed", c.passed}});
+                          {"passed", c.passed},
+                          {"failsTogether", verdict.failsTogether[i]}});
     }
     j["drawChecks"] = {{"spins", report.checks.inputs.spins},
                        {"confidence", drawCheckConfidence},
                        {"checks", checks}};
+    if (drawn != nullptr) {
+        j["drawChecks"]["verdict"] = {{"passed", verdict.passed},
+                                      {"method", DrawVerdict::method},
+                                      {"level", verdict.level}};
+    }
     if (const auto* sim = report.simulation.get<SimulationResult>()) {
         j["simulation"] = simulationJson(*sim, report.simulation.inputs);
     }

@@ -1,6 +1,7 @@
 #include "game/display_text.h"
 #include "game/open_and_save.h"
 #include "tools/odds/cli/translation.h"
+#include "tools/odds/model/simulation/draw_verdict.h"
 #include "tools/odds/model/statistics.h"
 #include "tools/odds/report/report.h"
 
@@ -339,24 +340,72 @@ private:
                         "%s spins, %s confidence",
                         spins),
                     whole(spins).c_str(), percent(drawCheckConfidence, "%.0f").c_str()));
-        para(format(tr("  A check fails when its statistic goes past the limit a sound "
-                       "generator stays inside %s of the time (chi-square: how far the counts "
-                       "of each value are from even; z: how many standard deviations a figure "
-                       "is from what chance gives); p is the chance of a statistic at least "
-                       "this far out."),
+        para(format(tr("  A check is past its own line when its statistic goes past the limit "
+                       "a sound generator stays inside %s of the time (chi-square: how far the "
+                       "counts of each value are from even; z: how many standard deviations a "
+                       "figure is from what chance gives); p is the chance of a statistic at "
+                       "least this far out."),
                     percent(drawCheckConfidence, "%.0f").c_str()));
+        const DrawVerdict verdict = drawVerdict(*drawn);
         out_ << "  " << padRight(tr("check"), 47) << " " << padRight(tr("statistic"), 10) << " "
              << padRight(tr("limit"), 12) << " " << padRight("p", 7) << " " << tr("result") << "\n";
-        for (const DrawCheck& c : *drawn) {
+        bool pastOwnLineOnly = false;
+        for (std::size_t i = 0; i < drawn->size(); ++i) {
+            const DrawCheck& c = (*drawn)[i];
             const bool z = c.statisticKind() == DrawCheck::Statistic::z;
             const std::string stat = z ? "z " + n("%+.3f", c.statistic) : n("%.2f", c.statistic);
             const std::string limit =
                 z ? "|z| < " + n("%.3f", c.critical) : "< " + n("%.2f", c.critical);
+            const char* result = tr("pass");
+            if (verdict.failsTogether[i]) {
+                result = tr("FAIL");
+            } else if (!c.passed) {
+                result = tr("own line only");
+                pastOwnLineOnly = true;
+            }
             out_ << "  " << padRight(checkName(c), 47) << " " << padRight(stat, 10) << " "
-                 << padRight(limit, 12) << " " << padRight(n("%.4f", c.pValue), 7) << " "
-                 << (c.passed ? tr("pass") : tr("FAIL")) << "\n";
+                 << padRight(limit, 12) << " " << padRight(n("%.4f", c.pValue), 7) << " " << result
+                 << "\n";
         }
+        verdictLines(verdict, drawn->size(), pastOwnLineOnly);
         out_ << format(tr("  (%s s)"), n("%.2f", report_.checks.seconds).c_str()) << "\n\n";
+    }
+
+    // The one verdict of the checks together, and what to do when it fails.
+    void verdictLines(const DrawVerdict& verdict, std::size_t checks, bool pastOwnLineOnly) {
+        const auto count = static_cast<std::int64_t>(checks);
+        const std::string level = percent(verdict.level, "%.0f");
+        if (verdict.passed) {
+            para(format(trn("  Verdict: the draws pass at the %s level for the %s check together "
+                            "(Holm-Bonferroni).",
+                            "  Verdict: the draws pass at the %s level for the %s checks together "
+                            "(Holm-Bonferroni).",
+                            count),
+                        level.c_str(), whole(count).c_str()));
+        } else {
+            para(format(trn("  Verdict: the draws FAIL at the %s level for the %s check together "
+                            "(Holm-Bonferroni). A sound generator does so in about one run in "
+                            "%s: run the checks again with another --seed or more --checks; "
+                            "only a second failure with fresh draws is evidence against the "
+                            "draws.",
+                            "  Verdict: the draws FAIL at the %s level for the %s checks together "
+                            "(Holm-Bonferroni). A sound generator does so in about one run in "
+                            "%s: run the checks again with another --seed or more --checks; "
+                            "only a second failure with fresh draws is evidence against the "
+                            "draws.",
+                            count),
+                        level.c_str(), whole(count).c_str(),
+                        n("%.0f", 1 / verdict.level).c_str()));
+        }
+        para(tr("  The verdict holds its level however the checks depend on each other; the "
+                "offset checks share their draws, which only makes it stricter than it need "
+                "be."));
+        if (pastOwnLineOnly) {
+            para(tr("  \"own line only\": past the check's own limit but not past the line of "
+                    "the checks together. With this many checks a sound generator shows one "
+                    "in about one run in twenty; it is no failure, and at most a reason to "
+                    "check again."));
+        }
     }
 
     void simulation() {
