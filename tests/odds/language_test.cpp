@@ -2,9 +2,9 @@
 // the text report under a Russian locale, the JSON always in the C form.
 #include "support/temp_dir.h"
 #include "tool_run.h"
-#include "tools/odds/cli/charset.h"
-#include "tools/odds/cli/translation.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/charset.h"
+#include "tools/odds/text/translation.h"
+#include "tools/odds/text/text_format.h"
 
 #include <clocale>
 #include <cstdlib>

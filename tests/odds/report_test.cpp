@@ -7,7 +7,7 @@
 #include "tool_run.h"
 #include "tools/odds/cli/options.h"
 #include "tools/odds/report/report.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/text_format.h"
 
 #include <algorithm>
 #include <cctype>
@@ -444,7 +444,7 @@ TEST(StartCounter, AsStoredWhenAskedIsTheTransientStart) {
 // was worked out from, and its result or the reason it was left out.
 TEST(ReportModel, EachPartCarriesItsInputsAndItsResultOrReason) {
     Options options = parseOptions({"--coins", "2000", "--spread", "0", "--checks", "0"});
-    const Report report = buildReport(options);
+    const Report report = buildReport(reportRequest(options));
     EXPECT_EQ(report.start.spreadAsked, 0);
     EXPECT_EQ(report.start.spread, 20);
     EXPECT_TRUE(report.start.raised);
@@ -473,8 +473,8 @@ TEST(ReportModel, EachPartCarriesItsInputsAndItsResultOrReason) {
 }
 
 TEST(ReportModel, ARawCounterOfZeroOrBelowIsTheNegativeStart) {
-    const Report report = buildReport(
-        parseOptions({"--spread", "-5", "--raw-counter", "--checks", "0", "--no-session"}));
+    const Report report = buildReport(reportRequest(
+        parseOptions({"--spread", "-5", "--raw-counter", "--checks", "0", "--no-session"})));
     EXPECT_EQ(report.firstWin.inputs, -5);
     EXPECT_NE(report.firstWin.get<NegativeStart>(), nullptr);
     EXPECT_EQ(report.session.skipped()->why, Skipped::Why::notAsked);

@@ -1,12 +1,12 @@
 // vokarin-odds: what the Vokarin machine pays. The work is in the library;
 // this reads the command line and says where the report goes.
-#include "tools/odds/cli/charset.h"
+#include "tools/odds/text/charset.h"
 #include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/cli/options.h"
 #include "tools/odds/cli/progress_bar.h"
-#include "tools/odds/cli/translation.h"
+#include "tools/odds/text/translation.h"
 #include "tools/odds/report/report.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/text_format.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -106,15 +106,19 @@ int main(int argc, char** argv) {
     const bool bar = options.simulateSpins >= spinsWorthABar &&
                      (options.progress == Progress::always ||
                       (options.progress == Progress::automatic && terminal));
+    ReportRequest request;
+    try {
+        request = reportRequest(options);
+    } catch (const MachineFolderError& e) {
+        complain(e.what());
+        return 2;
+    }
     ProgressBar progress(stderr);
     Report report;
     try {
         report = buildReport(
-            options, bar ? std::function<void(double)>([&](double share) { progress.show(share); })
+            request, bar ? std::function<void(double)>([&](double share) { progress.show(share); })
                          : std::function<void(double)>());
-    } catch (const MachineFolderError& e) {
-        complain(e.what());
-        return 2;
     } catch (const std::exception& e) {
         progress.finish();
         complain(e.what());

@@ -74,6 +74,7 @@ json sessionOutcomeJson(const SessionOutcome& s) {
 
 json machineJson(const MachineReading& m) {
     json j = {{"directory", m.directory},
+              {"folderExists", m.folderExists},
               {"fresh", m.fresh},
               {"failure", failureName(m.failure)},
               {"message", m.message},

@@ -1,6 +1,6 @@
 #include "game/display_text.h"
 #include "game/open_and_save.h"
-#include "tools/odds/cli/translation.h"
+#include "tools/odds/text/translation.h"
 #include "tools/odds/model/simulation/draw_verdict.h"
 #include "tools/odds/model/statistics.h"
 #include "tools/odds/report/report.h"
@@ -458,7 +458,18 @@ private:
         using Failure = MachineReading::Failure;
         const std::string message = shown(m.message);
         const std::int64_t usual = usualGameCoins;
-        if (m.fresh && m.failure == Failure::bankUnreadable) {
+        if (!m.folderExists) {
+            para(format(trn("  There is no such folder yet: no game has been played here, so "
+                            "this is a new machine. The game opens it with takings of 0, the "
+                            "odds counter at %s and the usual %s coin, without asking for a "
+                            "stake.",
+                            "  There is no such folder yet: no game has been played here, so "
+                            "this is a new machine. The game opens it with takings of 0, the "
+                            "odds counter at %s and the usual %s coins, without asking for a "
+                            "stake.",
+                            usual),
+                        whole(m.counter).c_str(), whole(usual).c_str()));
+        } else if (m.fresh && m.failure == Failure::bankUnreadable) {
             para(format(trn("  Neither \"data.dm\" nor \"via.pb\" is here, so this is a new "
                             "machine: the game says \"%s\" and opens it with takings of 0, the "
                             "odds counter at %s and the usual %s coin, without asking for a "

@@ -1,4 +1,4 @@
-#include "tools/odds/cli/charset.h"
+#include "tools/odds/text/charset.h"
 
 #include <cerrno>
 #include <cstdint>
