@@ -183,8 +183,8 @@ TEST(DrawVerdict, StepsDownThroughThePValuesInRisingOrder) {
         }
         const DrawVerdict verdict = drawVerdict(checks, 0.01);
         EXPECT_EQ(verdict.failsTogether, c.failsTogether) << ::testing::PrintToString(c.p);
-        EXPECT_EQ(verdict.passed, std::count(c.failsTogether.begin(), c.failsTogether.end(),
-                                             true) == 0)
+        EXPECT_EQ(verdict.passed,
+                  std::count(c.failsTogether.begin(), c.failsTogether.end(), true) == 0)
             << ::testing::PrintToString(c.p);
         EXPECT_EQ(verdict.level, 0.01);
     }

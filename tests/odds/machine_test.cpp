@@ -274,8 +274,8 @@ TEST(MachineFolderFault, AMissingFolderIsRefusedWithStatusTwo) {
 TEST(MachineWithoutAFolder, NoFolderAnywhereIsANewMachine) {
     vokarin::support::TempDir root;
     const std::filesystem::path gone = root.path() / "gone";
-    for (const std::string& environment :
-         {"XDG_DATA_HOME='" + gone.string() + "'", "-u XDG_DATA_HOME HOME='" + gone.string() + "'"}) {
+    for (const std::string& environment : {"XDG_DATA_HOME='" + gone.string() + "'",
+                                           "-u XDG_DATA_HOME HOME='" + gone.string() + "'"}) {
         const ToolRun run =
             runTool("--machine --threads 3 --json -", environment, root.path().string());
         ASSERT_EQ(run.status, 0) << environment << ": " << run.err;
@@ -287,8 +287,8 @@ TEST(MachineWithoutAFolder, NoFolderAnywhereIsANewMachine) {
         EXPECT_GT(m["game"]["meanSpins"].get<double>(), 20.0) << environment;
         EXPECT_FALSE(std::filesystem::exists(gone)) << environment;
     }
-    const ToolRun text = runToolFlat("--machine", "XDG_DATA_HOME='" + gone.string() + "'",
-                                     root.path().string());
+    const ToolRun text =
+        runToolFlat("--machine", "XDG_DATA_HOME='" + gone.string() + "'", root.path().string());
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.err, "");
     EXPECT_NE(text.out.find((gone / "vokarin").string()), std::string::npos) << text.out;

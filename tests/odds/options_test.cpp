@@ -99,12 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"},
         BadCase{{"--machine", "--spread", "5"}, "--spread does not go with --machine"},
         BadCase{{"--simulate", "1e6", "--machine", "d"}, "--simulate does not go with --machine"},
-        BadCase{{"--machine", "--seed", "3"}, "--seed does not go with --machine, which simulates "
-                                              "nothing and checks no draws"},
-        BadCase{{"--checks", "0", "--machine"}, "--checks does not go with --machine, which "
-                                                "simulates nothing and checks no draws"},
-        BadCase{{"--machine", "--no-session"}, "--no-session does not go with --machine, whose "
-                                               "report is the machine's next game"}),
+        BadCase{{"--machine", "--seed", "3"},
+                "--seed does not go with --machine, which simulates "
+                "nothing and checks no draws"},
+        BadCase{{"--checks", "0", "--machine"},
+                "--checks does not go with --machine, which "
+                "simulates nothing and checks no draws"},
+        BadCase{{"--machine", "--no-session"},
+                "--no-session does not go with --machine, whose "
+                "report is the machine's next game"}),
     [](const auto& info) {
         std::string name;
         for (const std::string& argument : info.param.arguments) {

@@ -60,8 +60,9 @@ std::optional<std::uint64_t> quotaV1(const fs::path& group) {
 // The smallest quota from the group at `groupPath` up to the top of the
 // mounted tree `top`. A group the mount does not show (a container sees its
 // own group as the mount's top) is read from the top.
-std::optional<std::uint64_t> smallestUpTo(const fs::path& top, const std::string& groupPath,
-                                          std::optional<std::uint64_t> (*quotaOf)(const fs::path&)) {
+std::optional<std::uint64_t>
+smallestUpTo(const fs::path& top, const std::string& groupPath,
+             std::optional<std::uint64_t> (*quotaOf)(const fs::path&)) {
     fs::path group = fs::path(groupPath).relative_path().lexically_normal();
     std::error_code error;
     if (group.empty() || *group.begin() == ".." || !fs::is_directory(top / group, error)) {

@@ -55,7 +55,8 @@ fs::path defaultMachineFolder(const fs::path& current, const char* xdgDataHome,
 
 MachineFolder findMachineFolder(const std::optional<std::string>& given) try {
     std::error_code error;
-    const fs::path folder = given ? pathFromText(*given) : defaultFolderHere(fs::current_path(error));
+    const fs::path folder =
+        given ? pathFromText(*given) : defaultFolderHere(fs::current_path(error));
     const fs::file_status status = fs::status(folder, error);
     const std::string shown = pathText(fs::absolute(folder));
     if (status.type() == fs::file_type::unknown) {

@@ -1,12 +1,12 @@
 // vokarin-odds: what the Vokarin machine pays. The work is in the library;
 // this reads the command line and says where the report goes.
-#include "tools/odds/text/charset.h"
 #include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/cli/options.h"
 #include "tools/odds/cli/progress_bar.h"
-#include "tools/odds/text/translation.h"
 #include "tools/odds/report/report.h"
+#include "tools/odds/text/charset.h"
 #include "tools/odds/text/text_format.h"
+#include "tools/odds/text/translation.h"
 
 #include <cerrno>
 #include <cstdio>

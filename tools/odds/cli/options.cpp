@@ -1,12 +1,12 @@
 #include "tools/odds/cli/options.h"
 
-#include "tools/odds/cli/allowed_threads.h"
-#include "tools/odds/cli/machine_folder.h"
 #include "game/open_and_save.h"
 #include "game/version.h"
-#include "tools/odds/text/translation.h"
+#include "tools/odds/cli/allowed_threads.h"
+#include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/model/limits.h"
 #include "tools/odds/text/text_format.h"
+#include "tools/odds/text/translation.h"
 
 #include <charconv>
 #include <limits>
@@ -163,8 +163,7 @@ std::string usageText() {
            "                   show or hide the progress bar (default: on a terminal)\n"
            "  --version        show the version\n"
            "  --help           show this text\n"),
-        playersFolder, std::to_string(defaults.spread).c_str(),
-        std::to_string(freshSpread).c_str(),
+        playersFolder, std::to_string(defaults.spread).c_str(), std::to_string(freshSpread).c_str(),
         std::to_string(defaultSessionCoins).c_str(), std::to_string(usualGameCoins).c_str(),
         std::to_string(maxSessionCoins).c_str(), std::to_string(maxSessionSpread).c_str(),
         countText(maxSimulatedSpins).c_str(), countText(maxSimulatedSessions).c_str(),

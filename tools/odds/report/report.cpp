@@ -34,8 +34,8 @@ void addSession(Report& report, const ReportRequest& request) {
         report.session.result = Skipped::because(Skipped::Why::notAsked);
     } else {
         const auto start = std::chrono::steady_clock::now();
-        report.session.result = sessionOrWhyNot(coins, spread, Skipped::Input::spreadOption,
-                                                false, request.threads);
+        report.session.result =
+            sessionOrWhyNot(coins, spread, Skipped::Input::spreadOption, false, request.threads);
         report.session.seconds = secondsSince(start);
     }
 

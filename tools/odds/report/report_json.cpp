@@ -1,6 +1,5 @@
-#include "tools/odds/report/report.h"
-
 #include "tools/odds/model/simulation/draw_verdict.h"
+#include "tools/odds/report/report.h"
 
 #include <nlohmann/json.hpp>
 
@@ -227,9 +226,8 @@ void writeJson(std::ostream& out, const Report& report) {
                        {"confidence", drawCheckConfidence},
                        {"checks", checks}};
     if (drawn != nullptr) {
-        j["drawChecks"]["verdict"] = {{"passed", verdict.passed},
-                                      {"method", DrawVerdict::method},
-                                      {"level", verdict.level}};
+        j["drawChecks"]["verdict"] = {
+            {"passed", verdict.passed}, {"method", DrawVerdict::method}, {"level", verdict.level}};
     }
     if (const auto* sim = report.simulation.get<SimulationResult>()) {
         j["simulation"] = simulationJson(*sim, report.simulation.inputs);

@@ -1,9 +1,9 @@
 #include "game/display_text.h"
 #include "game/open_and_save.h"
-#include "tools/odds/text/translation.h"
 #include "tools/odds/model/simulation/draw_verdict.h"
 #include "tools/odds/model/statistics.h"
 #include "tools/odds/report/report.h"
+#include "tools/odds/text/translation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -394,8 +394,7 @@ private:
                             "only a second failure with fresh draws is evidence against the "
                             "draws.",
                             count),
-                        level.c_str(), whole(count).c_str(),
-                        n("%.0f", 1 / verdict.level).c_str()));
+                        level.c_str(), whole(count).c_str(), n("%.0f", 1 / verdict.level).c_str()));
         }
         para(tr("  The verdict holds its level however the checks depend on each other; the "
                 "offset checks share their draws, which only makes it stricter than it need "
@@ -562,16 +561,19 @@ private:
             const auto meanSpins = static_cast<std::int64_t>(std::llround(g.meanSpins));
             const std::string game =
                 counted("A game of %s coin from here", "A game of %s coins from here", coins);
+            const std::int64_t median = g.lengthQuantile(0.5);
+            const std::string half = counted("half the games last %s spin or fewer",
+                                             "half the games last %s spins or fewer", median);
+            const std::string kept =
+                counted("in the end the machine keeps the %s coin staked",
+                        "in the end the machine keeps all %s coins staked", coins);
             para(format(trn("  %s, played until the coins are gone, lasts %s spin on average "
-                            "(half the games %s or fewer) and pays back %s coins along the way; "
-                            "in the end the machine keeps all %s.",
+                            "(%s) and pays back %s coins along the way; %s.",
                             "  %s, played until the coins are gone, lasts %s spins on average "
-                            "(half the games %s or fewer) and pays back %s coins along the way; "
-                            "in the end the machine keeps all %s.",
+                            "(%s) and pays back %s coins along the way; %s.",
                             meanSpins),
-                        game.c_str(), whole(meanSpins).c_str(),
-                        whole(g.lengthQuantile(0.5)).c_str(), n("%.1f", g.meanCoinsWon).c_str(),
-                        whole(coins).c_str()));
+                        game.c_str(), whole(meanSpins).c_str(), half.c_str(),
+                        n("%.1f", g.meanCoinsWon).c_str(), kept.c_str()));
         } else {
             para(format(trn("  A game of %s coin from here: %s.",
                             "  A game of %s coins from here: %s.", coins),
