@@ -17,10 +17,10 @@ TEST(ChartTicks, StepsAreRoundAndGiveAboutTheTicksWanted) {
         double step;
     };
     for (const Case& c : {
-             Case{140, 10, 20},  // not 14
-             Case{42, 10, 5},    // not 4.2
+             Case{140, 10, 20}, // not 14
+             Case{42, 10, 5},   // not 4.2
              Case{10, 10, 1},
-             Case{3.33, 5, 1},   // percent: 0%, 1%, 2%, 3%, 4%
+             Case{3.33, 5, 1}, // percent: 0%, 1%, 2%, 3%, 4%
              Case{4.43, 5, 1},
              Case{0.83, 5, 0.2}, // not 0.83 / 5 = 0.166
              Case{0.5, 5, 0.1},
@@ -38,8 +38,8 @@ TEST(ChartTicks, StepsAreRoundAndGiveAboutTheTicksWanted) {
 std::vector<double> ticks(const std::string& svg, const std::string& anchor) {
     std::vector<double> found;
     const std::regex label("text-anchor=\"" + anchor + "\">([0-9.]+)%?</text>");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label);
+         it != std::sregex_iterator(); ++it) {
         found.push_back(std::stod((*it)[1].str()));
     }
     return found;

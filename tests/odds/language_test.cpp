@@ -108,11 +108,16 @@ TEST_F(RussianCatalogue, CountsTakeTheFormTheirLastDigitsAskFor) {
     for (const RussianCount& c : {
              RussianCount{1, "смоделирован 1 сеанс", "с 1 монетой", "1 монета", "через 1 кон,"},
              RussianCount{2, "смоделировано 2 сеанса", "с 2 монетами", "2 монеты", "через 2 кона,"},
-             RussianCount{5, "смоделировано 5 сеансов", "с 5 монетами", "5 монет", "через 5 конов,"},
-             RussianCount{11, "смоделировано 11 сеансов", "с 11 монетами", "11 монет", "через 11 конов,"},
-             RussianCount{21, "смоделирован 21 сеанс", "с 21 монетой", "21 монета", "через 21 кон,"},
-             RussianCount{22, "смоделировано 22 сеанса", "с 22 монетами", "22 монеты", "через 22 кона,"},
-             RussianCount{25, "смоделировано 25 сеансов", "с 25 монетами", "25 монет", "через 25 конов,"},
+             RussianCount{5, "смоделировано 5 сеансов", "с 5 монетами", "5 монет",
+                          "через 5 конов,"},
+             RussianCount{11, "смоделировано 11 сеансов", "с 11 монетами", "11 монет",
+                          "через 11 конов,"},
+             RussianCount{21, "смоделирован 21 сеанс", "с 21 монетой", "21 монета",
+                          "через 21 кон,"},
+             RussianCount{22, "смоделировано 22 сеанса", "с 22 монетами", "22 монеты",
+                          "через 22 кона,"},
+             RussianCount{25, "смоделировано 25 сеансов", "с 25 монетами", "25 монет",
+                          "через 25 конов,"},
              // Takings may be negative: the sign leaves the form as it is.
              RussianCount{-21, "", "", "-21 монета", ""},
          }) {
@@ -171,9 +176,8 @@ TEST(RussianLocale, AnEightBitLocaleGetsTheReportInItsOwnCodePage) {
 // The progress bar and the chart speak the locale's language too.
 TEST(RussianLocale, TheProgressBarAndTheChartAreInRussian) {
     const std::string chart = tooltest::testFileBase() + ".svg";
-    const ToolRun run =
-        runTool("--checks 0 --no-session --simulate 5e7 --threads 2 --progress --svg " + chart,
-                russian);
+    const ToolRun run = runTool(
+        "--checks 0 --no-session --simulate 5e7 --threads 2 --progress --svg " + chart, russian);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("\rмоделирование ["), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("simulating"), std::string::npos) << run.err;

@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -110,53 +109,53 @@ std::uint64_t cpusAllowed() {
     return std::thread::hardware_concurrency();
 }
 
+// The quota of the hierarchy one line of /proc/self/cgroup names,
+// "<id>:<controllers>:<path>"; v2's line is "0::<path>".
+std::optional<std::uint64_t> quotaOfLine(const fs::path& root, const std::string& line) {
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    const std::string path = line.substr(second + 1);
+    std::error_code error;
+    if (controllers.empty()) {
+        // v2 is mounted at the root itself, or under "unified" beside v1.
+        for (const fs::path& top : {root, root / "unified"}) {
+            if (fs::exists(top / "cgroup.controllers", error)) {
+                return smallestUpTo(top, path, quotaV2);
+            }
+        }
+        return std::nullopt;
+    }
+    std::istringstream list(controllers);
+    bool cpu = false;
+    for (std::string name; std::getline(list, name, ',');) {
+        cpu = cpu || name == "cpu";
+    }
+    if (!cpu) {
+        return std::nullopt;
+    }
+    // v1 mounts the cpu controller under its list of controllers, with a
+    // link by the name of each.
+    for (const fs::path& top : {root / controllers, root / "cpu"}) {
+        if (fs::is_directory(top, error)) {
+            return smallestUpTo(top, path, quotaV1);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::uint64_t> cgroupCpuQuota(const fs::path& root, std::string_view membership) {
     std::optional<std::uint64_t> smallest;
-    auto keep = [&](std::optional<std::uint64_t> quota) {
-        if (quota) {
-            smallest = smallest ? std::min(*smallest, *quota) : *quota;
-        }
-    };
     std::istringstream lines{std::string(membership)};
     std::string line;
-    // Each line is "<id>:<controllers>:<path>"; v2's is "0::<path>".
     while (std::getline(lines, line)) {
-        const std::size_t first = line.find(':');
-        const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-        if (second == std::string::npos) {
-            continue;
-        }
-        const std::string controllers = line.substr(first + 1, second - first - 1);
-        const std::string path = line.substr(second + 1);
-        if (controllers.empty()) {
-            // v2 is mounted at the root itself, or under "unified" beside v1.
-            for (const fs::path& top : {root, root / "unified"}) {
-                std::error_code error;
-                if (fs::exists(top / "cgroup.controllers", error)) {
-                    keep(smallestUpTo(top, path, quotaV2));
-                    break;
-                }
-            }
-            continue;
-        }
-        std::vector<std::string> names;
-        std::istringstream list(controllers);
-        for (std::string name; std::getline(list, name, ',');) {
-            names.push_back(name);
-        }
-        if (std::find(names.begin(), names.end(), "cpu") == names.end()) {
-            continue;
-        }
-        // v1 mounts the cpu controller under its list of controllers, with
-        // a link by the name of each.
-        for (const fs::path& top : {root / controllers, root / "cpu"}) {
-            std::error_code error;
-            if (fs::is_directory(top, error)) {
-                keep(smallestUpTo(top, path, quotaV1));
-                break;
-            }
+        if (const auto quota = quotaOfLine(root, line)) {
+            smallest = smallest ? std::min(*smallest, *quota) : *quota;
         }
     }
     return smallest;

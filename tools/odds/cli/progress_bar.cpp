@@ -16,7 +16,8 @@ constexpr int barWidth = 40;
 ProgressBar::ProgressBar(std::FILE* out)
     : out_(out), label_(forLocale(tr("simulating"))),
       // The word, " [", the bar, "] " and "100%".
-      lineWidth_(textWidth(tr("simulating")) + 2 + barWidth + 2 + 4) {}
+      lineWidth_(textWidth(tr("simulating")) + 2 + barWidth + 2 + 4) {
+}
 
 void ProgressBar::show(double share) {
     const int percent = static_cast<int>(std::clamp(share, 0.0, 1.0) * 100);

@@ -15,8 +15,8 @@ public:
 
 private:
     std::FILE* out_;
-    std::string label_;       // "simulating", as the terminal shows it
-    std::size_t lineWidth_;   // in characters, what finish() clears
+    std::string label_;     // "simulating", as the terminal shows it
+    std::size_t lineWidth_; // in characters, what finish() clears
     int lastPercent_ = -1;
 };
 

@@ -8,8 +8,6 @@
 #include "tools/odds/report/exact_parts.h"
 #include "tools/odds/report/report.h"
 
-#include <variant>
-
 namespace vokarin::odds {
 namespace {
 
@@ -62,8 +60,7 @@ MachineReading readMachine(const MachineFolder& folder, std::int32_t coins, unsi
     const std::int32_t s = reading.counter;
     reading.nextWinChance = winProbability(s);
     reading.nextWin.inputs = s;
-    std::visit([&](auto&& part) { reading.nextWin.result = std::move(part); },
-               waitOrWhyNot(s, Skipped::Input::counterFile));
+    reading.nextWin.result = waitOrWhyNot(s, Skipped::Input::counterFile);
     reading.game.inputs = {.coins = coins, .spread = s};
     reading.game.result =
         sessionOrWhyNot(coins, s, Skipped::Input::counterFile, reading.spinsFail(), threads);

@@ -21,8 +21,12 @@ void addFirstWin(Report& report) {
     if (s <= 0) {
         report.firstWin.result = analyseNegativeStart(s);
     } else {
-        std::visit([&](auto&& part) { report.firstWin.result = std::move(part); },
-                   waitOrWhyNot(s, Skipped::Input::spreadOption));
+        std::variant<Skipped, WaitForWin> wait = waitOrWhyNot(s, Skipped::Input::spreadOption);
+        if (auto* found = std::get_if<WaitForWin>(&wait)) {
+            report.firstWin.result = std::move(*found);
+        } else {
+            report.firstWin.result = std::get<Skipped>(wait);
+        }
     }
 }
 

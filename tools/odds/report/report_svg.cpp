@@ -88,8 +88,7 @@ void panel(std::string& svg, double top, const PanelTexts& texts, const std::vec
     for (int tick = 0; tick <= yTicks; ++tick) {
         const double percent = yStep * tick;
         svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(y(percent / 100) + 4) +
-               R"(" font-size="11" text-anchor="end">)" + percentTick(percent, yStep) +
-               "</text>\n";
+               R"(" font-size="11" text-anchor="end">)" + percentTick(percent, yStep) + "</text>\n";
     }
     const double middle = top + height / 2;
     svg += "<text x=\"" + number(left - 58) + "\" y=\"" + number(middle) +
