@@ -3,6 +3,7 @@
 #include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/cli/options.h"
 #include "tools/odds/cli/progress_bar.h"
+#include "tools/odds/cli/windows_console.h"
 #include "tools/odds/report/report.h"
 #include "tools/odds/text/charset.h"
 #include "tools/odds/text/text_format.h"
@@ -73,11 +74,19 @@ std::string cannotWrite(const std::string& path) {
 
 } // namespace
 
+#ifdef _WIN32
+// Wide arguments, so that a name in any script reaches the tool whole.
+int wmain(int argc, wchar_t** argv) {
+    const Utf8Console console;
+    const std::vector<std::string> arguments = utf8Arguments(argc, argv);
+#else
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+#endif
     useEnvironmentLanguage();
     Options options;
     try {
-        options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = parseOptions(arguments);
     } catch (const UsageError& e) {
         complain(e.what() + std::string("\n") + tr("Try 'vokarin-odds --help'."));
         return 2;
