@@ -36,8 +36,9 @@ test_packages=(
     # real X11 window manager in a virtual X server (read with xdotool, xprop
     # and xwininfo).
     weston qt6-wayland openbox xdotool x11-utils
-    # scripts/lint.sh: the formatting and static-analysis checks.
-    clang-format-14 clang-tidy-14
+    # scripts/lint.sh: the formatting and static-analysis checks, shellcheck
+    # over the shell scripts, and git, which lists the files they check.
+    clang-format-14 clang-tidy-14 shellcheck git
     # Counter file faults: a FUSE mount that refuses chmod, and an
     # access-control list set and read back.
     bindfs fuse3 acl
