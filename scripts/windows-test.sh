@@ -112,7 +112,12 @@ if [ "$status" -ne 2 ] || ! grep -qF "'$cyrillic_windows\\нет'" "$build/odds-
         "$(cat "$build/odds-missing.err")" >&2
     exit 1
 fi
-echo "vokarin-odds.exe reads a Cyrillic folder and names a missing one in full"
+# Its output files too, through the manifest's UTF-8 code page.
+LC_ALL=C.UTF-8 WINEPREFIX="$build/wineprefix" wine "$build/tools/odds/vokarin-odds.exe" \
+    --checks 0 --no-session --json "$cyrillic_windows\\отчёт.json" >/dev/null
+[ -s "$cyrillic/отчёт.json" ] ||
+    { echo "windows-test: vokarin-odds.exe wrote no $cyrillic/отчёт.json" >&2; exit 1; }
+echo "vokarin-odds.exe reads a Cyrillic folder, names a missing one in full and writes a Cyrillic file"
 
 (cd "$build" && cpack -G NSIS && cpack -G ZIP)
 version="$(sed -n 's/^project(vokarin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
