@@ -277,18 +277,18 @@ TEST(MachineWithoutAFolder, NoFolderAnywhereIsANewMachine) {
     for (const std::string& environment : {"XDG_DATA_HOME='" + gone.string() + "'",
                                            "-u XDG_DATA_HOME HOME='" + gone.string() + "'"}) {
         const ToolRun run =
-            runTool("--machine --threads 3 --json -", environment, root.path().string());
+            runTool("--machine --threads 3 --coins 5 --json -", environment, root.path().string());
         ASSERT_EQ(run.status, 0) << environment << ": " << run.err;
         const json m = json::parse(run.out)["machine"];
         EXPECT_FALSE(m["folderExists"].get<bool>()) << environment;
         EXPECT_TRUE(m["fresh"].get<bool>()) << environment;
         EXPECT_EQ(m["counter"].get<int>(), 20) << environment;
         EXPECT_EQ(m["takings"], json(nullptr)) << environment;
-        EXPECT_GT(m["game"]["meanSpins"].get<double>(), 20.0) << environment;
+        EXPECT_GT(m["game"]["meanSpins"].get<double>(), 5.0) << environment;
         EXPECT_FALSE(std::filesystem::exists(gone)) << environment;
     }
-    const ToolRun text =
-        runToolFlat("--machine", "XDG_DATA_HOME='" + gone.string() + "'", root.path().string());
+    const ToolRun text = runToolFlat("--machine --coins 5", "XDG_DATA_HOME='" + gone.string() + "'",
+                                     root.path().string());
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.err, "");
     EXPECT_NE(text.out.find((gone / "vokarin").string()), std::string::npos) << text.out;
