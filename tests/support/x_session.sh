@@ -14,7 +14,8 @@ x_manager=()
 # Starts Xvfb with a GEOMETRY screen (WxHxDEPTH) on a display it picks
 # itself (so two tests never race for a number), waits until the server
 # answers and, given a WINDOW_MANAGER (openbox, the Debian package of the
-# same name), starts it and waits until it manages the screen. A server or manager that dies on the way is started
+# same name), starts it and waits until it manages the screen and has
+# published its work area. A server or manager that dies on the way is started
 # once more. Exports DISPLAY; logs go to LOG_DIR. Returns 1, having printed
 # the logs, when it cannot; a missing tool skips the test (require_tool).
 # Call x_session_stop when done (from an EXIT trap).
@@ -43,8 +44,12 @@ x_session_start() {
 
 x_server_answers() { xdpyinfo >/dev/null 2>&1; }
 x_server_settled() { x_server_answers || ! kill -0 "$x_server_pid" 2>/dev/null; }
+# A manager answers once it has said so (_NET_SUPPORTING_WM_CHECK) and has
+# published the work area: it says so first, and a window placed in between
+# reads no work area, or an empty one.
 x_manager_answers() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+        xprop -root _NET_WORKAREA 2>/dev/null | grep -qE '= [0-9]+, [0-9]+, [1-9][0-9]*, [1-9]'
 }
 x_manager_settled() { x_manager_answers || ! kill -0 "$x_manager_pid" 2>/dev/null; }
 x_display_known() {
