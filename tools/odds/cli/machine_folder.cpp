@@ -1,6 +1,7 @@
 #include "tools/odds/cli/machine_folder.h"
 
 #include "game/counter_presence.h"
+#include "tools/odds/cli/command_line.h"
 #include "tools/odds/text/text_format.h"
 #include "tools/odds/text/translation.h"
 
@@ -56,7 +57,7 @@ fs::path defaultMachineFolder(const fs::path& current, const char* xdgDataHome,
 MachineFolder findMachineFolder(const std::optional<std::string>& given) try {
     std::error_code error;
     const fs::path folder =
-        given ? pathFromText(*given) : defaultFolderHere(fs::current_path(error));
+        given ? argumentPath(*given) : defaultFolderHere(fs::current_path(error));
     const fs::file_status status = fs::status(folder, error);
     const std::string shown = pathText(fs::absolute(folder));
     if (status.type() == fs::file_type::unknown) {

@@ -2,14 +2,7 @@
 
 #ifdef _WIN32
 
-#include <string>
-#include <vector>
-
 namespace vokarin::odds {
-
-// The program's arguments as wmain receives them, in the UTF-8 the tool
-// works in: every character of a name survives, whatever the code page.
-std::vector<std::string> utf8Arguments(int argc, wchar_t** argv);
 
 // While it lives, the console the program writes to (if any) shows UTF-8,
 // the form of every text the tool writes; its own code page comes back

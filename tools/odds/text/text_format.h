@@ -46,10 +46,6 @@ std::string wrapText(std::string_view text, std::size_t width, std::string_view 
 // system's own form of paths (UTF-16 on Windows).
 std::string pathText(const std::filesystem::path& path);
 
-// The path named by UTF-8 text, such as an argument (which the Windows
-// program receives in UTF-8).
-std::filesystem::path pathFromText(std::string_view utf8);
-
 // The width of the text in characters (UTF-8 code points).
 std::size_t textWidth(std::string_view text);
 

@@ -21,5 +21,3 @@ configure_file(win32/vokarin-odds.rc.in ${CMAKE_CURRENT_BINARY_DIR}/win32/vokari
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/win32/vokarin-odds.rc PROPERTIES
     OBJECT_DEPENDS "${VOKARIN_ODDS_ICON};${VOKARIN_ODDS_MANIFEST}")
 target_sources(vokarin-odds PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/win32/vokarin-odds.rc)
-# wmain: the arguments in UTF-16, whatever the code page.
-target_link_options(vokarin-odds PRIVATE -municode)
