@@ -14,6 +14,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,22 +42,26 @@ void generatorFloor(benchmark::State& state) {
 }
 BENCHMARK(generatorFloor);
 
+// The block generator alone: every output of each block is consumed, by an
+// exclusive or over the block that the compiler spreads over vector lanes,
+// so no chain of dependent operations per spin adds to the generator's cost.
 void blockGeneratorFloor(benchmark::State& state) {
     Mt19937Block random(1);
+    constexpr auto spinsPerBlock = static_cast<std::int64_t>(Mt19937Block::blockSize / 2);
     for (auto _ : state) {
         std::uint32_t sum = 0;
-        for (std::int64_t i = 0; i < batch; ++i) {
-            if (random.pendingCount() == 0) {
-                random.refill();
-            }
+        for (std::int64_t i = 0; i < batch; i += spinsPerBlock) {
+            random.refill();
             const std::uint32_t* outputs = random.pending();
-            sum ^= outputs[0];
-            sum += outputs[1];
-            random.take(2);
+            for (std::size_t k = 0; k < Mt19937Block::blockSize; ++k) {
+                sum ^= outputs[k];
+            }
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * batch);
+    constexpr std::int64_t spinsPerIteration =
+        (batch + spinsPerBlock - 1) / spinsPerBlock * spinsPerBlock;
+    state.SetItemsProcessed(state.iterations() * spinsPerIteration);
 }
 BENCHMARK(blockGeneratorFloor);
 
@@ -120,8 +127,19 @@ void simulateOnThreads(benchmark::State& state) {
     state.counters["threads"] = threads;
 }
 
+// The processors this process may run on: those it is pinned to, if it is.
+unsigned usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1U, static_cast<unsigned>(CPU_COUNT(&set)));
+    }
+#endif
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
 void threadCounts(benchmark::internal::Benchmark* b) {
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const unsigned cores = usableCores();
     for (unsigned t = 1; t < cores; t *= 2) {
         b->Arg(t);
     }
@@ -142,10 +160,13 @@ void exactSession(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// One thread, 2, 4, ... and every usable core.
 void sessionSizes(benchmark::internal::Benchmark* b) {
-    const auto cores = static_cast<std::int64_t>(std::max(1U, std::thread::hardware_concurrency()));
+    const auto cores = static_cast<std::int64_t>(usableCores());
     for (std::int64_t coins : {50, 1000}) {
-        b->Args({coins, 1});
+        for (std::int64_t t = 1; t < cores; t *= 2) {
+            b->Args({coins, t});
+        }
         b->Args({coins, cores});
     }
 }
@@ -237,8 +258,9 @@ int main(int argc, char** argv) {
         const auto single = sessions.find({key.first, 1});
         if (key.second != 1 && single != sessions.end()) {
             std::printf("Exact session, %ld coins: %.3f s on 1 thread, %.3f s on %ld, %.2f times "
-                        "faster\n",
-                        key.first, 1.0 / single->second, 1.0 / r, key.second, r / single->second);
+                        "faster, %.2f parallel efficiency\n",
+                        key.first, 1.0 / single->second, 1.0 / r, key.second, r / single->second,
+                        r / single->second / static_cast<double>(key.second));
         }
     }
     return 0;

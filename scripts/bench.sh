@@ -17,12 +17,23 @@
 #                     --benchmark_repetitions=5
 # VOKARIN_BENCH_ROUNDS: Google Benchmark runs of each build, in turn (default 1).
 # VOKARIN_BENCH_RUNS: whole-tool runs of each case (default 5; 0: none).
-# VOKARIN_BENCH_JOBS: parallel build jobs (default: the number of cores).
+# VOKARIN_BENCH_JOBS: parallel build jobs (default: VOKARIN_JOBS, else the
+#                     number of cores).
+# VOKARIN_BENCH_CPUS: run every benchmark and tool pinned to these processors
+#                     (a taskset list such as 3-6), both builds alike, so
+#                     that a busy machine's other work moves them less.
+# VOKARIN_BENCH_TOOL_THREADS: the thread counts of the whole-tool runs
+#                     (default: "1 N", N the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${VOKARIN_BENCH_RUNS:-5}"
 rounds="${VOKARIN_BENCH_ROUNDS:-1}"
-jobs="${VOKARIN_BENCH_JOBS:-$(nproc)}"
+jobs="${VOKARIN_BENCH_JOBS:-${VOKARIN_JOBS:-$(nproc)}}"
+pin=()
+if [ -n "${VOKARIN_BENCH_CPUS:-}" ]; then
+    pin=(taskset -c "$VOKARIN_BENCH_CPUS")
+fi
+tool_threads="${VOKARIN_BENCH_TOOL_THREADS:-1 $(nproc)}"
 
 against=""
 if [ "${1:-}" = "--against" ]; then
@@ -55,10 +66,11 @@ there=""
 if [ -n "$against" ]; then
     short="${against:0:7}"
     work="$root/build/bench-against/$short"
+    # A run that was cut short may have left its checkout registered:
+    # --force takes the registered but missing folder again.
     rm -rf "$work"
     mkdir -p "$work"
-    git -C "$root" worktree prune
-    git -C "$root" worktree add --detach --quiet "$work/src" "$against"
+    git -C "$root" worktree add --force --detach --quiet "$work/src" "$against"
     trap 'git -C "$root" worktree remove --force "$work/src" || true' EXIT
     echo "bench: building $short in ${work#"$root"/}"
     build "$work/src" "$work/build"
@@ -68,11 +80,11 @@ fi
 for ((round = 1; round <= rounds; ++round)); do
     echo
     echo "== Google Benchmark: this tree (round $round of $rounds)"
-    "$here/bench/odds_bench" "$@"
+    "${pin[@]}" "$here/bench/odds_bench" "$@"
     if [ -n "$there" ]; then
         echo
         echo "== Google Benchmark: $short (round $round of $rounds)"
-        "$there/bench/odds_bench" "$@"
+        "${pin[@]}" "$there/bench/odds_bench" "$@"
     fi
 done
 
@@ -81,7 +93,7 @@ done
 # Wall-clock and CPU seconds of one run of the tool, as "wall cpu".
 time_tool() {
     local TIMEFORMAT='%R %U %S' line
-    line="$({ time "$@" >/dev/null 2>&1; } 2>&1)"
+    line="$({ time "${pin[@]}" "$@" >/dev/null 2>&1; } 2>&1)"
     awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$line"
 }
 
@@ -97,9 +109,9 @@ if [ -n "$there" ]; then
 else
     printf '%-22s %10s %10s\n' case wall cpu
 fi
-cores="$(nproc)"
+[ ${#pin[@]} -eq 0 ] || echo "(pinned to processors $VOKARIN_BENCH_CPUS)"
 for coins in 50 1000; do
-    for threads in 1 "$cores"; do
+    for threads in $tool_threads; do
         args=(--coins "$coins" --threads "$threads" --checks 0 --no-progress)
         mine="$(mktemp)"
         theirs="$(mktemp)"

@@ -1,6 +1,7 @@
 #include "game/random_draw.h"
 #include "game/spin_outcome.h"
 #include "game/wrapping.h"
+#include "plain_replications.h"
 #include "support/case_name.h"
 #include "tools/odds/model/exact/long_run.h"
 #include "tools/odds/model/simulation/block_spins.h"
@@ -164,22 +165,7 @@ TEST(Simulate, CountsExactlyWhatThePlainLoopCountsPerReplication) {
     request.coins = 50;
     request.seed = 17;
     request.threads = 4;
-    const SimulationResult sim = simulate(request);
-    const unsigned count = replicationCount(request.spins);
-    ASSERT_EQ(sim.replications, count);
-    SpinTally plain;
-    unsigned outOfCoins = 0;
-    for (unsigned r = 0; r < count; ++r) {
-        Mt19937Source random(replicationSeed(request.seed, r));
-        PlayState play{request.spread, request.coins};
-        playSpins(random, request.spins / count + (r < request.spins % count ? 1 : 0), play, plain);
-        outOfCoins += play.spinsToNoCoins != 0 ? 1 : 0;
-    }
-    EXPECT_EQ(sim.tally.spins, plain.spins);
-    EXPECT_EQ(sim.tally.rowWins, plain.rowWins);
-    EXPECT_EQ(sim.tally.spreadSeen, plain.spreadSeen);
-    EXPECT_EQ(sim.tally.gapSeen, plain.gapSeen);
-    EXPECT_EQ(sim.replicationsOutOfCoins, outOfCoins);
+    expectThePlainLoopsCounts(request, simulate(request));
 }
 
 // The long seeded simulation agrees with the exact chain: every figure's

@@ -17,7 +17,8 @@ std::int64_t SessionOutcome::lengthQuantile(double q) const {
 }
 
 SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit,
-                              double openLimit, unsigned threads) {
+                              double openLimit, unsigned threads,
+                              std::optional<SessionKernel> kernel) {
     if (coins < 1 || coins > maxSessionCoins) {
         throw std::invalid_argument("an exact session starts with 1.." +
                                     std::to_string(maxSessionCoins) + " coins");
@@ -38,7 +39,8 @@ SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint
 
     // A step is a spin: its coin rows are the items, and booking it sets up
     // the next. The chain starts with its first spin set up.
-    SessionChain chain(coins, spread, spinLimit, openLimit);
+    SessionChain chain(coins, spread, spinLimit, openLimit,
+                       kernel ? *kernel : defaultSessionKernel());
     bool first = true;
     runSteps(
         threads,

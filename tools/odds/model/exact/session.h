@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tools/odds/model/exact/session_kernel.h"
 #include "tools/odds/model/limits.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vokarin::odds {
@@ -25,9 +27,12 @@ struct SessionOutcome {
 // Follows the probability of every (coins, counter) pair spin by spin until
 // less than `openLimit` of it is still playing, or `spinLimit` spins. Each
 // spin's coin rows are shared out over `threads` threads (1..256); the
-// outcome is the same bit for bit on any number of them.
+// outcome is the same bit for bit on any number of them, and with any
+// kernel: `kernel` if given (it must be supported), defaultSessionKernel()
+// otherwise.
 SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread,
                               std::uint64_t spinLimit = sessionSpinLimit,
-                              double openLimit = sessionOpenLimit, unsigned threads = 1);
+                              double openLimit = sessionOpenLimit, unsigned threads = 1,
+                              std::optional<SessionKernel> kernel = std::nullopt);
 
 } // namespace vokarin::odds

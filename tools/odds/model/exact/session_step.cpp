@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -76,6 +78,10 @@ RowSums sumRow(const double* cells, const double* weights, std::int32_t lo, std:
                 (weightedPartials[2] + weightedPartials[3])};
 }
 
+std::size_t roundUp(std::size_t n, std::size_t unit) {
+    return (n + unit - 1) / unit * unit;
+}
+
 } // namespace
 
 std::vector<SessionChain::Move> SessionChain::buildMoves(std::int32_t spreads) {
@@ -112,11 +118,44 @@ std::vector<SessionChain::Move> SessionChain::buildMoves(std::int32_t spreads) {
     return moves;
 }
 
-SessionChain::Grid::Grid(std::int32_t coinRows, std::int32_t spreads)
+std::int32_t SessionChain::leadOf(const std::vector<Move>& moves) {
+    std::int32_t lead = 0;
+    for (const Move& move : moves) {
+        if (!move.resets) {
+            lead = std::max(lead, move.spreadStep);
+        }
+    }
+    return lead;
+}
+
+std::int32_t SessionChain::tailOf(const std::vector<Move>& moves) {
+    std::int32_t tail = 0;
+    for (const Move& move : moves) {
+        if (!move.resets) {
+            tail = std::max(tail, -move.spreadStep);
+        }
+    }
+    return tail;
+}
+
+SessionChain::Grid::Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead,
+                         std::int32_t tail)
     : spreads_(spreads),
-      cells_(static_cast<std::size_t>(coinRows) * static_cast<std::size_t>(spreads), 0.0),
+      stride_(roundUp(static_cast<std::size_t>(lead) + static_cast<std::size_t>(spreads) +
+                          static_cast<std::size_t>(tail),
+                      8)),
       low_(static_cast<std::size_t>(coinRows), spreads),
       high_(static_cast<std::size_t>(coinRows), -1) {
+    // Room for the lead of row 0, each row's stride, and counter 0 moved on
+    // to a cache line's start.
+    const std::size_t count =
+        static_cast<std::size_t>(lead) + 7 + static_cast<std::size_t>(coinRows) * stride_;
+    storage_.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
+    if (!storage_) {
+        throw std::bad_alloc();
+    }
+    const auto at = reinterpret_cast<std::uintptr_t>(storage_.get() + lead);
+    cells_ = storage_.get() + lead + (roundUp(at, 64) - at) / sizeof(double);
 }
 
 void SessionChain::Grid::widen(std::int32_t coins, std::int32_t low, std::int32_t high) {
@@ -135,14 +174,21 @@ void SessionChain::Grid::clearRow(std::int32_t coins) {
 }
 
 SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit,
-                           double openLimit)
+                           double openLimit, SessionKernel kernel)
     : spinLimit_(spinLimit), openLimit_(openLimit),
       spreads_(std::max(spread, settledChainBound) + spreadHeadroom),
-      coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)),
-      noWeights_(static_cast<std::size_t>(spreads_), 0.0), grids_{Grid(coinRows_, spreads_),
-                                                                  Grid(coinRows_, spreads_)},
+      coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)), lead_(leadOf(moves_)),
+      tail_(tailOf(moves_)), fusedRow_(fusedRowFunction(kernel)),
+      noWeights_(static_cast<std::size_t>(spreads_), 0.0),
+      grids_{Grid(coinRows_, spreads_, lead_, tail_), Grid(coinRows_, spreads_, lead_, tail_)},
       plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
              std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))} {
+    for (Move& move : moves_) {
+        move.padded.assign(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
+                               static_cast<std::size_t>(tail_),
+                           0.0);
+        std::copy(move.probability.begin(), move.probability.end(), move.padded.begin() + lead_);
+    }
     // Each cell adds its terms by the move that adds the most coins first
     // (ties in the table's order), that is by the coin row they come from,
     // lowest first.
@@ -176,7 +222,11 @@ void SessionChain::moveRow(std::int32_t r) {
     Grid& into = next();
     into.clearRow(r);
     if (r >= targetLow_ && r <= targetHigh_) {
-        pull(r, into);
+        if (fusedRow_ != nullptr) {
+            pullFused(r, into);
+        } else {
+            pull(r, into);
+        }
         plan(into, r, plans_[static_cast<std::size_t>(1 - current_)][static_cast<std::size_t>(r)]);
     }
 }
@@ -195,17 +245,27 @@ SessionOutcome SessionChain::outcome() && {
     return std::move(out_);
 }
 
+// The plan of coin row c of the current grid if the row moves on this spin;
+// nullptr for a row outside the grid's rows or one that is dropped.
+const SessionChain::RowPlan* SessionChain::activeSource(std::int32_t c) const {
+    if (c < lowCoins_ || c > highCoins_) {
+        return nullptr;
+    }
+    const RowPlan& plan = plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(c)];
+    return plan.active ? &plan : nullptr;
+}
+
 // Everything the current grid's rows move into coin row r of `into`.
 void SessionChain::pull(std::int32_t r, Grid& into) {
     double* cells = into.row(r);
-    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
         const std::int32_t c = r - move.coinChange;
-        if (c < lowCoins_ || c > highCoins_ || !plans[static_cast<std::size_t>(c)].active) {
+        const RowPlan* planned = activeSource(c);
+        if (planned == nullptr) {
             continue;
         }
-        const RowPlan& source = plans[static_cast<std::size_t>(c)];
+        const RowPlan& source = *planned;
         const double* from = now().row(c);
         const double* p = move.probability.data();
         const std::int32_t lo = source.low;
@@ -234,6 +294,86 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
             }
         }
     }
+}
+
+// What pull does, with every shifting move added to a cell at once: the
+// terms of a cell in the same order, and a move whose counters do not reach
+// a cell adding exactly 0 there (its source cells outside the row's range
+// are 0), so every cell comes out bit for bit as pull leaves it. The cell a
+// reset lands on takes its sum between the shifted terms, so that cell is
+// added up again in pull's order.
+void SessionChain::pullFused(std::int32_t r, Grid& into) {
+    double* cells = into.row(r);
+    std::array<ShiftedTerm, payTable.size() + 1> terms{};
+    std::int32_t count = 0;
+    std::int32_t lo = spreads_;
+    std::int32_t hi = -1;
+    std::array<std::int32_t, payTable.size() + 1> resetTargets{};
+    std::size_t resets = 0;
+    for (std::size_t m : pullOrder_) {
+        const Move& move = moves_[m];
+        const std::int32_t c = r - move.coinChange;
+        const RowPlan* planned = activeSource(c);
+        if (planned == nullptr) {
+            continue;
+        }
+        if (move.resets) {
+            resetTargets[resets++] = move.spreadTarget;
+            continue;
+        }
+        const RowPlan& source = *planned;
+        const std::int32_t bottom = std::max(source.low + move.spreadStep, 1);
+        const std::int32_t top = std::min(source.high + move.spreadStep, spreads_ - 1);
+        if (bottom > top) {
+            continue;
+        }
+        terms[static_cast<std::size_t>(count++)] = {now().row(c), move.padded.data() + lead_,
+                                                    move.spreadStep};
+        lo = std::min(lo, bottom);
+        hi = std::max(hi, top);
+    }
+    if (count > 0) {
+        fusedRow_(cells, terms.data(), count, lo, hi);
+        into.widen(r, lo, hi);
+    }
+    for (std::size_t k = 0; k < resets; ++k) {
+        const std::int32_t target = resetTargets[k];
+        cells[target] = cellInPullOrder(r, target);
+        into.widen(r, target, target);
+    }
+}
+
+// Cell `target` of row r of the next grid, its terms added as pull adds
+// them: the shifted moves that reach it and the resets that land on it.
+double SessionChain::cellInPullOrder(std::int32_t r, std::int32_t target) {
+    double sum = 0;
+    for (std::size_t m : pullOrder_) {
+        const Move& move = moves_[m];
+        const std::int32_t c = r - move.coinChange;
+        const RowPlan* planned = activeSource(c);
+        if (planned == nullptr) {
+            continue;
+        }
+        const RowPlan& source = *planned;
+        const double* from = now().row(c);
+        const double* p = move.probability.data();
+        if (!move.resets) {
+            const std::int32_t s = target - move.spreadStep;
+            if (s >= std::max(source.low, 1 - move.spreadStep) &&
+                s <= std::min(source.high, spreads_ - 1 - move.spreadStep)) {
+                sum += from[s] * p[s];
+            }
+        } else if (move.spreadTarget == target && m == resetMove_) {
+            sum += source.resetSum;
+        } else if (move.spreadTarget == target) {
+            double taken = 0;
+            for (std::int32_t s = source.low; s <= source.high; ++s) {
+                taken += from[s] * p[s];
+            }
+            sum += taken;
+        }
+    }
+    return sum;
 }
 
 // Trims the row's ends where next to nothing is left, drops it if it holds

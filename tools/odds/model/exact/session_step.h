@@ -1,9 +1,12 @@
 #pragma once
 
 #include "tools/odds/model/exact/session.h"
+#include "tools/odds/model/exact/session_kernel.h"
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace vokarin::odds {
@@ -25,9 +28,11 @@ class SessionChain {
 public:
     // Starts with all probability at (coins, spread): needs 1 <= coins <=
     // maxSessionCoins and 1 <= spread <= maxSessionSpread (unchecked here).
-    // The first spin's rows are set up (pendingRows).
-    SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit,
-                 double openLimit);
+    // The first spin's rows are set up (pendingRows). `kernel` fills the
+    // rows and must be supported (std::invalid_argument otherwise); every
+    // kernel gives the same figures.
+    SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_t spinLimit, double openLimit,
+                 SessionKernel kernel = SessionKernel::passes);
 
     // The rows of the next grid the coming spin visits; none once the session
     // is followed far enough (spinLimit spins, or less than openLimit still
@@ -58,16 +63,23 @@ private:
         std::int32_t spreadTarget = 0;   // where a reset leaves the counter
         std::int32_t spreadStep = 0;     // otherwise: counter after minus before
         std::vector<double> probability; // by counter before the spin
+        // The same with zeros around it, so that a fused row may read it
+        // wherever it reads a padded grid row: counter s at [lead + s].
+        std::vector<double> padded;
     };
 
     // The probability of each (coins, counter) pair; each coin row keeps the
-    // range of counters that may hold any.
+    // range of counters that may hold any, and every cell outside it is 0.
+    // A row is readable, as zeros, from counter -lead to spreads - 1 + tail,
+    // so that a shifted read past its ends needs no check. The cells are
+    // allocated zeroed and untouched: only the rows a session reaches cost
+    // memory and time.
     class Grid {
     public:
-        Grid(std::int32_t coinRows, std::int32_t spreads);
+        // Throws std::bad_alloc when the memory is not there.
+        Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead, std::int32_t tail);
         double* row(std::int32_t coins) {
-            return cells_.data() +
-                   static_cast<std::size_t>(coins) * static_cast<std::size_t>(spreads_);
+            return cells_ + static_cast<std::size_t>(coins) * stride_;
         }
         void widen(std::int32_t coins, std::int32_t low, std::int32_t high);
         [[nodiscard]] std::int32_t low(std::int32_t coins) const {
@@ -79,8 +91,13 @@ private:
         void clearRow(std::int32_t coins);
 
     private:
+        struct Free {
+            void operator()(double* cells) const { std::free(cells); }
+        };
         std::int32_t spreads_;
-        std::vector<double> cells_;
+        std::size_t stride_;
+        std::unique_ptr<double, Free> storage_;
+        double* cells_; // counter 0 of coin row 0, inside storage_
         std::vector<std::int32_t> low_;
         std::vector<std::int32_t> high_;
     };
@@ -100,7 +117,12 @@ private:
     };
 
     static std::vector<Move> buildMoves(std::int32_t spreads);
+    static std::int32_t leadOf(const std::vector<Move>& moves);
+    static std::int32_t tailOf(const std::vector<Move>& moves);
+    [[nodiscard]] const RowPlan* activeSource(std::int32_t c) const;
     void pull(std::int32_t r, Grid& into);
+    void pullFused(std::int32_t r, Grid& into);
+    double cellInPullOrder(std::int32_t r, std::int32_t target);
     void plan(Grid& grid, std::int32_t c, RowPlan& p) const;
     void startSpin();
     Grid& now() { return grids_[static_cast<std::size_t>(current_)]; }
@@ -111,6 +133,9 @@ private:
     std::int32_t spreads_;
     std::int32_t coinRows_;
     std::vector<Move> moves_;       // the losing spin first, then the pay rows
+    std::int32_t lead_ = 0;         // zeros before counter 0 of a padded row
+    std::int32_t tail_ = 0;         // and after its top counter
+    FusedRowFunction fusedRow_;     // nullptr: move row by row, pass by pass
     std::vector<double> noWeights_; // zeros, when no move resets
     std::vector<std::size_t> pullOrder_;
     std::size_t resetMove_ = 0; // the first resetting move (past the end: none)

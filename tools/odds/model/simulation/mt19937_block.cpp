@@ -1,39 +1,15 @@
 #include "tools/odds/model/simulation/mt19937_block.h"
 
+#include "tools/odds/model/instruction_sets.h"
+#include "tools/odds/model/simulation/mt19937_words.h"
+
 #include <cstring>
 #include <stdexcept>
 
 namespace vokarin::odds {
 namespace {
 
-// The parameters of std::mt19937.
-constexpr std::size_t n = Mt19937Block::blockSize;
-constexpr std::size_t m = 397;
-constexpr std::uint32_t matrixA = 0x9908b0dfU;
-constexpr std::uint32_t upperMask = 0x80000000U;
-constexpr std::uint32_t lowerMask = 0x7fffffffU;
-constexpr std::uint32_t initMultiplier = 1812433253U;
-
-// Word is one std::uint32_t or a vector of them (GCC's vector extension,
-// where every operator works lane by lane and a scalar operand is spread
-// over all lanes); the same code then twists one word or several at once.
-
-// The new value of a word from its old value, the word after it and the
-// word m places on (old or new, as the twist's order gives it).
-template <class Word>
-[[gnu::always_inline]] inline Word twisted(Word word, Word nextWord, Word farWord) {
-    const Word y = (word & upperMask) | (nextWord & lowerMask);
-    const Word oddMask = -(y & 1U); // all ones where y is odd
-    return farWord ^ (y >> 1) ^ (oddMask & matrixA);
-}
-
-template <class Word> [[gnu::always_inline]] inline Word tempered(Word y) {
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680U;
-    y ^= (y << 15) & 0xefc60000U;
-    y ^= y >> 18;
-    return y;
-}
+using namespace mt19937;
 
 template <class Word> [[gnu::always_inline]] inline Word load(const std::uint32_t* from) {
     Word word;
@@ -104,17 +80,12 @@ bool Mt19937Block::supported(Kernel kernel) {
     switch (kernel) {
     case Kernel::portable:
         return true;
-#ifdef VOKARIN_X86
     case Kernel::sse2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2");
+        return processorHas(InstructionSet::sse2);
     case Kernel::avx2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2");
-#endif
-    default:
-        return false;
+        return processorHas(InstructionSet::avx2);
     }
+    return false;
 }
 
 Mt19937Block::Kernel Mt19937Block::fastest() {

@@ -2,6 +2,7 @@
 
 #include "tools/odds/model/simulation/block_spins.h"
 #include "tools/odds/model/simulation/mt19937_block.h"
+#include "tools/odds/model/simulation/worker_threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,18 +30,48 @@ std::uint64_t splitMix64(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// Spins of replication r of `count`: the spins shared out evenly, the first
+// ones taking one more where they do not divide.
+std::uint64_t replicationSpins(const SimulationRequest& request, unsigned r, unsigned count) {
+    return request.spins / count + (r < request.spins % count ? 1 : 0);
+}
+
+// Plays replication r, or as much of it as comes before `stopping` is set.
 void runReplication(const SimulationRequest& request, unsigned r, unsigned count, Replication& out,
-                    std::atomic<std::uint64_t>& done) {
-    std::uint64_t spins = request.spins / count + (r < request.spins % count ? 1 : 0);
+                    std::atomic<std::uint64_t>& done, const std::atomic<bool>& stopping) {
+    std::uint64_t spins = replicationSpins(request, r, count);
     Mt19937Block random(replicationSeed(request.seed, r));
     out.play.spread = request.spread;
     out.play.coins = request.coins;
-    while (spins > 0) {
+    while (spins > 0 && !stopping.load(std::memory_order_relaxed)) {
         const std::uint64_t now = std::min(spins, chunkSpins);
         playSpinBlocks(random, now, out.play, out.tally);
         spins -= now;
         done.fetch_add(now, std::memory_order_relaxed);
     }
+}
+
+// Plays replications first.. first + width - 1 (those below count) side by
+// side in the lanes of `kernel`.
+void runLaneGroup(const SimulationRequest& request, LaneKernel kernel, unsigned first,
+                  unsigned count, std::vector<Replication>& reps, std::atomic<std::uint64_t>& done,
+                  const std::atomic<bool>& stopping) {
+    const unsigned n = std::min(laneCount(kernel), count - first);
+    std::vector<std::uint32_t> seeds(n);
+    std::vector<std::uint64_t> spins(n);
+    std::vector<PlayState*> plays(n);
+    std::vector<SpinTally*> tallies(n);
+    for (unsigned j = 0; j < n; ++j) {
+        Replication& rep = reps[first + j];
+        rep.play.spread = request.spread;
+        rep.play.coins = request.coins;
+        seeds[j] = replicationSeed(request.seed, first + j);
+        spins[j] = replicationSpins(request, first + j, count);
+        plays[j] = &rep.play;
+        tallies[j] = &rep.tally;
+    }
+    playLanes(kernel,
+              {n, seeds.data(), spins.data(), plays.data(), tallies.data(), &done, &stopping});
 }
 
 double ratio(std::uint64_t a, std::uint64_t b) {
@@ -117,31 +148,42 @@ SimulationResult simulate(const SimulationRequest& request) {
     const auto started = std::chrono::steady_clock::now();
     const unsigned count = replicationCount(request.spins);
     const unsigned threads = std::min(request.threads, count);
+    const LaneKernel kernel = request.lanes ? *request.lanes : defaultLaneKernel();
+    if (!laneKernelSupported(kernel)) {
+        throw std::invalid_argument("this processor cannot run the chosen simulator lanes");
+    }
+    // Replications are taken a lane group at a time (one each without lanes).
+    const unsigned width = laneCount(kernel);
+    const unsigned groups = (count + width - 1) / width;
     std::vector<Replication> reps(count);
     std::atomic<unsigned> next{0};
     std::atomic<std::uint64_t> done{0};
-    std::atomic<unsigned> running{threads};
+    std::atomic<bool> stopping{false};
 
-    auto work = [&] {
-        for (unsigned r; (r = next.fetch_add(1)) < count;) {
-            runReplication(request, r, count, reps[r], done);
-        }
-        running.fetch_sub(1);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) {
-        pool.emplace_back(work);
-    }
+    // A thread that cannot start, or a progress report that throws, stops
+    // the others after the chunk they are playing; the error reaches the
+    // caller.
+    runWorkers(
+        std::min(threads, groups),
+        [&] {
+            for (unsigned g; !stopping.load() && (g = next.fetch_add(1)) < groups;) {
+                if (width == 1) {
+                    runReplication(request, g, count, reps[g], done, stopping);
+                } else {
+                    runLaneGroup(request, kernel, g * width, count, reps, done, stopping);
+                }
+            }
+        },
+        [&stopping] { stopping.store(true); },
+        [&] {
+            if (request.progress) {
+                request.progress(static_cast<double>(done.load()) /
+                                 static_cast<double>(request.spins));
+            }
+        },
+        std::chrono::milliseconds(100));
     if (request.progress) {
-        while (running.load() > 0) {
-            request.progress(static_cast<double>(done.load()) / static_cast<double>(request.spins));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
         request.progress(1.0);
-    }
-    for (std::thread& t : pool) {
-        t.join();
     }
 
     SimulationResult result;

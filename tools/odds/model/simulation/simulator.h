@@ -3,12 +3,14 @@
 #include "game/open_and_save.h"
 #include "tools/odds/model/defaults.h"
 #include "tools/odds/model/limits.h"
+#include "tools/odds/model/simulation/lane_spins.h"
 #include "tools/odds/model/simulation/spin_tally.h"
 #include "tools/odds/model/statistics.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vokarin::odds {
 
@@ -18,6 +20,9 @@ struct SimulationRequest {
     std::int32_t coins = defaultSessionCoins; // the player's coins as each replication starts
     std::uint64_t seed = 1;
     unsigned threads = 1;
+    // How the replications are played (the same tallies with any):
+    // defaultLaneKernel() unless set; it must be supported.
+    std::optional<LaneKernel> lanes;
     // Called now and then from the calling thread with the share done.
     std::function<void(double)> progress;
 };

@@ -1,0 +1,94 @@
+#include "plain_replications.h"
+#include "tools/odds/model/simulation/lane_spins.h"
+#include "tools/odds/model/simulation/mt19937_block.h"
+#include "tools/odds/model/simulation/simulator.h"
+#include "tools/odds/model/simulation/spin_tally.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace vokarin::odds {
+namespace {
+
+struct LaneCase {
+    const char* name;
+    std::uint64_t spins;
+    std::int32_t spread;
+    std::int32_t coins;
+    std::uint64_t seed;
+    unsigned threads;
+};
+
+void PrintTo(const LaneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SimulatorLanes : public ::testing::TestWithParam<std::tuple<LaneKernel, LaneCase>> {};
+
+// Each replication played in a lane counts what the plain loop counts from
+// that replication's seed, every replication's figures kept apart.
+TEST_P(SimulatorLanes, CountExactlyWhatThePlainLoopCountsPerReplication) {
+    const auto [kernel, c] = GetParam();
+    if (!laneKernelSupported(kernel)) {
+        GTEST_SKIP() << "this processor has no " << laneKernelName(kernel);
+    }
+    SimulationRequest request;
+    request.spins = c.spins;
+    request.spread = c.spread;
+    request.coins = c.coins;
+    request.seed = c.seed;
+    request.threads = c.threads;
+    request.lanes = kernel;
+    const SimulationResult sim = simulate(request);
+    expectThePlainLoopsCounts(request, sim);
+    // The figures from the replications one by one: the same as without lanes.
+    request.lanes = LaneKernel::none;
+    const SimulationResult alone = simulate(request);
+    EXPECT_EQ(sim.returnToPlayer.value, alone.returnToPlayer.value);
+    EXPECT_EQ(sim.returnToPlayer.halfWidth, alone.returnToPlayer.halfWidth);
+    EXPECT_EQ(sim.meanSpread.halfWidth, alone.meanSpread.halfWidth);
+    EXPECT_EQ(sim.spinsToNoCoins.value, alone.spinsToNoCoins.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulatorLanes,
+    ::testing::Combine(::testing::Values(LaneKernel::sse2, LaneKernel::avx2, LaneKernel::avx512),
+                       ::testing::Values(
+                           // 15 replications: one lane of the last group idle at 16 lanes,
+                           // a half-empty group at 8; spins that do not divide evenly.
+                           LaneCase{"FifteenReplications", 983'047, 20, 50, 17, 1},
+                           // 45 replications on 3 threads, from a certain win and one coin.
+                           LaneCase{"FromACounterOfOne", 2'949'121, 1, 1, 5, 3},
+                           // 240 replications, above the loss scan's range at first.
+                           LaneCase{"AboveTheScansRange", 20'000'013, 300, 10, 99, 4},
+                           // Counters of 0 and below fall on without end: always outside it.
+                           LaneCase{"FromACounterOfZero", 655'363, 0, 3, 2, 2},
+                           // Fewer spins than a block: the run ends inside the first one.
+                           LaneCase{"TenShortReplications", 2'003, 20, 50, 1, 2})),
+    [](const ::testing::TestParamInfo<std::tuple<LaneKernel, LaneCase>>& info) {
+        return std::string(laneKernelName(std::get<0>(info.param))) + "_" +
+               std::get<1>(info.param).name;
+    });
+
+TEST(SimulatorLanes, RefuseAKernelThisProcessorCannotRunOrARunTooWide) {
+    for (LaneKernel kernel : {LaneKernel::sse2, LaneKernel::avx2, LaneKernel::avx512}) {
+        SimulationRequest request;
+        request.spins = 1000;
+        request.lanes = kernel;
+        if (!laneKernelSupported(kernel)) {
+            EXPECT_THROW((void)simulate(request), std::invalid_argument);
+        }
+    }
+    EXPECT_THROW(playLanes(LaneKernel::none, {}), std::invalid_argument);
+    LaneRun tooWide;
+    tooWide.count = 17;
+    EXPECT_THROW(playLanes(LaneKernel::avx512, tooWide), std::invalid_argument);
+    EXPECT_EQ(laneCount(LaneKernel::none), 1U);
+    EXPECT_EQ(laneCount(LaneKernel::avx512), 16U);
+}
+
+} // namespace
+} // namespace vokarin::odds

@@ -1,0 +1,80 @@
+#include "tools/odds/model/exact/session_kernel.h"
+
+#include "tools/odds/model/exact/session_kernel_fused.h"
+#include "tools/odds/model/instruction_sets.h"
+#include "tools/odds/model/kernel_choice.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace vokarin::odds {
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VOKARIN_X86 1
+#endif
+
+constexpr std::array<SessionKernel, 4> fastestFirst{SessionKernel::avx512, SessionKernel::avx2,
+                                                    SessionKernel::sse2, SessionKernel::passes};
+
+} // namespace
+
+bool sessionKernelSupported(SessionKernel kernel) {
+    switch (kernel) {
+    case SessionKernel::passes:
+        return true;
+    case SessionKernel::sse2:
+        return processorHas(InstructionSet::sse2);
+    case SessionKernel::avx2:
+        return processorHas(InstructionSet::avx2);
+    case SessionKernel::avx512:
+        return processorHas(InstructionSet::avx512);
+    }
+    return false;
+}
+
+std::string_view sessionKernelName(SessionKernel kernel) {
+    switch (kernel) {
+    case SessionKernel::sse2:
+        return "sse2";
+    case SessionKernel::avx2:
+        return "avx2";
+    case SessionKernel::avx512:
+        return "avx512";
+    default:
+        return "passes";
+    }
+}
+
+SessionKernel defaultSessionKernel() {
+    SessionKernel fastest = SessionKernel::passes;
+    for (SessionKernel kernel : fastestFirst) {
+        if (sessionKernelSupported(kernel)) {
+            fastest = kernel;
+            break;
+        }
+    }
+    return kernelFromEnvironment("VOKARIN_SESSION_KERNEL", fastestFirst, sessionKernelName,
+                                 sessionKernelSupported, fastest);
+}
+
+FusedRowFunction fusedRowFunction(SessionKernel kernel) {
+    if (!sessionKernelSupported(kernel)) {
+        throw std::invalid_argument("this processor cannot run the chosen session kernel");
+    }
+    switch (kernel) {
+#ifdef VOKARIN_X86
+    case SessionKernel::sse2:
+        return fusedRowSse2;
+    case SessionKernel::avx2:
+        return fusedRowAvx2;
+    case SessionKernel::avx512:
+        return fusedRowAvx512;
+#endif
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace vokarin::odds

@@ -1,0 +1,14 @@
+// The fused row kernel with 8 doubles to a vector (avx512); this file alone
+// is built for that instruction set, and it runs only where the processor
+// has it (session_kernel.cpp checks).
+#include "tools/odds/model/exact/session_kernel_fused.h"
+
+namespace vokarin::odds {
+
+void fusedRowAvx512(double* out, const ShiftedTerm* terms, std::int32_t count, std::int32_t lo,
+                    std::int32_t hi) {
+    using Vector = double __attribute__((vector_size(64)));
+    fused::fillRow<Vector, 2>(out, terms, count, lo, hi);
+}
+
+} // namespace vokarin::odds

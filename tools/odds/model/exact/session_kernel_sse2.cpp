@@ -1,0 +1,14 @@
+// The fused row kernel with 2 doubles to a vector (sse2); this file alone
+// is built for that instruction set, and it runs only where the processor
+// has it (session_kernel.cpp checks).
+#include "tools/odds/model/exact/session_kernel_fused.h"
+
+namespace vokarin::odds {
+
+void fusedRowSse2(double* out, const ShiftedTerm* terms, std::int32_t count, std::int32_t lo,
+                  std::int32_t hi) {
+    using Vector = double __attribute__((vector_size(16)));
+    fused::fillRow<Vector, 4>(out, terms, count, lo, hi);
+}
+
+} // namespace vokarin::odds

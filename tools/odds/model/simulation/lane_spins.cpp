@@ -1,0 +1,91 @@
+#include "tools/odds/model/simulation/lane_spins.h"
+
+#include "tools/odds/model/instruction_sets.h"
+#include "tools/odds/model/kernel_choice.h"
+#include "tools/odds/model/simulation/lane_spins_body.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace vokarin::odds {
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VOKARIN_X86 1
+#endif
+
+constexpr std::array<LaneKernel, 4> widestFirst{LaneKernel::avx512, LaneKernel::avx2,
+                                                LaneKernel::sse2, LaneKernel::none};
+
+} // namespace
+
+bool laneKernelSupported(LaneKernel kernel) {
+    switch (kernel) {
+    case LaneKernel::none:
+        return true;
+    case LaneKernel::sse2:
+        return processorHas(InstructionSet::sse2);
+    case LaneKernel::avx2:
+        return processorHas(InstructionSet::avx2);
+    case LaneKernel::avx512:
+        return processorHas(InstructionSet::avx512);
+    }
+    return false;
+}
+
+std::string_view laneKernelName(LaneKernel kernel) {
+    switch (kernel) {
+    case LaneKernel::sse2:
+        return "sse2";
+    case LaneKernel::avx2:
+        return "avx2";
+    case LaneKernel::avx512:
+        return "avx512";
+    default:
+        return "none";
+    }
+}
+
+unsigned laneCount(LaneKernel kernel) {
+    switch (kernel) {
+    case LaneKernel::sse2:
+        return 4;
+    case LaneKernel::avx2:
+        return 8;
+    case LaneKernel::avx512:
+        return 16;
+    default:
+        return 1;
+    }
+}
+
+LaneKernel defaultLaneKernel() {
+    // Not yet the default: the lanes settle each win through the game's
+    // spin one lane at a time, and that costs what the lanes save.
+    return kernelFromEnvironment("VOKARIN_SIMULATOR_LANES", widestFirst, laneKernelName,
+                                 laneKernelSupported, LaneKernel::none);
+}
+
+void playLanes(LaneKernel kernel, const LaneRun& run) {
+    if (!laneKernelSupported(kernel) || kernel == LaneKernel::none ||
+        run.count > laneCount(kernel)) {
+        throw std::invalid_argument("the simulator's lanes cannot play this run");
+    }
+    switch (kernel) {
+#ifdef VOKARIN_X86
+    case LaneKernel::sse2:
+        playLanesSse2(run);
+        break;
+    case LaneKernel::avx2:
+        playLanesAvx2(run);
+        break;
+    case LaneKernel::avx512:
+        playLanesAvx512(run);
+        break;
+#endif
+    default:
+        break;
+    }
+}
+
+} // namespace vokarin::odds

@@ -1,0 +1,13 @@
+// The simulator's lanes kernel with 16 replications side by side (avx512);
+// this file alone is built for that instruction set, and it runs only where
+// the processor has it (lane_spins.cpp checks).
+#include "tools/odds/model/simulation/lane_spins_body.h"
+
+namespace vokarin::odds {
+
+void playLanesAvx512(const LaneRun& run) {
+    using Word = std::uint32_t __attribute__((vector_size(64)));
+    lanes::play<Word, 16>(run);
+}
+
+} // namespace vokarin::odds
