@@ -194,8 +194,12 @@ enter_throwaway_root() {
     done
     mount -t tmpfs -o mode=1777 vokarin-check-tmp "$new/tmp"
     cp "$deb" "$new/tmp/vokarin.deb"
-    cp "${BASH_SOURCE[0]}" "$new/tmp/package-check.sh"
-    exec chroot "$new" /bin/bash /tmp/package-check.sh --install-play-purge /tmp/vokarin.deb
+    # This script and the environment it sources, as scripts/ of a root
+    # at /tmp.
+    mkdir "$new/tmp/scripts"
+    cp "${BASH_SOURCE[0]}" "$root/scripts/standard-env.sh" "$new/tmp/scripts/"
+    exec chroot "$new" /bin/bash "/tmp/scripts/$(basename "${BASH_SOURCE[0]}")" \
+        --install-play-purge /tmp/vokarin.deb
 }
 
 case "${1:-}" in
