@@ -8,9 +8,14 @@ string(TOUPPER "${first}" first)
 string(SUBSTRING "${developers}" 1 -1 rest)
 set(VOKARIN_COMPANY "${first}${rest}")
 
-# vokarin_version_block(<target> <description>): builds the version block
-# into the target's program.
+# vokarin_version_block(<target> <description> [<language>]): builds the
+# version block into the target's program, its texts in the language whose
+# Windows number is <language> in hexadecimal (0419, Russian, unless given).
 function(vokarin_version_block target description)
+    set(language 0419)
+    if(ARGC GREATER 2)
+        set(language ${ARGV2})
+    endif()
     get_target_property(internal_name ${target} OUTPUT_NAME)
     if(NOT internal_name)
         set(internal_name ${target})

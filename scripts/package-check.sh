@@ -218,11 +218,12 @@ enter_throwaway_root() {
     done
     mount -t tmpfs -o mode=1777 vokarin-check-tmp "$new/tmp"
     cp "$deb" "$new/tmp/vokarin.deb"
-    # The script with what it sources, as scripts/ under /tmp, which stands
-    # for the tree's top there.
+    # This script and the environment it sources, as scripts/ of a root
+    # at /tmp.
     mkdir "$new/tmp/scripts"
     cp "${BASH_SOURCE[0]}" "$root/scripts/standard-env.sh" "$new/tmp/scripts/"
-    exec chroot "$new" /bin/bash /tmp/scripts/package-check.sh --install-play-purge /tmp/vokarin.deb
+    exec chroot "$new" /bin/bash "/tmp/scripts/$(basename "${BASH_SOURCE[0]}")" \
+        --install-play-purge /tmp/vokarin.deb
 }
 
 case "${1:-}" in

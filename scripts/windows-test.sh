@@ -84,6 +84,41 @@ sys.exit(1 if found else 0)
 COMPARE
 echo "vokarin-odds.exe gives the Linux build's JSON"
 
+# vokarin-odds.exe takes its arguments in UTF-16: a folder named in Cyrillic
+# is read under any code page, and a missing one is named whole in the
+# refusal, by its full path.
+odds_machines="$(mktemp -d)"
+trap 'rm -rf "$odds_machines"; stop_display' EXIT
+cyrillic="$odds_machines/Игры"
+mkdir -p "$cyrillic"
+printf '321\r\n' >"$cyrillic/data.dm"
+printf '7\r\n' >"$cyrillic/via.pb"
+cyrillic_windows="$(LC_ALL=C.UTF-8 WINEPREFIX="$build/wineprefix" winepath -w "$cyrillic")"
+LC_ALL=C.UTF-8 WINEPREFIX="$build/wineprefix" wine "$build/tools/odds/vokarin-odds.exe" \
+    --machine "$cyrillic_windows" --json - | tr -d '\r' >"$build/odds-machine.json"
+python3 - "$build/odds-machine.json" "$cyrillic_windows" <<'MACHINE'
+import json, sys
+machine = json.load(open(sys.argv[1], encoding="utf-8"))["machine"]
+expected = {"directory": sys.argv[2], "takings": 321, "counter": 7, "folderExists": True}
+wrong = {key: machine[key] for key, value in expected.items() if machine[key] != value}
+if wrong:
+    sys.exit(f"windows-test: vokarin-odds.exe read the Cyrillic folder as {wrong}")
+MACHINE
+status=0
+LC_ALL=C.UTF-8 WINEPREFIX="$build/wineprefix" wine "$build/tools/odds/vokarin-odds.exe" \
+    --machine "$cyrillic_windows\\нет" >/dev/null 2>"$build/odds-missing.err" || status=$?
+if [ "$status" -ne 2 ] || ! grep -qF "'$cyrillic_windows\\нет'" "$build/odds-missing.err"; then
+    echo "windows-test: vokarin-odds.exe with a missing folder: status $status," \
+        "$(cat "$build/odds-missing.err")" >&2
+    exit 1
+fi
+# Its output files too, through the manifest's UTF-8 code page.
+LC_ALL=C.UTF-8 WINEPREFIX="$build/wineprefix" wine "$build/tools/odds/vokarin-odds.exe" \
+    --checks 0 --no-session --json "$cyrillic_windows\\отчёт.json" >/dev/null
+[ -s "$cyrillic/отчёт.json" ] ||
+    { echo "windows-test: vokarin-odds.exe wrote no $cyrillic/отчёт.json" >&2; exit 1; }
+echo "vokarin-odds.exe reads a Cyrillic folder, names a missing one in full and writes a Cyrillic file"
+
 (cd "$build" && cpack -G NSIS && cpack -G ZIP)
 version="$(sed -n 's/^project(vokarin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 installer="$build/vokarin-$version-win64.exe"

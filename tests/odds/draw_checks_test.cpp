@@ -1,8 +1,12 @@
 #include "game/random_draw.h"
 #include "tools/odds/model/simulation/draw_checks.h"
+#include "tools/odds/model/simulation/draw_verdict.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace vokarin::odds {
 namespace {
@@ -150,6 +154,76 @@ TEST(DrawChecks, CatchesTooRegularRuns) {
     const std::vector<DrawCheck> checks = checkDraws(source, spins);
     EXPECT_FALSE(named(checks, "runs of face draws above and below the middle").passed);
     EXPECT_FALSE(named(checks, "serial correlation of successive face draws").passed);
+}
+
+// Holm's step-down on p-values alone: the smallest against level/m, the
+// next against level/(m-1), and so on, stopping at the first above its line.
+TEST(DrawVerdict, StepsDownThroughThePValuesInRisingOrder) {
+    struct Case {
+        std::vector<double> p;
+        std::vector<bool> failsTogether;
+    };
+    const Case cases[] = {
+        {{0.5, 0.2, 0.9}, {false, false, false}},
+        // Below its own 1% line, but not below 1%/3.
+        {{0.005, 0.2, 0.9}, {false, false, false}},
+        {{0.003, 0.2, 0.9}, {true, false, false}},
+        // The second smallest is held to 1%/2 once the smallest fails.
+        {{0.004, 0.003, 0.9}, {true, true, false}},
+        {{0.006, 0.003, 0.9}, {false, true, false}},
+        // A step that stops stops the rest, however small they are.
+        {{0.009, 0.003, 0.0099}, {false, true, false}},
+        {{0.0, 0.0, 0.01}, {true, true, true}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<DrawCheck> checks;
+        for (double p : c.p) {
+            checks.push_back(DrawCheck{.pValue = p, .passed = p > 0.01});
+        }
+        const DrawVerdict verdict = drawVerdict(checks, 0.01);
+        EXPECT_EQ(verdict.failsTogether, c.failsTogether) << ::testing::PrintToString(c.p);
+        EXPECT_EQ(verdict.passed,
+                  std::count(c.failsTogether.begin(), c.failsTogether.end(), true) == 0)
+            << ::testing::PrintToString(c.p);
+        EXPECT_EQ(verdict.level, 0.01);
+    }
+}
+
+// The verdict's level is kept over many runs of a sound generator: at most
+// about one run in a hundred fails, while the checks' own lines flag some
+// check in many more.
+TEST(DrawVerdict, ASoundGeneratorFailsAtAboutTheStatedLevel) {
+    constexpr std::uint32_t seeds = 600;
+    int failed = 0;
+    int flaggedAlone = 0;
+    for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
+        const std::vector<DrawCheck> checks = checkDraws(seed, 10'000);
+        failed += drawVerdict(checks).passed ? 0 : 1;
+        flaggedAlone +=
+            std::any_of(checks.begin(), checks.end(), [](const DrawCheck& c) { return !c.passed; })
+                ? 1
+                : 0;
+    }
+    // 600 runs at 1%: 6 expected; 16 or more has a chance below 1e-4.
+    EXPECT_LE(failed, 16) << failed << " of " << seeds;
+    EXPECT_GT(flaggedAlone, 2 * failed) << flaggedAlone << " flagged against " << failed;
+}
+
+// Generators with a fault each, which the verdict of the checks together
+// must see as surely as the checks of their own do.
+TEST(DrawVerdict, FailsForEveryFaultyGenerator) {
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<RandomSource>()>>>
+        faulty = {
+            {"biased", [] { return std::make_unique<LowHalfSource>(); }},
+            {"correlated", [] { return std::make_unique<StutteringSource>(); }},
+            {"too regular", [] { return std::make_unique<AlternatingSource>(); }},
+        };
+    for (const auto& [what, make] : faulty) {
+        const std::unique_ptr<RandomSource> source = make();
+        const std::vector<DrawCheck> checks = checkDraws(*source, spins);
+        EXPECT_FALSE(drawVerdict(checks).passed) << what;
+    }
 }
 
 TEST(DrawChecks, RefusesTooFewOrTooManyDraws) {

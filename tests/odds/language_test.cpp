@@ -2,9 +2,9 @@
 // the text report under a Russian locale, the JSON always in the C form.
 #include "support/temp_dir.h"
 #include "tool_run.h"
-#include "tools/odds/cli/charset.h"
-#include "tools/odds/cli/translation.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/charset.h"
+#include "tools/odds/text/text_format.h"
+#include "tools/odds/text/translation.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -52,12 +52,12 @@ TEST(RussianLocale, TheTextReportIsInRussianWithRussianNumbers) {
     EXPECT_NE(run.out.find("Vokarin: как платит автомат"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Коротко"), std::string::npos);
     EXPECT_NE(run.out.find("возврат игроку (на монету) 0,703270"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("выручка на 1" + group + "000 спинов 296,730"), std::string::npos);
-    EXPECT_NE(run.out.find("розыгрыш лица, 10 ячеек"), std::string::npos);
+    EXPECT_NE(run.out.find("выручка на 1" + group + "000 конов 296,730"), std::string::npos);
+    EXPECT_NE(run.out.find("базовое число, 10 ячеек"), std::string::npos);
     EXPECT_EQ(run.out.find("0.703270"), std::string::npos);
     EXPECT_EQ(run.out.find("In short"), std::string::npos);
     // Grouped digits: the checks' spins.
-    EXPECT_NE(run.out.find("10" + group + "000 спинов"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("10" + group + "000 конов"), std::string::npos) << run.out;
 }
 
 TEST(RussianLocale, TheMachineReportGroupsTheTakings) {
@@ -101,19 +101,25 @@ struct RussianCount {
     const char* sessions; // nominative, with the verb agreeing
     const char* coins;    // instrumental
     const char* takings;  // nominative after a colon
+    const char* spins;    // accusative after "через"
 };
 
 TEST_F(RussianCatalogue, CountsTakeTheFormTheirLastDigitsAskFor) {
     for (const RussianCount& c : {
-             RussianCount{1, "смоделирован 1 сеанс", "с 1 монетой", "1 монета"},
-             RussianCount{2, "смоделировано 2 сеанса", "с 2 монетами", "2 монеты"},
-             RussianCount{5, "смоделировано 5 сеансов", "с 5 монетами", "5 монет"},
-             RussianCount{11, "смоделировано 11 сеансов", "с 11 монетами", "11 монет"},
-             RussianCount{21, "смоделирован 21 сеанс", "с 21 монетой", "21 монета"},
-             RussianCount{22, "смоделировано 22 сеанса", "с 22 монетами", "22 монеты"},
-             RussianCount{25, "смоделировано 25 сеансов", "с 25 монетами", "25 монет"},
+             RussianCount{1, "смоделирован 1 сеанс", "с 1 монетой", "1 монета", "через 1 кон,"},
+             RussianCount{2, "смоделировано 2 сеанса", "с 2 монетами", "2 монеты", "через 2 кона,"},
+             RussianCount{5, "смоделировано 5 сеансов", "с 5 монетами", "5 монет",
+                          "через 5 конов,"},
+             RussianCount{11, "смоделировано 11 сеансов", "с 11 монетами", "11 монет",
+                          "через 11 конов,"},
+             RussianCount{21, "смоделирован 21 сеанс", "с 21 монетой", "21 монета",
+                          "через 21 кон,"},
+             RussianCount{22, "смоделировано 22 сеанса", "с 22 монетами", "22 монеты",
+                          "через 22 кона,"},
+             RussianCount{25, "смоделировано 25 сеансов", "с 25 монетами", "25 монет",
+                          "через 25 конов,"},
              // Takings may be negative: the sign leaves the form as it is.
-             RussianCount{-21, "", "", "-21 монета"},
+             RussianCount{-21, "", "", "-21 монета", ""},
          }) {
         const std::string n = std::to_string(c.n);
         if (*c.sessions != '\0') {
@@ -121,6 +127,14 @@ TEST_F(RussianCatalogue, CountsTakeTheFormTheirLastDigitsAskFor) {
                 format(trn("simulated, %s session", "simulated, %s sessions", c.n), n.c_str()),
                 c.sessions);
             EXPECT_EQ(format(trn("with %s coin", "with %s coins", c.n), n.c_str()), c.coins);
+            const std::string wait =
+                format(trn("  The next win takes %s spins on average: half the time it comes "
+                           "within %s spin, and never later than spin %s.",
+                           "  The next win takes %s spins on average: half the time it comes "
+                           "within %s spins, and never later than spin %s.",
+                           c.n),
+                       "9,5", n.c_str(), "19");
+            EXPECT_NE(wait.find(c.spins), std::string::npos) << wait;
         }
         const std::string takings =
             format(trn("  Takings so far (\"data.dm\"): %s coin, what the machine has taken in "
@@ -157,6 +171,23 @@ TEST(RussianLocale, AnEightBitLocaleGetsTheReportInItsOwnCodePage) {
     }
     EXPECT_EQ(back, expected);
     EXPECT_NE(back.find("1\u00a0234\u00a0567 монет"), std::string::npos) << back;
+}
+
+// The progress bar and the chart speak the locale's language too.
+TEST(RussianLocale, TheProgressBarAndTheChartAreInRussian) {
+    const std::string chart = tooltest::testFileBase() + ".svg";
+    const ToolRun run = runTool(
+        "--checks 0 --no-session --simulate 5e7 --threads 2 --progress --svg " + chart, russian);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("\rмоделирование ["), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("simulating"), std::string::npos) << run.err;
+    const std::string svg = tooltest::slurp(chart);
+    for (const char* words : {"Счётчик шансов в начале кона, долгая игра", "доля конов",
+                              "Коны от выигрыша до выигрыша, долгая игра", "доля ожиданий",
+                              "столбцы: точный расчёт; точки: моделирование"}) {
+        EXPECT_NE(svg.find(words), std::string::npos) << words;
+    }
+    EXPECT_EQ(svg.find("spins"), std::string::npos);
 }
 
 TEST(RussianLocale, TheJsonStaysInTheCForm) {

@@ -244,8 +244,8 @@ TEST(MachineFolderFault, AFolderNamedIsReadByItsFullPathAndHonoursCoins) {
     EXPECT_GT(m["game"]["meanCoinsWon"].get<double>(), 0.0);
 }
 
-// A folder that is not there, named or found, is refused before any report:
-// status 2, the full path on standard error, nothing created.
+// A folder named that is not there, or is no folder, is refused before any
+// report: status 2, the full path on standard error, nothing created.
 TEST(MachineFolderFault, AMissingFolderIsRefusedWithStatusTwo) {
     const MachineFolders folders;
     std::ofstream(folders.root.path() / "plain") << "7";
@@ -258,7 +258,6 @@ TEST(MachineFolderFault, AMissingFolderIsRefusedWithStatusTwo) {
     for (const Refused& r : {
              Refused{"--machine gone", "", gone},
              Refused{"--machine plain", "", folders.root.path() / "plain"},
-             Refused{"--machine", "XDG_DATA_HOME='" + gone.string() + "'", gone / "vokarin"},
          }) {
         const vokarin::support::Snapshot before = vokarin::support::snapshot(folders.root.path());
         const ToolRun run = runTool(r.arguments, r.environment, folders.root.path().string());
@@ -267,6 +266,33 @@ TEST(MachineFolderFault, AMissingFolderIsRefusedWithStatusTwo) {
         EXPECT_NE(run.err.find(r.named.string()), std::string::npos) << run.err;
         EXPECT_EQ(vokarin::support::snapshot(folders.root.path()), before) << r.arguments;
     }
+}
+
+// Where no game has been played yet, neither the current folder nor the
+// player's data folder is there: that is a new machine, not a fault, and
+// its game is worked out on the threads asked for.
+TEST(MachineWithoutAFolder, NoFolderAnywhereIsANewMachine) {
+    vokarin::support::TempDir root;
+    const std::filesystem::path gone = root.path() / "gone";
+    for (const std::string& environment : {"XDG_DATA_HOME='" + gone.string() + "'",
+                                           "-u XDG_DATA_HOME HOME='" + gone.string() + "'"}) {
+        const ToolRun run =
+            runTool("--machine --threads 3 --coins 5 --json -", environment, root.path().string());
+        ASSERT_EQ(run.status, 0) << environment << ": " << run.err;
+        const json m = json::parse(run.out)["machine"];
+        EXPECT_FALSE(m["folderExists"].get<bool>()) << environment;
+        EXPECT_TRUE(m["fresh"].get<bool>()) << environment;
+        EXPECT_EQ(m["counter"].get<int>(), 20) << environment;
+        EXPECT_EQ(m["takings"], json(nullptr)) << environment;
+        EXPECT_GT(m["game"]["meanSpins"].get<double>(), 5.0) << environment;
+        EXPECT_FALSE(std::filesystem::exists(gone)) << environment;
+    }
+    const ToolRun text = runToolFlat("--machine --coins 5", "XDG_DATA_HOME='" + gone.string() + "'",
+                                     root.path().string());
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    EXPECT_NE(text.out.find((gone / "vokarin").string()), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("so this is a new machine"), std::string::npos) << text.out;
 }
 
 TEST(MachineFolderFault, CoinsOutsideTheGameItFollowsAreSaid) {

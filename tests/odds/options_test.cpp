@@ -98,7 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--sessions", "+3"}, "expects a whole number"},
         BadCase{{"--json", "-", "--svg", "-"}, "cannot both write"},
         BadCase{{"--machine", "--spread", "5"}, "--spread does not go with --machine"},
-        BadCase{{"--simulate", "1e6", "--machine", "d"}, "--simulate does not go with --machine"}),
+        BadCase{{"--simulate", "1e6", "--machine", "d"}, "--simulate does not go with --machine"},
+        BadCase{{"--machine", "--seed", "3"},
+                "--seed does not go with --machine, which simulates "
+                "nothing and checks no draws"},
+        BadCase{{"--checks", "0", "--machine"},
+                "--checks does not go with --machine, which "
+                "simulates nothing and checks no draws"},
+        BadCase{{"--machine", "--no-session"},
+                "--no-session does not go with --machine, whose "
+                "report is the machine's next game"}),
     [](const auto& info) {
         std::string name;
         for (const std::string& argument : info.param.arguments) {
@@ -143,6 +152,8 @@ TEST(Tool, VersionIsTheReleaseVersion) {
 
 TEST(ParseOptions, MachineTakesAnOptionalFolder) {
     EXPECT_TRUE(parseOptions({"--machine"}).machine);
+    // The machine's game is an exact session, shared over the threads asked for.
+    EXPECT_EQ(parseOptions({"--machine", "--threads", "4"}).threads, 4U);
     EXPECT_EQ(parseOptions({"--machine"}).machineDirectory, std::nullopt);
     EXPECT_EQ(parseOptions({"--machine", "games/one"}).machineDirectory, "games/one");
     const Options o = parseOptions({"--machine", "--coins", "7", "--json", "-"});

@@ -7,7 +7,7 @@
 #include "tool_run.h"
 #include "tools/odds/cli/options.h"
 #include "tools/odds/report/report.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/text_format.h"
 
 #include <algorithm>
 #include <cctype>
@@ -403,6 +403,25 @@ TEST(JsonReport, DrawChecksCarryTheirTabulatedLimits) {
     }
 }
 
+// The verdict of the checks together: a run whose offset checks are past
+// their own lines (p = 0.0017, 0.0036, 0.0069 with seed 22) but not past
+// Holm's passes, and no check of it fails together; with no checks there
+// is no verdict.
+TEST(JsonReport, DrawChecksCarryOneVerdictForAllOfThem) {
+    const json checks = jsonOf("--seed 22 --no-session")["drawChecks"];
+    const json& verdict = checks["verdict"];
+    EXPECT_TRUE(verdict["passed"].get<bool>());
+    EXPECT_EQ(verdict["method"], "Holm-Bonferroni");
+    EXPECT_EQ(verdict["level"].get<double>(), 0.01);
+    int pastOwnLine = 0;
+    for (const json& c : checks["checks"]) {
+        pastOwnLine += c["passed"].get<bool>() ? 0 : 1;
+        EXPECT_FALSE(c["failsTogether"].get<bool>()) << c["name"];
+    }
+    EXPECT_EQ(pastOwnLine, 3);
+    EXPECT_FALSE(jsonOf("--checks 0 --no-session")["drawChecks"].contains("verdict"));
+}
+
 TEST(JsonReport, HoldsNoProse) {
     for (const char* arguments : {"--checks 0 --coins 2000", "--checks 0 --no-session --spread 2e7",
                                   "--checks 0 --coins 0"}) {
@@ -444,7 +463,7 @@ TEST(StartCounter, AsStoredWhenAskedIsTheTransientStart) {
 // was worked out from, and its result or the reason it was left out.
 TEST(ReportModel, EachPartCarriesItsInputsAndItsResultOrReason) {
     Options options = parseOptions({"--coins", "2000", "--spread", "0", "--checks", "0"});
-    const Report report = buildReport(options);
+    const Report report = buildReport(reportRequest(options));
     EXPECT_EQ(report.start.spreadAsked, 0);
     EXPECT_EQ(report.start.spread, 20);
     EXPECT_TRUE(report.start.raised);
@@ -473,8 +492,8 @@ TEST(ReportModel, EachPartCarriesItsInputsAndItsResultOrReason) {
 }
 
 TEST(ReportModel, ARawCounterOfZeroOrBelowIsTheNegativeStart) {
-    const Report report = buildReport(
-        parseOptions({"--spread", "-5", "--raw-counter", "--checks", "0", "--no-session"}));
+    const Report report = buildReport(reportRequest(
+        parseOptions({"--spread", "-5", "--raw-counter", "--checks", "0", "--no-session"})));
     EXPECT_EQ(report.firstWin.inputs, -5);
     EXPECT_NE(report.firstWin.get<NegativeStart>(), nullptr);
     EXPECT_EQ(report.session.skipped()->why, Skipped::Why::notAsked);

@@ -1,9 +1,9 @@
 #include "tools/odds/cli/machine_folder.h"
 
-#include "game/counter_file.h"
+#include "game/counter_presence.h"
 #include "tools/odds/cli/command_line.h"
-#include "tools/odds/cli/translation.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/text_format.h"
+#include "tools/odds/text/translation.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -17,13 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An entry of any kind, a dangling link included: the game's opening would
-// try it.
-bool entryExists(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 #ifdef _WIN32
 // The folder the Start-menu shortcut starts the game in: Vokarin in the
 // player's local application data.
@@ -31,8 +24,8 @@ fs::path defaultFolderHere(const fs::path& current) {
     if (!holdsNoCounterFile(current)) {
         return current;
     }
-    const char* localAppData = std::getenv("LOCALAPPDATA");
-    return fs::path(localAppData != nullptr ? localAppData : "") / "Vokarin";
+    const wchar_t* localAppData = _wgetenv(L"LOCALAPPDATA");
+    return fs::path(localAppData != nullptr ? localAppData : L"") / L"Vokarin";
 }
 #else
 std::string homeFolder() {
@@ -51,10 +44,6 @@ fs::path defaultFolderHere(const fs::path& current) {
 
 } // namespace
 
-bool holdsNoCounterFile(const fs::path& folder) {
-    return !entryExists(folder / bankFileName) && !entryExists(folder / spreadFileName);
-}
-
 fs::path defaultMachineFolder(const fs::path& current, const char* xdgDataHome,
                               const std::string& home) {
     if (!holdsNoCounterFile(current)) {
@@ -65,23 +54,28 @@ fs::path defaultMachineFolder(const fs::path& current, const char* xdgDataHome,
     return dataHome / "vokarin";
 }
 
-std::string findMachineFolder(const std::optional<std::string>& given) try {
+MachineFolder findMachineFolder(const std::optional<std::string>& given) try {
     std::error_code error;
     const fs::path folder =
         given ? argumentPath(*given) : defaultFolderHere(fs::current_path(error));
     const fs::file_status status = fs::status(folder, error);
+    const std::string shown = pathText(fs::absolute(folder));
     if (status.type() == fs::file_type::unknown) {
-        throw MachineFolderError(format(tr("cannot read the folder '%s': %s"),
-                                        fs::absolute(folder).c_str(), error.message().c_str()));
+        throw MachineFolderError(
+            format(tr("cannot read the folder '%s': %s"), shown.c_str(), error.message().c_str()));
     }
     if (!fs::exists(status)) {
-        throw MachineFolderError(
-            format(tr("there is no folder '%s'"), fs::absolute(folder).c_str()));
+        if (!given) {
+            // No game has kept a machine there yet: the game would open a
+            // new one.
+            return {.directory = fs::weakly_canonical(folder), .exists = false};
+        }
+        throw MachineFolderError(format(tr("there is no folder '%s'"), shown.c_str()));
     }
     if (!fs::is_directory(status)) {
-        throw MachineFolderError(format(tr("'%s' is not a folder"), fs::absolute(folder).c_str()));
+        throw MachineFolderError(format(tr("'%s' is not a folder"), shown.c_str()));
     }
-    return fs::canonical(folder).string();
+    return {.directory = fs::canonical(folder), .exists = true};
 } catch (const fs::filesystem_error& e) {
     // A folder whose path cannot be resolved (a part of it unreadable).
     throw MachineFolderError(e.what());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/odds/report/report_request.h"
+
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -7,8 +9,9 @@
 
 namespace vokarin::odds {
 
-// A --machine folder that cannot be read: it does not exist or is not a
-// folder. The message names it.
+// A --machine folder that cannot be read: one named that does not exist or
+// is not a folder, or one whose path cannot be resolved. The message names
+// it by its full path.
 class MachineFolderError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -24,13 +27,11 @@ std::filesystem::path defaultMachineFolder(const std::filesystem::path& current,
 
 // The folder of the machine to read: `given`, or the default folder from
 // the process's current folder, XDG_DATA_HOME and HOME (the password
-// file's home when HOME is unset or empty), as a full path with "." and
-// ".." and links resolved. Throws MachineFolderError when that folder does
-// not exist or is not a folder; nothing is created or written.
-std::string findMachineFolder(const std::optional<std::string>& given);
-
-// True when `folder` holds neither counter file: the game opens it as a
-// new machine.
-bool holdsNoCounterFile(const std::filesystem::path& folder);
+// file's home when HOME is unset or empty; on Windows, Vokarin in
+// %LOCALAPPDATA%), as a full path with "." and ".." and links resolved.
+// A default folder that does not exist is a new machine's (exists false);
+// a folder given that does not exist, or that is not a folder, throws
+// MachineFolderError. Nothing is created or written.
+MachineFolder findMachineFolder(const std::optional<std::string>& given);
 
 } // namespace vokarin::odds

@@ -1,14 +1,15 @@
 // vokarin-odds: what the Vokarin machine pays. The work is in the library;
 // this reads the command line and says where the report goes.
-#include "tools/odds/cli/charset.h"
 #include "tools/odds/cli/command_line.h"
 #include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/cli/options.h"
 #include "tools/odds/cli/output_file.h"
 #include "tools/odds/cli/progress_bar.h"
-#include "tools/odds/cli/translation.h"
+#include "tools/odds/cli/windows_console.h"
 #include "tools/odds/report/report.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/charset.h"
+#include "tools/odds/text/text_format.h"
+#include "tools/odds/text/translation.h"
 
 #include <cstdio>
 #include <exception>
@@ -47,6 +48,9 @@ bool writeDocument(OutputFile& output, void (*write)(std::ostream&, const Report
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    const Utf8Console console;
+#endif
     useEnvironmentLanguage();
     Options options;
     try {
@@ -83,15 +87,19 @@ int main(int argc, char** argv) {
     const bool bar = options.simulateSpins >= spinsWorthABar &&
                      (options.progress == Progress::always ||
                       (options.progress == Progress::automatic && terminal));
+    ReportRequest request;
+    try {
+        request = reportRequest(options);
+    } catch (const MachineFolderError& e) {
+        complain(e.what());
+        return 2;
+    }
     ProgressBar progress(stderr);
     Report report;
     try {
         report = buildReport(
-            options, bar ? std::function<void(double)>([&](double share) { progress.show(share); })
+            request, bar ? std::function<void(double)>([&](double share) { progress.show(share); })
                          : std::function<void(double)>());
-    } catch (const MachineFolderError& e) {
-        complain(e.what());
-        return 2;
     } catch (const std::exception& e) {
         progress.finish();
         complain(e.what());

@@ -2,9 +2,11 @@
 
 #include "game/open_and_save.h"
 #include "game/version.h"
-#include "tools/odds/cli/translation.h"
+#include "tools/odds/cli/allowed_threads.h"
+#include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/model/limits.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/text_format.h"
+#include "tools/odds/text/translation.h"
 
 #include <charconv>
 #include <limits>
@@ -69,15 +71,57 @@ std::string countText(std::uint64_t n) {
                       : std::to_string(n) + std::string(power, '0');
 }
 
+// Why --machine refuses `option` (with %s for the option's name), or null
+// when the two go together.
+const char* whyNotForMachine(const std::string& option) {
+    if (option == "--spread" || option == "--raw-counter") {
+        return tr("%s does not go with --machine, which reads the counter from the folder's "
+                  "\"via.pb\"");
+    }
+    if (option == "--simulate" || option == "--sessions" || option == "--session-cap" ||
+        option == "--checks" || option == "--seed") {
+        return tr("%s does not go with --machine, which simulates nothing and checks no draws: "
+                  "it works out the machine's next game exactly");
+    }
+    if (option == "--no-session") {
+        return tr("%s does not go with --machine, whose report is the machine's next game, "
+                  "worked out exactly");
+    }
+    return nullptr;
+}
+
 } // namespace
+
+ReportRequest reportRequest(const Options& options) {
+    ReportRequest request;
+    request.spread = options.spread;
+    request.rawCounter = options.rawCounter;
+    request.coins = options.sessionCoins();
+    request.simulateSpins = options.simulateSpins;
+    request.sessions = options.sessions;
+    request.sessionCap = options.sessionCap;
+    request.seed = options.seed;
+    request.checkSpins = options.checkSpins;
+    request.exactSession = options.exactSession;
+    request.threads = options.threads != 0 ? options.threads : defaultThreadCount();
+    if (options.machine) {
+        request.machine = findMachineFolder(options.machineDirectory);
+    }
+    return request;
+}
 
 std::string usageText() {
     const Options defaults;
+#ifdef _WIN32
+    const char* playersFolder = "%LOCALAPPDATA%\\Vokarin";
+#else
+    const char* playersFolder = "$XDG_DATA_HOME/vokarin (~/.local/share/vokarin)";
+#endif
     return format(
         tr("Usage: vokarin-odds [options]\n"
            "What the Vokarin machine pays: the exact long run of its odds counter, the\n"
            "wait for a win and a session from a given start, checks of its random\n"
-           "draws, and on request a simulation on every core. With --machine, what the\n"
+           "draws, and on request a simulation on every CPU. With --machine, what the\n"
            "machine in a folder will do next, in plain words.\n"
            "\n"
            "The odds counter is the number the file \"via.pb\" holds; the takings are the\n"
@@ -87,8 +131,10 @@ std::string usageText() {
            "  --machine [DIR]  read the machine in DIR as the game does, never writing\n"
            "                   its files, and say what its next spins and a game of\n"
            "                   --coins coins bring; without DIR, this folder if it\n"
-           "                   holds \"data.dm\" or \"via.pb\", else $XDG_DATA_HOME/vokarin\n"
-           "                   (~/.local/share/vokarin), where the menu's game keeps them\n"
+           "                   holds \"data.dm\" or \"via.pb\", else the folder where\n"
+           "                   the menu's game keeps them, a new machine if it is not\n"
+           "                   there yet:\n"
+           "                   %s\n"
            "  --spread S       odds counter the questions start from (default %s); the\n"
            "                   game starts a counter of 0 or below at %s, and so does\n"
            "                   the tool unless --raw-counter is given\n"
@@ -105,8 +151,8 @@ std::string usageText() {
            "                   spins, and say so\n"
            "  --no-session     skip the exact session\n"
            "  --seed X         seed of every simulation and check (default %s)\n"
-           "  --threads T      threads for the simulation and the exact session,\n"
-           "                   1..%s (default: all cores)\n"
+           "  --threads T      threads for the simulation and the exact sessions,\n"
+           "                   1..%s (default: one for each CPU the run may use)\n"
            "  --checks N       spins of draws for the generator checks, 0 or\n"
            "                   %s..%s (default %s)\n"
            "  --json FILE      also write the report as JSON to FILE ('-': standard\n"
@@ -117,7 +163,7 @@ std::string usageText() {
            "                   show or hide the progress bar (default: on a terminal)\n"
            "  --version        show the version\n"
            "  --help           show this text\n"),
-        std::to_string(defaults.spread).c_str(), std::to_string(freshSpread).c_str(),
+        playersFolder, std::to_string(defaults.spread).c_str(), std::to_string(freshSpread).c_str(),
         std::to_string(defaultSessionCoins).c_str(), std::to_string(usualGameCoins).c_str(),
         std::to_string(maxSessionCoins).c_str(), std::to_string(maxSessionSpread).c_str(),
         countText(maxSimulatedSpins).c_str(), countText(maxSimulatedSessions).c_str(),
@@ -134,15 +180,14 @@ std::string versionText() {
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): one flat branch per option.
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
-    // The first option given that --machine has no use for: the machine's
-    // counter comes from its folder, and it is asked nothing else.
+    // The first option given that --machine has no use for, and why.
     std::optional<std::string> notForMachine;
+    const char* notForMachineWhy = nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        for (const char* general :
-             {"--spread", "--raw-counter", "--simulate", "--sessions", "--session-cap",
-              "--no-session", "--checks", "--seed", "--threads"}) {
-            if (option == general && !notForMachine) {
+        if (!notForMachine) {
+            notForMachineWhy = whyNotForMachine(option);
+            if (notForMachineWhy != nullptr) {
                 notForMachine = option;
             }
         }
@@ -211,9 +256,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError(tr("--json and --svg cannot both write to standard output"));
     }
     if (options.machine && notForMachine) {
-        throw UsageError(format(tr("%s does not go with --machine, which reads the counter from "
-                                   "the folder's \"via.pb\""),
-                                notForMachine->c_str()));
+        throw UsageError(format(notForMachineWhy, notForMachine->c_str()));
     }
     return options;
 }

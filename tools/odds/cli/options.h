@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/open_and_save.h"
 #include "tools/odds/model/defaults.h"
+#include "tools/odds/report/report_request.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,18 +20,16 @@ public:
 enum class Progress { automatic, always, never };
 
 struct Options {
-    // The odds counter the questions and the simulation start from, as
-    // --spread asked for it; the game starts a counter of 0 or below at its
-    // fresh counter unless rawCounter asks for the counter exactly as stored.
-    std::int32_t spread = freshSpread;
+    // The report's choices, each unset one at its default (see ReportRequest).
+    std::int32_t spread = ReportRequest{}.spread;
     bool rawCounter = false;
     std::optional<std::int32_t> coins; // --coins; unset: the default of the report asked for
-    std::uint64_t simulateSpins = 0;   // 0: no simulation
-    std::uint64_t sessions = 0;        // simulated sessions; 0: none
-    std::uint64_t sessionCap = 1'000'000;
-    std::uint64_t seed = 1;
-    unsigned threads = 0;                 // 0: every core
-    std::uint64_t checkSpins = 1'000'000; // 0: no draw checks
+    std::uint64_t simulateSpins = ReportRequest{}.simulateSpins;
+    std::uint64_t sessions = ReportRequest{}.sessions;
+    std::uint64_t sessionCap = ReportRequest{}.sessionCap;
+    std::uint64_t seed = ReportRequest{}.seed;
+    unsigned threads = 0; // 0: as many as the CPUs the run may use (defaultThreadCount)
+    std::uint64_t checkSpins = ReportRequest{}.checkSpins;
     bool exactSession = true;
     bool machine = false; // --machine: a report on one machine, read from its folder
     // The folder --machine names; unset: found as findMachineFolder says.
@@ -50,6 +48,11 @@ struct Options {
 
 // Parses the arguments after the program name. Throws UsageError.
 Options parseOptions(const std::vector<std::string>& arguments);
+
+// What `options` ask the report for, with the machine's folder found
+// (findMachineFolder, which may throw MachineFolderError) when they ask
+// about a machine, and the threads the run may use when they name none.
+ReportRequest reportRequest(const Options& options);
 
 // The --help text, in the language of the environment.
 std::string usageText();

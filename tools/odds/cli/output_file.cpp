@@ -3,8 +3,8 @@
 #include "game/file_error.h"
 #include "tools/odds/cli/command_line.h"
 #include "tools/odds/cli/output_target.h"
-#include "tools/odds/cli/translation.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/text_format.h"
+#include "tools/odds/text/translation.h"
 
 #include <iostream>
 #include <system_error>

@@ -1,10 +1,11 @@
 #include "game/counter_file.h"
+#include "game/counter_presence.h"
 #include "game/game_error.h"
 #include "game/integer_text.h"
 #include "game/machine.h"
 #include "game/open_and_save.h"
-#include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/model/exact/spin_transitions.h"
+#include "tools/odds/report/exact_parts.h"
 #include "tools/odds/report/report.h"
 
 namespace vokarin::odds {
@@ -34,15 +35,17 @@ std::string messageOf(const std::exception_ptr& error) {
 
 } // namespace
 
-MachineReading readMachine(const std::string& directory, std::int32_t coins) {
+MachineReading readMachine(const MachineFolder& folder, std::int32_t coins, unsigned threads) {
     MachineReading reading;
-    reading.directory = directory;
-    reading.fresh = holdsNoCounterFile(directory);
+    reading.directory = pathText(folder.directory);
+    reading.folderExists = folder.exists;
+    reading.fresh = holdsNoCounterFile(folder.directory);
 
-    // Each file read once, by the game's own opening.
+    // Each file read once, by the game's own opening; in a folder that is
+    // not there it finds no file, as in an empty one.
     MachineState machine;
     UnshownFields fields;
-    const CountersRead read = readCounters(machine, fields, CounterFiles::in(directory));
+    const CountersRead read = readCounters(machine, fields, CounterFiles::in(folder.directory));
     reading.failure = read.failure;
     if (read.error) {
         reading.message = messageOf(read.error);
@@ -57,26 +60,10 @@ MachineReading readMachine(const std::string& directory, std::int32_t coins) {
     const std::int32_t s = reading.counter;
     reading.nextWinChance = winProbability(s);
     reading.nextWin.inputs = s;
-    if (s <= maxFirstWinStart) {
-        reading.nextWin.result = waitFromSpread(s);
-    } else {
-        reading.nextWin.result =
-            Skipped::outOfRange(Skipped::Input::counterFile, s, 1, maxFirstWinStart);
-    }
+    reading.nextWin.result = waitOrWhyNot(s, Skipped::Input::counterFile);
     reading.game.inputs = {.coins = coins, .spread = s};
-    if (coins < 1) {
-        reading.game.result = Skipped::because(Skipped::Why::noCoins);
-    } else if (coins > maxSessionCoins) {
-        reading.game.result =
-            Skipped::outOfRange(Skipped::Input::coinsOption, coins, 1, maxSessionCoins);
-    } else if (s > maxSessionSpread) {
-        reading.game.result =
-            Skipped::outOfRange(Skipped::Input::counterFile, s, 1, maxSessionSpread);
-    } else if (reading.spinsFail()) {
-        reading.game.result = Skipped::because(Skipped::Why::spinsFail);
-    } else {
-        reading.game.result = analyseSession(coins, s);
-    }
+    reading.game.result =
+        sessionOrWhyNot(coins, s, Skipped::Input::counterFile, reading.spinsFail(), threads);
     return reading;
 }
 

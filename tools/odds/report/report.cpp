@@ -1,20 +1,15 @@
 #include "tools/odds/report/report.h"
 
 #include "game/open_and_save.h"
+#include "tools/odds/report/exact_parts.h"
 
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
+#include <variant>
 
 namespace vokarin::odds {
 namespace {
-
-// The threads of the exact session and the simulation: as asked, or every core.
-unsigned threadsFor(const Options& options) {
-    return options.threads != 0 ? options.threads
-                                : std::max(1U, std::thread::hardware_concurrency());
-}
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -25,46 +20,40 @@ void addFirstWin(Report& report) {
     report.firstWin.inputs = s;
     if (s <= 0) {
         report.firstWin.result = analyseNegativeStart(s);
-    } else if (s <= maxFirstWinStart) {
-        report.firstWin.result = waitFromSpread(s);
     } else {
-        report.firstWin.result =
-            Skipped::outOfRange(Skipped::Input::spreadOption, s, 1, maxFirstWinStart);
+        std::variant<Skipped, WaitForWin> wait = waitOrWhyNot(s, Skipped::Input::spreadOption);
+        if (auto* found = std::get_if<WaitForWin>(&wait)) {
+            report.firstWin.result = std::move(*found);
+        } else {
+            report.firstWin.result = std::get<Skipped>(wait);
+        }
     }
 }
 
-void addSession(Report& report, const Options& options) {
-    const std::int32_t coins = options.sessionCoins();
+void addSession(Report& report, const ReportRequest& request) {
+    const std::int32_t coins = request.coins;
     const std::int32_t spread = report.start.spread;
     report.session.inputs = {.coins = coins, .spread = spread};
-    if (!options.exactSession) {
+    if (!request.exactSession) {
         report.session.result = Skipped::because(Skipped::Why::notAsked);
-    } else if (coins < 1) {
-        report.session.result = Skipped::because(Skipped::Why::noCoins);
-    } else if (coins > maxSessionCoins) {
-        report.session.result =
-            Skipped::outOfRange(Skipped::Input::coinsOption, coins, 1, maxSessionCoins);
-    } else if (spread < 1 || spread > maxSessionSpread) {
-        report.session.result =
-            Skipped::outOfRange(Skipped::Input::spreadOption, spread, 1, maxSessionSpread);
     } else {
         const auto start = std::chrono::steady_clock::now();
         report.session.result =
-            analyseSession(coins, spread, sessionSpinLimit, sessionOpenLimit, threadsFor(options));
+            sessionOrWhyNot(coins, spread, Skipped::Input::spreadOption, false, request.threads);
         report.session.seconds = secondsSince(start);
     }
 
     report.sessionSample.inputs = {.coins = coins,
                                    .spread = spread,
-                                   .sessions = options.sessions,
-                                   .seed = options.seed,
-                                   .spinCap = options.sessionCap};
-    if (options.sessions != 0) {
+                                   .sessions = request.sessions,
+                                   .seed = request.seed,
+                                   .spinCap = request.sessionCap};
+    if (request.sessions != 0) {
         if (coins < 1) {
             report.sessionSample.result = Skipped::because(Skipped::Why::noCoins);
         } else {
             report.sessionSample.result =
-                simulateSessions(coins, spread, options.sessions, options.seed, options.sessionCap);
+                simulateSessions(coins, spread, request.sessions, request.seed, request.sessionCap);
         }
     }
 }
@@ -95,50 +84,48 @@ std::vector<Skipped> Report::outOfRange() const {
     return found;
 }
 
-Report buildReport(const Options& options, std::function<void(double)> progress) {
+Report buildReport(const ReportRequest& request, std::function<void(double)> progress) {
     Report report;
     const std::int32_t spread =
-        options.rawCounter ? options.spread : spreadAtOpening(options.spread);
-    report.start = {.spreadAsked = options.spread,
+        request.rawCounter ? request.spread : spreadAtOpening(request.spread);
+    report.start = {.spreadAsked = request.spread,
                     .spread = spread,
-                    .raised = spread != options.spread,
-                    .rawCounter = options.rawCounter};
-    const std::optional<std::string> machineFolder =
-        options.machine ? std::optional(findMachineFolder(options.machineDirectory)) : std::nullopt;
+                    .raised = spread != request.spread,
+                    .rawCounter = request.rawCounter};
 
     auto start = std::chrono::steady_clock::now();
     report.longRun = analyseLongRun();
     report.winGaps = winGaps(report.longRun);
     report.longRunSeconds = secondsSince(start);
 
-    if (machineFolder) {
+    if (request.machine) {
         // A player's question about their own machine: that machine alone.
-        report.machine = readMachine(*machineFolder, options.sessionCoins());
+        report.machine = readMachine(*request.machine, request.coins, request.threads);
         return report;
     }
 
     addFirstWin(report);
-    addSession(report, options);
-    report.checks.inputs = {.spins = options.checkSpins, .seed = options.seed};
-    if (options.checkSpins != 0) {
+    addSession(report, request);
+    report.checks.inputs = {.spins = request.checkSpins, .seed = request.seed};
+    if (request.checkSpins != 0) {
         start = std::chrono::steady_clock::now();
         report.checks.result =
-            checkDraws(replicationSeed(options.seed, drawCheckReplication), options.checkSpins);
+            checkDraws(replicationSeed(request.seed, drawCheckReplication), request.checkSpins);
         report.checks.seconds = secondsSince(start);
     }
-    report.simulation.inputs = {.spins = options.simulateSpins,
+    report.simulation.inputs = {.spins = request.simulateSpins,
                                 .spread = spread,
-                                .coins = options.sessionCoins(),
-                                .seed = options.seed};
-    if (options.simulateSpins != 0) {
-        SimulationRequest request;
-        request.spins = options.simulateSpins;
-        request.spread = spread;
-        request.coins = options.sessionCoins();
-        request.seed = options.seed;
-        request.threads = threadsFor(options);
-        request.progress = std::move(progress);
-        report.simulation.result = simulate(request);
+                                .coins = request.coins,
+                                .seed = request.seed};
+    if (request.simulateSpins != 0) {
+        SimulationRequest simulation;
+        simulation.spins = request.simulateSpins;
+        simulation.spread = spread;
+        simulation.coins = request.coins;
+        simulation.seed = request.seed;
+        simulation.threads = request.threads;
+        simulation.progress = std::move(progress);
+        report.simulation.result = simulate(simulation);
     }
     return report;
 }

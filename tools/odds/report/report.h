@@ -1,8 +1,6 @@
 #pragma once
 
 #include "game/open_and_save.h"
-#include "tools/odds/cli/machine_folder.h"
-#include "tools/odds/cli/options.h"
 #include "tools/odds/model/exact/first_win.h"
 #include "tools/odds/model/exact/long_run.h"
 #include "tools/odds/model/exact/negative_start.h"
@@ -10,7 +8,8 @@
 #include "tools/odds/model/simulation/draw_checks.h"
 #include "tools/odds/model/simulation/session_simulation.h"
 #include "tools/odds/model/simulation/simulator.h"
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/report/report_request.h"
+#include "tools/odds/text/text_format.h"
 
 #include <functional>
 #include <optional>
@@ -105,6 +104,9 @@ struct StartInputs {
 // A folder's machine as the game's opening finds it (--machine).
 struct MachineReading {
     std::string directory; // as a full path
+    // The folder is there; where it is not, no game has been played in it
+    // yet, and the game opens a new machine (fresh).
+    bool folderExists = true;
     // The folder holds neither "data.dm" nor "via.pb": the game opens a new
     // machine there (and says it found no file).
     bool fresh = false;
@@ -145,15 +147,13 @@ struct Report {
     [[nodiscard]] std::vector<Skipped> outOfRange() const;
 };
 
-// Works out what the options ask for. `progress` is passed to the simulation.
-// Throws MachineFolderError, before any work, for a --machine folder that
-// cannot be read.
-Report buildReport(const Options& options, std::function<void(double)> progress = {});
+// Works out what `request` asks for. `progress` is passed to the simulation.
+Report buildReport(const ReportRequest& request, std::function<void(double)> progress = {});
 
-// Reads the machine in `directory` (a full path) as the game's opening does, without
-// writing anything, and works out what a game of `coins` coins from there
-// brings.
-MachineReading readMachine(const std::string& directory, std::int32_t coins);
+// Reads the machine in `folder` as the game's opening does, without writing
+// anything, and works out on `threads` threads what a game of `coins` coins
+// from there brings.
+MachineReading readMachine(const MachineFolder& folder, std::int32_t coins, unsigned threads = 1);
 
 // The report in words, in the environment's language, with numbers written
 // in `numbers`.

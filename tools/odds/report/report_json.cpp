@@ -1,3 +1,4 @@
+#include "tools/odds/model/simulation/draw_verdict.h"
 #include "tools/odds/report/report.h"
 
 #include <nlohmann/json.hpp>
@@ -72,6 +73,7 @@ json sessionOutcomeJson(const SessionOutcome& s) {
 
 json machineJson(const MachineReading& m) {
     json j = {{"directory", m.directory},
+              {"folderExists", m.folderExists},
               {"fresh", m.fresh},
               {"failure", failureName(m.failure)},
               {"message", m.message},
@@ -206,18 +208,27 @@ void writeJson(std::ostream& out, const Report& report) {
     j["session"] = sessionJson(report);
     json checks = json::array();
     const auto* drawn = report.checks.get<std::vector<DrawCheck>>();
-    for (const DrawCheck& c : drawn != nullptr ? *drawn : std::vector<DrawCheck>{}) {
+    const std::vector<DrawCheck> none;
+    const std::vector<DrawCheck>& done = drawn != nullptr ? *drawn : none;
+    const DrawVerdict verdict = drawVerdict(done);
+    for (std::size_t i = 0; i < done.size(); ++i) {
+        const DrawCheck& c = done[i];
         checks.push_back({{"name", c.name()},
                           {"statisticName", c.statisticName()},
                           {"statistic", c.statistic},
                           {"degrees", c.degrees},
                           {"critical", c.critical},
                           {"pValue", c.pValue},
-                          {"passed", c.passed}});
+                          {"passed", c.passed},
+                          {"failsTogether", verdict.failsTogether[i]}});
     }
     j["drawChecks"] = {{"spins", report.checks.inputs.spins},
                        {"confidence", drawCheckConfidence},
                        {"checks", checks}};
+    if (drawn != nullptr) {
+        j["drawChecks"]["verdict"] = {
+            {"passed", verdict.passed}, {"method", DrawVerdict::method}, {"level", verdict.level}};
+    }
     if (const auto* sim = report.simulation.get<SimulationResult>()) {
         j["simulation"] = simulationJson(*sim, report.simulation.inputs);
     }

@@ -1,10 +1,13 @@
 #include "tools/odds/model/statistics.h"
+#include "tools/odds/report/chart_ticks.h"
 #include "tools/odds/report/report.h"
+#include "tools/odds/text/translation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vokarin::odds {
@@ -16,11 +19,48 @@ std::string number(double x) {
     return buffer;
 }
 
+// Text as the content of an SVG element: plain text, never markup.
+std::string xmlText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A share as a percentage with the decimals a tick step of `step` (in
+// percent) needs: 1% and 0.5% and 0.25% apart read "1%", "0.5%", "0.25%".
+std::string percentTick(double percent, double step) {
+    const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 4);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f%%", decimals, percent);
+    return buffer;
+}
+
+// The words of one panel of the chart.
+struct PanelTexts {
+    std::string title;
+    std::string xAxis;
+    std::string yAxis;
+};
+
 // One bar chart of a distribution over 1..n, with optional simulated points.
-void panel(std::string& svg, double top, const std::string& title, const std::string& axis,
-           const std::vector<double>& exact, const std::vector<double>& simulated) {
-    constexpr double left = 70;
-    constexpr double width = 820;
+void panel(std::string& svg, double top, const PanelTexts& texts, const std::vector<double>& exact,
+           const std::vector<double>& simulated) {
+    constexpr double left = 80;
+    constexpr double width = 810;
     constexpr double height = 230;
     const std::size_t n = exact.size();
     double highest = 0;
@@ -30,29 +70,38 @@ void panel(std::string& svg, double top, const std::string& title, const std::st
     for (double p : simulated) {
         highest = std::max(highest, p);
     }
-    highest = highest > 0 ? highest * 1.1 : 1;
+    // The y axis runs in round steps of a percent up to the first above the
+    // highest bar.
+    const double yStep = highest > 0 ? roundTickStep(100 * highest, 5) : 20;
+    const int yTicks = highest > 0 ? static_cast<int>(std::ceil(100 * highest / yStep - 1e-9)) : 5;
+    const double scale = yStep * yTicks / 100;
     const double bar = width / static_cast<double>(n);
     const double bottom = top + height;
-    auto y = [&](double p) { return bottom - p / highest * height; };
+    auto y = [&](double p) { return bottom - p / scale * height; };
 
     svg += "<text x=\"" + number(left) + "\" y=\"" + number(top - 12) +
-           R"(" font-size="15" font-weight="bold">)" + title + "</text>\n";
+           R"(" font-size="15" font-weight="bold">)" + xmlText(texts.title) + "</text>\n";
     svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(bottom) + "\" x2=\"" +
            number(left + width) + "\" y2=\"" + number(bottom) + "\" stroke=\"#333\"/>\n";
     svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(top) + "\" x2=\"" + number(left) +
            "\" y2=\"" + number(bottom) + "\" stroke=\"#333\"/>\n";
-    for (int tick = 0; tick <= 4; ++tick) {
-        const double p = highest * tick / 4;
-        svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(y(p) + 4) +
-               R"(" font-size="11" text-anchor="end">)" + number(100 * p) + "%</text>\n";
+    for (int tick = 0; tick <= yTicks; ++tick) {
+        const double percent = yStep * tick;
+        svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(y(percent / 100) + 4) +
+               R"(" font-size="11" text-anchor="end">)" + percentTick(percent, yStep) + "</text>\n";
     }
-    const std::size_t step = std::max<std::size_t>(1, n / 10);
+    const double middle = top + height / 2;
+    svg += "<text x=\"" + number(left - 58) + "\" y=\"" + number(middle) +
+           R"(" font-size="12" text-anchor="middle" transform="rotate(-90 )" + number(left - 58) +
+           " " + number(middle) + ")\">" + xmlText(texts.yAxis) + "</text>\n";
+    // Ticks under the first bar and every round step after it.
+    const auto xStep = static_cast<std::size_t>(roundTickStep(static_cast<double>(n), 10));
     for (std::size_t k = 0; k < n; ++k) {
         const double x = left + bar * static_cast<double>(k);
         svg += "<rect x=\"" + number(x) + "\" y=\"" + number(y(exact[k])) + "\" width=\"" +
                number(std::max(bar - 1, 0.5)) + "\" height=\"" + number(bottom - y(exact[k])) +
                "\" fill=\"#4a7ab8\"/>\n";
-        if ((k + 1) % step == 0 || k == 0) {
+        if ((k + 1) % std::max<std::size_t>(xStep, 1) == 0 || k == 0) {
             svg += "<text x=\"" + number(x + bar / 2) + "\" y=\"" + number(bottom + 15) +
                    R"(" font-size="11" text-anchor="middle">)" + std::to_string(k + 1) +
                    "</text>\n";
@@ -63,7 +112,7 @@ void panel(std::string& svg, double top, const std::string& title, const std::st
                number(y(simulated[k])) + "\" r=\"2\" fill=\"#d0502a\"/>\n";
     }
     svg += "<text x=\"" + number(left + width / 2) + "\" y=\"" + number(bottom + 34) +
-           R"(" font-size="12" text-anchor="middle">)" + axis + "</text>\n";
+           R"(" font-size="12" text-anchor="middle">)" + xmlText(texts.xAxis) + "</text>\n";
 }
 
 // The cells up to the one below which only `tail` of the mass lies.
@@ -114,12 +163,17 @@ void writeSvg(std::ostream& out, const Report& report) {
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"920\" height=\"660\" "
                       "viewBox=\"0 0 920 660\" font-family=\"sans-serif\">\n"
                       "<rect width=\"920\" height=\"660\" fill=\"white\"/>\n";
-    panel(svg, 40, "Odds counter as a spin begins, long run", "counter (Spread)", stationary,
-          simSpread);
-    panel(svg, 360, "Spins from one win to the next, long run", "spins", gaps, simGaps);
-    svg += R"(<text x="70" y="645" font-size="11" fill="#555">bars: exact)";
-    svg += simSpread.empty() ? "" : "; dots: simulated";
-    svg += "</text>\n</svg>\n";
+    panel(svg, 40,
+          {tr("Odds counter as a spin begins, long run"), tr("odds counter (\"via.pb\")"),
+           tr("share of spins")},
+          stationary, simSpread);
+    panel(svg, 360,
+          {tr("Spins from one win to the next, long run"), tr("spins from the last win"),
+           tr("share of waits")},
+          gaps, simGaps);
+    svg += R"(<text x="80" y="645" font-size="11" fill="#555">)" +
+           xmlText(simSpread.empty() ? tr("bars: exact") : tr("bars: exact; dots: simulated")) +
+           "</text>\n</svg>\n";
     out << svg;
 }
 

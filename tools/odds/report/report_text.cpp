@@ -1,8 +1,9 @@
 #include "game/display_text.h"
 #include "game/open_and_save.h"
-#include "tools/odds/cli/translation.h"
+#include "tools/odds/model/simulation/draw_verdict.h"
 #include "tools/odds/model/statistics.h"
 #include "tools/odds/report/report.h"
+#include "tools/odds/text/translation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -339,24 +340,71 @@ private:
                         "%s spins, %s confidence",
                         spins),
                     whole(spins).c_str(), percent(drawCheckConfidence, "%.0f").c_str()));
-        para(format(tr("  A check fails when its statistic goes past the limit a sound "
-                       "generator stays inside %s of the time (chi-square: how far the counts "
-                       "of each value are from even; z: how many standard deviations a figure "
-                       "is from what chance gives); p is the chance of a statistic at least "
-                       "this far out."),
+        para(format(tr("  A check is past its own line when its statistic goes past the limit "
+                       "a sound generator stays inside %s of the time (chi-square: how far the "
+                       "counts of each value are from even; z: how many standard deviations a "
+                       "figure is from what chance gives); p is the chance of a statistic at "
+                       "least this far out."),
                     percent(drawCheckConfidence, "%.0f").c_str()));
+        const DrawVerdict verdict = drawVerdict(*drawn);
         out_ << "  " << padRight(tr("check"), 47) << " " << padRight(tr("statistic"), 10) << " "
              << padRight(tr("limit"), 12) << " " << padRight("p", 7) << " " << tr("result") << "\n";
-        for (const DrawCheck& c : *drawn) {
+        bool pastOwnLineOnly = false;
+        for (std::size_t i = 0; i < drawn->size(); ++i) {
+            const DrawCheck& c = (*drawn)[i];
             const bool z = c.statisticKind() == DrawCheck::Statistic::z;
             const std::string stat = z ? "z " + n("%+.3f", c.statistic) : n("%.2f", c.statistic);
             const std::string limit =
                 z ? "|z| < " + n("%.3f", c.critical) : "< " + n("%.2f", c.critical);
+            const char* result = tr("pass");
+            if (verdict.failsTogether[i]) {
+                result = tr("FAIL");
+            } else if (!c.passed) {
+                result = tr("own line only");
+                pastOwnLineOnly = true;
+            }
             out_ << "  " << padRight(checkName(c), 47) << " " << padRight(stat, 10) << " "
-                 << padRight(limit, 12) << " " << padRight(n("%.4f", c.pValue), 7) << " "
-                 << (c.passed ? tr("pass") : tr("FAIL")) << "\n";
+                 << padRight(limit, 12) << " " << padRight(n("%.4f", c.pValue), 7) << " " << result
+                 << "\n";
         }
+        verdictLines(verdict, drawn->size(), pastOwnLineOnly);
         out_ << format(tr("  (%s s)"), n("%.2f", report_.checks.seconds).c_str()) << "\n\n";
+    }
+
+    // The one verdict of the checks together, and what to do when it fails.
+    void verdictLines(const DrawVerdict& verdict, std::size_t checks, bool pastOwnLineOnly) {
+        const auto count = static_cast<std::int64_t>(checks);
+        const std::string level = percent(verdict.level, "%.0f");
+        if (verdict.passed) {
+            para(format(trn("  Verdict: the draws pass at the %s level for the %s check together "
+                            "(Holm-Bonferroni).",
+                            "  Verdict: the draws pass at the %s level for the %s checks together "
+                            "(Holm-Bonferroni).",
+                            count),
+                        level.c_str(), whole(count).c_str()));
+        } else {
+            para(format(trn("  Verdict: the draws FAIL at the %s level for the %s check together "
+                            "(Holm-Bonferroni). A sound generator does so in about one run in "
+                            "%s: run the checks again with another --seed or more --checks; "
+                            "only a second failure with fresh draws is evidence against the "
+                            "draws.",
+                            "  Verdict: the draws FAIL at the %s level for the %s checks together "
+                            "(Holm-Bonferroni). A sound generator does so in about one run in "
+                            "%s: run the checks again with another --seed or more --checks; "
+                            "only a second failure with fresh draws is evidence against the "
+                            "draws.",
+                            count),
+                        level.c_str(), whole(count).c_str(), n("%.0f", 1 / verdict.level).c_str()));
+        }
+        para(tr("  The verdict holds its level however the checks depend on each other; the "
+                "offset checks share their draws, which only makes it stricter than it need "
+                "be."));
+        if (pastOwnLineOnly) {
+            para(tr("  \"own line only\": past the check's own limit but not past the line of "
+                    "the checks together. With this many checks a sound generator shows one "
+                    "in about one run in twenty; it is no failure, and at most a reason to "
+                    "check again."));
+        }
     }
 
     void simulation() {
@@ -409,7 +457,18 @@ private:
         using Failure = MachineReading::Failure;
         const std::string message = shown(m.message);
         const std::int64_t usual = usualGameCoins;
-        if (m.fresh && m.failure == Failure::bankUnreadable) {
+        if (!m.folderExists) {
+            para(format(trn("  There is no such folder yet: no game has been played here, so "
+                            "this is a new machine. The game opens it with takings of 0, the "
+                            "odds counter at %s and the usual %s coin, without asking for a "
+                            "stake.",
+                            "  There is no such folder yet: no game has been played here, so "
+                            "this is a new machine. The game opens it with takings of 0, the "
+                            "odds counter at %s and the usual %s coins, without asking for a "
+                            "stake.",
+                            usual),
+                        whole(m.counter).c_str(), whole(usual).c_str()));
+        } else if (m.fresh && m.failure == Failure::bankUnreadable) {
             para(format(trn("  Neither \"data.dm\" nor \"via.pb\" is here, so this is a new "
                             "machine: the game says \"%s\" and opens it with takings of 0, the "
                             "odds counter at %s and the usual %s coin, without asking for a "
@@ -502,16 +561,19 @@ private:
             const auto meanSpins = static_cast<std::int64_t>(std::llround(g.meanSpins));
             const std::string game =
                 counted("A game of %s coin from here", "A game of %s coins from here", coins);
+            const std::int64_t median = g.lengthQuantile(0.5);
+            const std::string half = counted("half the games last %s spin or fewer",
+                                             "half the games last %s spins or fewer", median);
+            const std::string kept =
+                counted("in the end the machine keeps the %s coin staked",
+                        "in the end the machine keeps all %s coins staked", coins);
             para(format(trn("  %s, played until the coins are gone, lasts %s spin on average "
-                            "(half the games %s or fewer) and pays back %s coins along the way; "
-                            "in the end the machine keeps all %s.",
+                            "(%s) and pays back %s coins along the way; %s.",
                             "  %s, played until the coins are gone, lasts %s spins on average "
-                            "(half the games %s or fewer) and pays back %s coins along the way; "
-                            "in the end the machine keeps all %s.",
+                            "(%s) and pays back %s coins along the way; %s.",
                             meanSpins),
-                        game.c_str(), whole(meanSpins).c_str(),
-                        whole(g.lengthQuantile(0.5)).c_str(), n("%.1f", g.meanCoinsWon).c_str(),
-                        whole(coins).c_str()));
+                        game.c_str(), whole(meanSpins).c_str(), half.c_str(),
+                        n("%.1f", g.meanCoinsWon).c_str(), kept.c_str()));
         } else {
             para(format(trn("  A game of %s coin from here: %s.",
                             "  A game of %s coins from here: %s.", coins),

@@ -1,6 +1,6 @@
 // The tool's texts where no message catalogue can be had (the Windows
 // build, which has no gettext): always the English texts.
-#include "translation.h"
+#include "tools/odds/text/translation.h"
 
 #include <clocale>
 

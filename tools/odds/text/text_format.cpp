@@ -1,6 +1,6 @@
-#include "tools/odds/report/text_format.h"
+#include "tools/odds/text/text_format.h"
 
-#include "tools/odds/cli/charset.h"
+#include "tools/odds/text/charset.h"
 
 #include <algorithm>
 #include <cctype>
@@ -154,6 +154,11 @@ std::string padRight(std::string_view text, std::size_t width) {
         out.append(width - length, ' ');
     }
     return out;
+}
+
+std::string pathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
 }
 
 } // namespace vokarin::odds

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ int intervalDecimals(double halfWidth, int usual);
 // code points) where the words allow, every line after the first starting
 // with `indent`. The text's own leading spaces stay on its first line.
 std::string wrapText(std::string_view text, std::size_t width, std::string_view indent);
+
+// A path in the UTF-8 the tool's texts are written in, whatever the
+// system's own form of paths (UTF-16 on Windows).
+std::string pathText(const std::filesystem::path& path);
 
 // The width of the text in characters (UTF-8 code points).
 std::size_t textWidth(std::string_view text);

@@ -1,4 +1,4 @@
-#include "tools/odds/cli/charset.h"
+#include "tools/odds/text/charset.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -26,8 +26,9 @@ bool sameCharset(const std::string& a, const std::string& b) {
 } // namespace
 
 #ifdef _WIN32
-// Windows: the tool's text stays UTF-8 as it is built (a console set to
-// code page 65001 shows it; the JSON and SVG reports are UTF-8 anyway).
+// Windows: the tool's text stays UTF-8 as it is built (the program sets
+// its console to code page 65001 while it runs; the JSON and SVG reports
+// are UTF-8 anyway).
 std::string localeCharset() {
     return "UTF-8";
 }

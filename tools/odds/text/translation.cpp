@@ -1,4 +1,4 @@
-#include "tools/odds/cli/translation.h"
+#include "tools/odds/text/translation.h"
 
 #include <clocale>
 #include <cstdint>
