@@ -29,6 +29,6 @@ vokarin_layering_check(OddsModelCannotIncludeTheReport vokarin_odds_model tools/
 vokarin_layering_check(OddsModelCannotIncludeTheCommandLine vokarin_odds_model tools/odds/cli/options.h UNREACHABLE)
 vokarin_layering_check(OddsToolReachesTheGame vokarin_odds game/spin.h REACHABLE)
 if(TARGET vokarin_window)
-    vokarin_layering_check(GameCannotIncludeTheWindow vokarin_game window/Unit1.h UNREACHABLE)
-    vokarin_layering_check(OddsToolCannotIncludeTheWindow vokarin_odds window/Unit1.h UNREACHABLE)
+    vokarin_layering_check(GameCannotIncludeTheWindow vokarin_game window/qt/game_window.h UNREACHABLE)
+    vokarin_layering_check(OddsToolCannotIncludeTheWindow vokarin_odds window/qt/game_window.h UNREACHABLE)
 endif()

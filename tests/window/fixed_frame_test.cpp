@@ -3,8 +3,8 @@
 // toolkit draws the title bar. The same tests run once more under a real
 // Wayland compositor (the "wayland." tests), where that title bar is drawn.
 
-#include "window/error_box.h"
-#include "window/fixed_frame.h"
+#include "window/qt/error_box.h"
+#include "window/qt/fixed_frame.h"
 #include "window_fixture.h"
 
 #include <QGuiApplication>
@@ -58,7 +58,7 @@ TEST_F(FixedFrameTest, WindowsOfFixedSizeOfferNoMaximiseAndTheStakeDialogShowsIt
         // cannot take a key for an edit box.
         QTest::mouseClick(stakeButton(shown, "ok"), Qt::LeftButton);
     });
-    Tchis& chis = open();
+    GameWindow& chis = open();
 
     const Qt::WindowFlags flags = chis.windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));

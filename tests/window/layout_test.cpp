@@ -1,7 +1,7 @@
 // The window as designed: frame, controls, colours, fonts, texts, order.
 
-#include "window/look.h"
-#include "window/text_fit.h"
+#include "window/qt/look.h"
+#include "window/qt/text_fit.h"
 #include "window_fixture.h"
 
 #include <QFontDatabase>
@@ -23,7 +23,7 @@ using LayoutTest = WindowTest;
 
 // Where the frame goes is checked with the screens in screen_placement_test.
 TEST_F(LayoutTest, FrameHasTheCaptionAndAFixedClientArea) {
-    Tchis& chis = openPlaying();
+    GameWindow& chis = openPlaying();
     EXPECT_EQ(chis.objectName(), "chis");
     EXPECT_EQ(chis.windowTitle(), "Vokarin v1.1");
     EXPECT_EQ(chis.size(), QSize(305, 345));
@@ -454,7 +454,7 @@ TEST_F(LayoutTest, PanelCaptionIsHiddenBehindTheMemos) {
 }
 
 TEST_F(LayoutTest, SpinHasTheFocusAndTabSkipsHiddenBoxesAndThePanel) {
-    Tchis& chis = openPlaying();
+    GameWindow& chis = openPlaying();
     chis.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
     ASSERT_NE(QApplication::focusWidget(), nullptr);

@@ -1,7 +1,7 @@
 #include "error_box.h"
 
 #include "game/display_text.h"
-#include "game/window_texts.h"
+#include "window/common/window_texts.h"
 #include "wide_text.h"
 
 #include <windows.h>

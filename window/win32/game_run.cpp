@@ -1,6 +1,6 @@
 #include "game_run.h"
 
-#include "Unit1.h"
+#include "game_window.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -16,11 +16,11 @@ int runGame(RandomSource& random) {
     ::InitCommonControlsEx(&controls);
     int exitCode = 0;
     {
-        Tchis chis(random);
-        chis.show();
+        GameWindow window(random);
+        window.show();
         MSG message{};
         while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (!chis.preTranslate(message)) {
+            if (!window.preTranslate(message)) {
                 ::TranslateMessage(&message);
                 ::DispatchMessageW(&message);
             }

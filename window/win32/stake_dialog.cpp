@@ -1,6 +1,6 @@
 #include "stake_dialog.h"
 
-#include "game/window_texts.h"
+#include "window/common/window_texts.h"
 #include "resource_ids.h"
 #include "wide_text.h"
 

@@ -1,6 +1,6 @@
 // The program's entry: one generator for the run, one window, one event
 // loop. Reads no environment; its one option is the Start-menu shortcut's.
-#include "Unit1.h"
+#include "game_window.h"
 #include "error_box.h"
 #include "game_run.h"
 #include "player_folder.h"

@@ -4,7 +4,7 @@
 #include "game/open_and_save.h"
 #include "game/pay_table.h"
 #include "game/spin.h"
-#include "game/window_texts.h"
+#include "window/common/window_texts.h"
 #include "resource_ids.h"
 #include "screen_reader_names.h"
 #include "stake_dialog.h"

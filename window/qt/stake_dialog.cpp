@@ -1,7 +1,7 @@
 #include "stake_dialog.h"
 
 #include "fixed_frame.h"
-#include "game/window_texts.h"
+#include "window/common/window_texts.h"
 #include "qt_text.h"
 #include "screen_placement.h"
 

@@ -17,6 +17,8 @@ inline constexpr std::string_view exitCaption = "Выход";
 inline constexpr std::string_view displayAtStart = "777";
 inline constexpr std::string_view coinsAtStart = "20";
 inline constexpr std::string_view hiddenFieldAtStart = "0";
+// What the error box says when a handler runs out of memory.
+inline constexpr std::string_view outOfMemory = "Out of memory";
 
 inline constexpr std::string_view stakeTitle = "Добро пожаловать!";
 inline constexpr std::string_view stakePrompt = "Введите вашу сумму в руб.(max 250)";
