@@ -244,11 +244,26 @@ inline std::string payTableColumn(Role column, std::string_view lineBreak) {
     return text;
 }
 
-// The height a pay-table column needs to show all its rows, at least its
-// designed height: each row as high as the face makes a line (lineHeight,
-// pixels on the screen), plus the frame around the text (margins).
-constexpr int payColumnHeight(int designedHeight, int lineHeight, int margins) {
-    return std::max(designedHeight, static_cast<int>(payRows) * lineHeight + margins);
+// The line pitch at which all the pay table's rows fit a column of the given
+// height, margins being the part of it the toolkit keeps around the text.
+// A face that stands in for Palatino and makes taller lines is squeezed to
+// this pitch.
+constexpr int payRowPitch(int columnHeight, int margins) {
+    return (columnHeight - margins) / static_cast<int>(payRows);
+}
+
+// The place of a box designed at designed that needs neededWidth to show
+// its text: the designed one while the text fits it; otherwise that wide, on
+// the designed row, keeping the designed left edge unless that would reach
+// past limitX (where the next control begins), then moved left as far as
+// needed, never past 0. Only a text wider than 0..limitX is still cut.
+constexpr Rect widenedToFit(Rect designed, int neededWidth, int limitX) {
+    if (neededWidth <= designed.width) {
+        return designed;
+    }
+    const int width = std::min(neededWidth, limitX);
+    const int left = std::max(0, std::min(designed.left, limitX - width));
+    return {left, designed.top, width, designed.height};
 }
 
 // A control's initial text; the pay-table columns joined by lineBreak.

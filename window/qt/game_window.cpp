@@ -36,11 +36,14 @@ QRect qtRect(design::Rect rect) {
     return {rect.left, rect.top, rect.width, rect.height};
 }
 
+// The margin a text document keeps around its text on each side.
+constexpr int documentMargin = 4;
+
 // Row pitch of the pay table memos: all eight rows fit the memo's height,
 // whatever line spacing the font that stands in for Palatino brings.
-constexpr int memoLinePitch = 22;
-static_assert(design::payColumnHeight(185, memoLinePitch, 8) == 185,
-              "the eight rows at this pitch fit the designed column");
+int memoLinePitch(const design::Control& design) {
+    return design::payRowPitch(design.place.height, 2 * documentMargin);
+}
 
 void fill(QWidget* widget, QPalette::ColorRole role, design::Paint paint) {
     if (const auto colour = colourOf(paint)) {
@@ -94,10 +97,11 @@ QTextEdit* payTableMemo(QWidget* parent, const design::Control& design) {
     memo->setTabChangesFocus(true);
     fill(memo, QPalette::Base, design.ground);
     fill(memo, QPalette::Text, design.ink);
+    memo->document()->setDocumentMargin(documentMargin);
     memo->setPlainText(qtText(design::initialText(design, "\n")));
 
     QTextBlockFormat pitch;
-    pitch.setLineHeight(memoLinePitch, QTextBlockFormat::FixedHeight);
+    pitch.setLineHeight(memoLinePitch(design), QTextBlockFormat::FixedHeight);
     QTextCursor all(memo->document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(pitch);

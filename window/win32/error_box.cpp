@@ -9,7 +9,7 @@
 namespace vokarin::win32 {
 
 std::wstring applicationTitle() {
-    std::wstring path(MAX_PATH, L'\0');
+    std::wstring path(128, L'\0');
     for (;;) {
         const DWORD length =
             ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

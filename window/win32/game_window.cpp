@@ -1,82 +1,93 @@
-#include "Unit1.h"
+#include "game_window.h"
 
 #include "error_box.h"
 #include "game/open_and_save.h"
-#include "game/pay_table.h"
 #include "game/spin.h"
-#include "window/common/window_texts.h"
+#include "lock_wait.h"
 #include "resource_ids.h"
 #include "screen_reader_names.h"
 #include "stake_dialog.h"
 #include "wide_text.h"
+#include "window/common/placement.h"
+#include "window/common/window_texts.h"
 
 #include <algorithm>
-#include <array>
+#include <commctrl.h>
+#include <optional>
 #include <string>
 
 namespace {
 
+namespace design = vokarin::window_design;
 namespace texts = vokarin::window_texts;
+using design::Kind;
+using design::Paint;
+using design::Role;
+using vokarin::window_rules::SpinKey;
 using vokarin::win32::narrow;
 using vokarin::win32::widen;
 
-constexpr wchar_t windowClass[] = L"Tchis";
-constexpr int spinId = VOKARIN_BUTTON1;
-constexpr int exitId = VOKARIN_BUTTON2;
-constexpr int edit1Id = VOKARIN_EDIT1;
-constexpr int edit2Id = VOKARIN_EDIT2;
-constexpr int edit3Id = VOKARIN_EDIT3;
-constexpr int edit4Id = VOKARIN_EDIT4;
-constexpr int label1Id = VOKARIN_LABEL1;
+constexpr wchar_t windowClass[] = L"VokarinGameWindow";
 
-// Places and sizes at 96 pixels per inch, in client pixels.
-struct Design {
-    int left, top, width, height;
-};
-constexpr Design clientSize{0, 0, 305, 345};
-constexpr POINT designedPlace{369, 286};
-constexpr Design label1Design{48, 192, 81, 13};
-constexpr Design label2Design{32, 136, 145, 16};
-constexpr Design label4Design{264, 216, 30, 13};
-constexpr Design panel1Design{200, 8, 97, 201};
-constexpr Design memo1Design{208, 16, 41, 185};
-constexpr Design button1Design{64, 80, 81, 25};
-constexpr Design edit1Design{78, 16, 54, 52};
-constexpr Design edit2Design{232, 240, 65, 21};
-constexpr Design edit3Design{88, 152, 33, 41};
-constexpr Design memo2Design{243, 16, 49, 185};
-constexpr Design button2Design{216, 312, 75, 25};
-constexpr Design edit4Design{232, 264, 65, 21};
+// The one place that says which identifier each control of the design has.
+constexpr int controlId(Role role) {
+    switch (role) {
+    case Role::background:
+        return 0;
+    case Role::status:
+        return VOKARIN_LABEL1;
+    case Role::coinsHeading:
+        return VOKARIN_LABEL2;
+    case Role::makersMark:
+        return VOKARIN_LABEL4;
+    case Role::payTableFrame:
+        return VOKARIN_PANEL1;
+    case Role::combinations:
+        return VOKARIN_MEMO1;
+    case Role::spin:
+        return VOKARIN_BUTTON1;
+    case Role::display:
+        return VOKARIN_EDIT1;
+    case Role::bank:
+        return VOKARIN_EDIT2;
+    case Role::coins:
+        return VOKARIN_EDIT3;
+    case Role::prizes:
+        return VOKARIN_MEMO2;
+    case Role::exit:
+        return VOKARIN_BUTTON2;
+    case Role::spreadMirror:
+        return VOKARIN_EDIT4;
+    }
+    return 0;
+}
 
-constexpr COLORREF teal = RGB(0, 128, 128);
-constexpr COLORREF olive = RGB(128, 128, 0);
-constexpr COLORREF navy = RGB(0, 0, 128);
-constexpr COLORREF purple = RGB(128, 0, 128);
-constexpr COLORREF red = RGB(255, 0, 0);
-constexpr COLORREF white = RGB(255, 255, 255);
-constexpr COLORREF black = RGB(0, 0, 0);
-
-// A spin key pressed within this long after the focus moved to Exit was
-// meant for Spin.
-constexpr DWORD spinKeyGraceMs = 500;
-
+// An ordinary top-level frame with the system menu and both boxes; the
+// maximise box keeps the designed size (WM_GETMINMAXINFO).
 constexpr DWORD windowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
 
 int scaled(int designed, UINT dpi) {
-    return ::MulDiv(designed, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+    return design::scaled(designed, static_cast<int>(dpi));
 }
 
-// The face by the designed name where it is installed, else the first of
-// the stand-ins that is.
-std::wstring installedFace(std::initializer_list<const wchar_t*> faces) {
+COLORREF colourOf(Paint paint) {
+    if (const auto rgb = design::rgbOf(paint)) {
+        return RGB(rgb->red, rgb->green, rgb->blue);
+    }
+    return ::GetSysColor(paint == Paint::window ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
+// The first of the faces that is installed, else the first of them.
+template <typename Faces> std::wstring installedFace(const Faces& faces, BYTE charset) {
     const HDC screen = ::GetDC(nullptr);
     std::wstring chosen;
-    for (const wchar_t* face : faces) {
+    for (const std::string_view face : faces) {
         LOGFONTW wanted{};
-        wanted.lfCharSet = DEFAULT_CHARSET;
-        ::lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+        wanted.lfCharSet = charset;
+        const std::wstring name = widen(face);
+        ::lstrcpynW(wanted.lfFaceName, name.c_str(), LF_FACESIZE);
         bool found = false;
         ::EnumFontFamiliesExW(
             screen, &wanted,
@@ -87,19 +98,40 @@ std::wstring installedFace(std::initializer_list<const wchar_t*> faces) {
             },
             reinterpret_cast<LPARAM>(&found), 0);
         if (found) {
-            chosen = face;
+            chosen = name;
             break;
         }
     }
     ::ReleaseDC(nullptr, screen);
-    return chosen.empty() ? std::wstring(*faces.begin()) : chosen;
+    return chosen.empty() ? widen(faces.front()) : chosen;
 }
 
-// A font by its character height in pixels at 96 pixels per inch.
-HFONT makeFont(const std::wstring& face, int designedHeight, bool bold, BYTE charset, UINT dpi) {
-    return ::CreateFontW(-scaled(designedHeight, dpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
-                         FALSE, FALSE, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+// lfHeight: negative for a character height, positive for a cell height.
+HFONT makeFont(const std::wstring& face, int lfHeight, bool bold, BYTE charset) {
+    return ::CreateFontW(lfHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                         charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+}
+
+// A line's height in a font: its cell, ascent and descent.
+int lineHeight(HWND control, HFONT font) {
+    const HDC context = ::GetDC(control);
+    const HGDIOBJ previous = ::SelectObject(context, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(context, &metrics);
+    ::SelectObject(context, previous);
+    ::ReleaseDC(control, context);
+    return metrics.tmHeight;
+}
+
+SIZE textExtent(HWND control, HFONT font, const std::wstring& text) {
+    const HDC context = ::GetDC(control);
+    const HGDIOBJ previous = ::SelectObject(context, font);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(context, previous);
+    ::ReleaseDC(control, context);
+    return extent;
 }
 
 std::wstring textOf(HWND control) {
@@ -109,353 +141,490 @@ std::wstring textOf(HWND control) {
     return text;
 }
 
-// The pay table's columns, one line each: the winning numbers and what
-// they pay.
-std::string payTableColumn(bool prizes) {
-    std::string column;
-    for (const vokarin::PayRow& row : vokarin::payTable) {
-        if (!column.empty()) {
-            column += "\r\n";
-        }
-        column += prizes ? "x " + std::to_string(row.coinsWon) : std::to_string(row.shown);
+// What a borderless multi-line edit keeps above and below its lines.
+constexpr int editMargins = 2;
+
+// The pay-table memos keep the dialog keys for the dialog manager: Tab and
+// Shift+Tab move on (a multi-line edit would type them), and tabbing in
+// does not select the whole column.
+LRESULT CALLBACK payTableKeys(HWND memo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR) {
+    const LRESULT result = ::DefSubclassProc(memo, message, wParam, lParam);
+    if (message == WM_GETDLGCODE) {
+        return result & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_HASSETSEL);
     }
-    return column;
+    return result;
+}
+
+std::optional<SpinKey> spinKeyOf(const MSG& message) {
+    switch (message.wParam) {
+    case VK_SPACE:
+        return SpinKey::space;
+    case VK_RETURN:
+        // The keypad's Enter is the extended one.
+        return (HIWORD(message.lParam) & KF_EXTENDED) != 0 ? SpinKey::keypadEnter : SpinKey::enter;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::uint8_t bitOf(SpinKey key) {
+    return static_cast<std::uint8_t>(1U << static_cast<unsigned>(key));
 }
 
 } // namespace
 
-Tchis::Tchis(vokarin::RandomSource& random) : random_(random) {
+GameWindow::GameWindow(vokarin::RandomSource& random) : random_(random) {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClassInfo{};
     windowClassInfo.cbSize = sizeof windowClassInfo;
-    windowClassInfo.lpfnWndProc = &Tchis::procedure;
+    windowClassInfo.lpfnWndProc = &GameWindow::procedure;
     windowClassInfo.hInstance = instance;
     windowClassInfo.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     windowClassInfo.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-    windowClassInfo.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClassInfo.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(VOKARIN_ICON));
     windowClassInfo.lpszClassName = windowClass;
     ::RegisterClassExW(&windowClassInfo);
 
-    teal_ = ::CreateSolidBrush(teal);
-    olive_ = ::CreateSolidBrush(olive);
-    chis_ = ::CreateWindowExW(windowExStyle, windowClass, widen(texts::caption).c_str(),
-                              windowStyle, designedPlace.x, designedPlace.y, CW_USEDEFAULT,
-                              CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    for (std::size_t paint = 0; paint < brushes_.size(); ++paint) {
+        if (design::rgbOf(static_cast<Paint>(paint))) {
+            brushes_.at(paint) = ::CreateSolidBrush(colourOf(static_cast<Paint>(paint)));
+        }
+    }
+    window_ = ::CreateWindowExW(windowExStyle, windowClass, widen(design::caption).c_str(),
+                                windowStyle, design::designedPlace.x, design::designedPlace.y,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     createControls();
-    layOut(::GetDpiForWindow(chis_));
+    layOut(::GetDpiForWindow(window_));
     describeForScreenReaders();
-    FormCreate();
+    openPlay();
 }
 
-Tchis::~Tchis() {
-    if (::IsWindow(chis_) != 0) {
-        ::DestroyWindow(chis_);
+GameWindow::~GameWindow() {
+    if (::IsWindow(window_) != 0) {
+        ::DestroyWindow(window_);
     }
-    for (HFONT font :
-         {windowFont_, spinFont_, headingFont_, tableFont_, displayFont_, coinsFont_}) {
+    for (const auto& [designed, font] : fonts_) {
         ::DeleteObject(font);
     }
-    ::DeleteObject(teal_);
-    ::DeleteObject(olive_);
+    for (HBRUSH brush : brushes_) {
+        if (brush != nullptr) {
+            ::DeleteObject(brush);
+        }
+    }
 }
 
-void Tchis::createControls() {
+void GameWindow::createControls() {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    const auto child = [&](const wchar_t* kind, std::string_view text, DWORD style,
-                           DWORD exStyle = 0, int id = 0) {
-        return ::CreateWindowExW(
-            exStyle, kind, widen(text).c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+    for (std::size_t row = 0; row < design::controls.size(); ++row) {
+        const design::Control& designed = design::controls.at(row);
+        if (designed.role == Role::background) {
+            continue; // the window's own surface (WM_ERASEBKGND)
+        }
+        const wchar_t* kind = L"STATIC";
+        DWORD style = designed.visible ? WS_VISIBLE : 0;
+        DWORD exStyle = 0;
+        switch (designed.kind) {
+        case Kind::label:
+            // One line as wide as its text: a word never wraps out of sight.
+            style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+            break;
+        case Kind::panel:
+            style |= WS_BORDER | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX;
+            break;
+        case Kind::memo:
+            // Lines wider than a memo run on out of sight rather than wrap.
+            kind = L"EDIT";
+            style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+            break;
+        case Kind::button:
+            // BS_NOTIFY: the window hears the focus come to Exit.
+            kind = L"BUTTON";
+            style |= WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY;
+            break;
+        case Kind::edit:
+            kind = L"EDIT";
+            style |= ES_AUTOHSCROLL | (designed.visible ? WS_TABSTOP : 0) |
+                     (designed.readOnly ? ES_READONLY : 0);
+            exStyle |= designed.border ? WS_EX_CLIENTEDGE : 0;
+            break;
+        }
+        const HWND made = ::CreateWindowExW(
+            exStyle, kind, widen(design::initialText(designed, "\r\n")).c_str(),
+            WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, window_,
             // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
-            chis_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-    };
-    // The background label is the window's own teal surface (WM_ERASEBKGND).
-    Label1 =
-        child(L"STATIC", texts::statusAtStart, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, label1Id);
-    Label2 = child(L"STATIC", texts::coinsHeading, WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
-    Label4 = child(L"STATIC", texts::makersMark, WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
-    Panel1 = child(L"STATIC", texts::panelCaption,
-                   WS_VISIBLE | WS_BORDER | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX);
-    // Lines wider than a memo run on out of sight rather than wrap.
-    const DWORD memoStyle =
-        WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
-    Memo1 = child(L"EDIT", payTableColumn(false), memoStyle);
-    Button1 =
-        child(L"BUTTON", texts::spinCaption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, spinId);
-    Edit1 =
-        child(L"EDIT", texts::displayAtStart,
-              WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, edit1Id);
-    Edit2 = child(L"EDIT", texts::hiddenFieldAtStart, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, edit2Id);
-    Edit3 = child(L"EDIT", texts::coinsAtStart,
-                  WS_VISIBLE | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, 0, edit3Id);
-    Memo2 = child(L"EDIT", payTableColumn(true), memoStyle);
-    Button2 =
-        child(L"BUTTON", texts::exitCaption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, exitId);
-    Edit4 = child(L"EDIT", texts::hiddenFieldAtStart, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, edit4Id);
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(designed.role))), instance,
+            nullptr);
+        if (designed.kind == Kind::memo) {
+            ::SetWindowSubclass(made, &payTableKeys, 0, 0);
+        }
+        controls_.at(row) = made;
+    }
 
     // The keyboard follows the order of the children: the designed tab
-    // order first, the labels last and below every other control.
+    // order first, then the labels, which lie below every other control.
     HWND previous = HWND_TOP;
-    for (HWND control : {Button1, Edit1, Edit2, Edit3, Memo2, Memo1, Panel1, Button2, Edit4, Label4,
-                         Label2, Label1}) {
+    const auto stack = [&previous](HWND control) {
         ::SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = control;
+    };
+    for (const design::Control* designed : design::tabOrder()) {
+        stack(control(designed->role));
+    }
+    for (auto row = design::controls.size(); row-- > 0;) {
+        const design::Control& designed = design::controls.at(row);
+        if (designed.tabPosition == design::noTab && controls_.at(row) != nullptr) {
+            stack(controls_.at(row));
+        }
     }
 }
 
-void Tchis::makeFonts(UINT dpi) {
-    for (HFONT font :
-         {windowFont_, spinFont_, headingFont_, tableFont_, displayFont_, coinsFont_}) {
+HWND GameWindow::control(Role role) const {
+    for (std::size_t row = 0; row < design::controls.size(); ++row) {
+        if (design::controls.at(row).role == role) {
+            return controls_.at(row);
+        }
+    }
+    return nullptr;
+}
+
+const design::Control* GameWindow::designOf(HWND control) const {
+    for (std::size_t row = 0; row < design::controls.size(); ++row) {
+        if (controls_.at(row) == control && control != nullptr) {
+            return &design::controls.at(row);
+        }
+    }
+    return nullptr;
+}
+
+HBRUSH GameWindow::brushFor(Paint paint) const {
+    if (const HBRUSH brush = brushes_.at(static_cast<std::size_t>(paint))) {
+        return brush;
+    }
+    return ::GetSysColorBrush(paint == Paint::window ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
+HFONT GameWindow::fontFor(const design::Font& font) const {
+    for (const auto& [designed, made] : fonts_) {
+        if (designed == font) {
+            return made;
+        }
+    }
+    return nullptr;
+}
+
+void GameWindow::makeFonts(UINT dpi) {
+    for (const auto& [designed, font] : fonts_) {
         ::DeleteObject(font);
     }
-    const std::wstring sans = installedFace({L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma",
-                                             L"Arial", L"Liberation Sans", L"DejaVu Sans"});
-    const std::wstring serif =
-        installedFace({L"Palatino Linotype", L"Book Antiqua", L"Palatino", L"P052",
-                       L"TeX Gyre Pagella", L"Times New Roman", L"DejaVu Serif"});
-    windowFont_ = makeFont(sans, 11, false, DEFAULT_CHARSET, dpi);
-    spinFont_ = makeFont(sans, 11, true, DEFAULT_CHARSET, dpi);
-    headingFont_ = makeFont(sans, 13, false, DEFAULT_CHARSET, dpi);
-    tableFont_ = makeFont(serif, 19, true, RUSSIAN_CHARSET, dpi);
-    displayFont_ = makeFont(serif, 32, true, RUSSIAN_CHARSET, dpi);
-    coinsFont_ = makeFont(serif, 24, true, RUSSIAN_CHARSET, dpi);
+    fonts_.clear();
+    const std::wstring sans = installedFace(design::sansStandIns, DEFAULT_CHARSET);
+    const std::wstring palatino = installedFace(design::palatinoStandIns, RUSSIAN_CHARSET);
+    const HWND memo = control(Role::combinations);
+    for (const design::Control& designed : design::controls) {
+        const design::Font& font = designed.font;
+        if (fontFor(font) != nullptr) {
+            continue;
+        }
+        const bool isSans = font.face == design::Face::sans;
+        const BYTE charset = isSans ? DEFAULT_CHARSET : RUSSIAN_CHARSET;
+        HFONT made = makeFont(isSans ? sans : palatino, -scaled(font.pixelHeight, dpi), font.bold,
+                              charset);
+        if (designed.kind == Kind::memo) {
+            // A stand-in face whose lines are taller than the designed one's
+            // is made as small as all the pay table's rows need.
+            const int pitch = design::payRowPitch(scaled(designed.place.height, dpi), editMargins);
+            if (lineHeight(memo, made) > pitch) {
+                ::DeleteObject(made);
+                made = makeFont(palatino, pitch, font.bold, charset);
+            }
+        }
+        fonts_.emplace_back(font, made);
+    }
 }
 
-void Tchis::layOut(UINT dpi) {
+void GameWindow::layOut(UINT dpi) {
     dpi_ = dpi;
     makeFonts(dpi);
-    const auto place = [dpi](HWND control, const Design& at, HFONT font) {
-        ::SetWindowPos(control, nullptr, scaled(at.left, dpi), scaled(at.top, dpi),
-                       scaled(at.width, dpi), scaled(at.height, dpi),
+    for (std::size_t row = 0; row < design::controls.size(); ++row) {
+        const design::Control& designed = design::controls.at(row);
+        const HWND made = controls_.at(row);
+        if (made == nullptr) {
+            continue;
+        }
+        const design::Rect place = design::scaled(designed.place, static_cast<int>(dpi));
+        int width = place.width;
+        int height = place.height;
+        if (designed.kind == Kind::label) {
+            // Never smaller than designed, and as wide as a wider stand-in
+            // face makes the text.
+            const SIZE extent = textExtent(made, fontFor(designed.font), textOf(made));
+            width = designed.widthFollowsText ? extent.cx : std::max<int>(width, extent.cx);
+            height = std::max<int>(height, extent.cy);
+        }
+        ::SetWindowPos(made, nullptr, place.left, place.top, width, height,
                        SWP_NOZORDER | SWP_NOACTIVATE);
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    };
-    place(Label1, label1Design, windowFont_);
-    place(Label2, label2Design, headingFont_);
-    place(Label4, label4Design, windowFont_);
-    place(Panel1, panel1Design, windowFont_);
-    place(Memo1, memo1Design, tableFont_);
-    place(Button1, button1Design, spinFont_);
-    place(Edit1, edit1Design, displayFont_);
-    place(Edit2, edit2Design, windowFont_);
-    place(Edit3, edit3Design, coinsFont_);
-    place(Memo2, memo2Design, tableFont_);
-    place(Button2, button2Design, windowFont_);
-    place(Edit4, edit4Design, windowFont_);
-    fitStatusLine();
+        ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(designed.font)), TRUE);
+    }
+    fitNumberBox(Role::display);
+    fitNumberBox(Role::coins);
 
-    RECT frame{0, 0, scaled(clientSize.width, dpi), scaled(clientSize.height, dpi)};
+    RECT frame{0, 0, scaled(design::clientSize.width, dpi), scaled(design::clientSize.height, dpi)};
     ::AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, windowExStyle, dpi);
-    ::SetWindowPos(chis_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Tchis::fitStatusLine() {
-    // The status line is as wide as its text.
-    const std::wstring text = textOf(Label1);
-    const HDC context = ::GetDC(Label1);
-    const HGDIOBJ previous = ::SelectObject(context, windowFont_);
-    SIZE extent{};
-    ::GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
-    ::SelectObject(context, previous);
-    ::ReleaseDC(Label1, context);
+void GameWindow::fitStatusLine(const std::wstring& text) {
+    const HWND status = control(Role::status);
+    const design::Control& designed = design::controlFor(Role::status);
+    const SIZE extent = textExtent(status, fontFor(designed.font), text);
     // A stand-in face may reach lower than the designed one.
-    const int height = std::max<int>(scaled(label1Design.height, dpi_), extent.cy);
-    ::SetWindowPos(Label1, nullptr, 0, 0, extent.cx, height,
+    const int height = std::max<int>(scaled(designed.place.height, dpi_), extent.cy);
+    ::SetWindowPos(status, nullptr, 0, 0, extent.cx, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::InvalidateRect(chis_, nullptr, TRUE);
 }
 
-void Tchis::describeForScreenReaders() {
+void GameWindow::fitNumberBox(Role role) {
+    const HWND box = control(role);
+    const design::Control& designed = design::controlFor(role);
+    const int dpi = static_cast<int>(dpi_);
+    const SIZE extent = textExtent(box, fontFor(designed.font), textOf(box));
+    const auto margins = static_cast<DWORD>(::SendMessageW(box, EM_GETMARGINS, 0, 0));
+    RECT window{};
+    RECT client{};
+    ::GetWindowRect(box, &window);
+    ::GetClientRect(box, &client);
+    // The text, the edit's margins, its border and the caret's pixel.
+    const int needed = static_cast<int>(extent.cx) + LOWORD(margins) + HIWORD(margins) +
+                       static_cast<int>((window.right - window.left) - client.right) + 1;
+    const design::Rect place = design::widenedToFit(
+        design::scaled(designed.place, dpi), needed,
+        design::scaled(design::controlFor(Role::payTableFrame).place.left, dpi));
+    ::SetWindowPos(box, nullptr, place.left, place.top, place.width, place.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void GameWindow::describeForScreenReaders() {
     using vokarin::win32::nameForScreenReaders;
-    nameForScreenReaders(Edit1, texts::displayName);
-    nameForScreenReaders(Edit3, texts::coinsName);
-    nameForScreenReaders(Label1, texts::statusName);
-    nameForScreenReaders(Memo1, texts::combinationsName);
-    nameForScreenReaders(Memo2, texts::prizesName);
-    nameForScreenReaders(Button1, texts::spinName, texts::spinDescription);
-    nameForScreenReaders(Button2, texts::exitName, texts::exitDescription);
+    nameForScreenReaders(control(Role::display), texts::displayName);
+    nameForScreenReaders(control(Role::coins), texts::coinsName);
+    nameForScreenReaders(control(Role::status), texts::statusName);
+    nameForScreenReaders(control(Role::combinations), texts::combinationsName);
+    nameForScreenReaders(control(Role::prizes), texts::prizesName);
+    nameForScreenReaders(control(Role::spin), texts::spinName, texts::spinDescription);
+    nameForScreenReaders(control(Role::exit), texts::exitName, texts::exitDescription);
 }
 
-void Tchis::show() {
+void GameWindow::show() {
     // Wholly on the work area of the monitor the window is on, the designed
     // place where it fits.
     RECT frame{};
-    ::GetWindowRect(chis_, &frame);
+    ::GetWindowRect(window_, &frame);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    ::GetMonitorInfoW(::MonitorFromWindow(chis_, MONITOR_DEFAULTTONEAREST), &monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT& work = monitor.rcWork;
-    const LONG width = frame.right - frame.left;
-    const LONG height = frame.bottom - frame.top;
-    const LONG left = std::max(work.left, std::min(frame.left, work.right - width));
-    const LONG top = std::max(work.top, std::min(frame.top, work.bottom - height));
-    ::SetWindowPos(chis_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::ShowWindow(chis_, SW_SHOWNORMAL);
-    ::UpdateWindow(chis_);
+    const auto place = vokarin::window_rules::keptInside(
+        {frame.left, frame.top}, {frame.right - frame.left, frame.bottom - frame.top},
+        {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    ::SetWindowPos(window_, nullptr, place.x, place.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::UpdateWindow(window_);
     // Spin holds the focus when the window opens, unless the opening left it
     // disabled.
-    ::SetFocus(::IsWindowEnabled(Button1) != 0 ? Button1 : Button2);
+    const HWND spin = control(Role::spin);
+    ::SetFocus(::IsWindowEnabled(spin) != 0 ? spin : control(Role::exit));
 }
 
-bool Tchis::preTranslate(MSG& message) {
-    const bool spinKey =
-        ((message.message == WM_KEYDOWN || message.message == WM_KEYUP) &&
-         (message.wParam == VK_SPACE || message.wParam == VK_RETURN)) ||
-        (message.message == WM_CHAR && (message.wParam == L' ' || message.wParam == L'\r'));
-    if (spinKey && message.hwnd == Button2) {
-        bool& swallowed = message.wParam == VK_SPACE || message.wParam == L' ' ? spaceSwallowed_
-                                                                               : returnSwallowed_;
-        if (message.message == WM_KEYDOWN) {
-            // A held key repeating, or one pressed right after the focus came
-            // here from a disabled Spin, was meant for Spin.
-            const bool repeat = (message.lParam & (LPARAM{1} << 30)) != 0;
-            swallowed = repeat || ::GetTickCount() - exitFocusedAt_ < spinKeyGraceMs;
-            if (swallowed) {
-                return true;
-            }
-        } else if (swallowed) {
-            if (message.message == WM_KEYUP) {
-                swallowed = false;
-            }
-            return true;
-        }
+bool GameWindow::takeSpinKey(const MSG& message) {
+    const HWND spinButton = control(Role::spin);
+    const HWND exitButton = control(Role::exit);
+    if (message.hwnd != spinButton && message.hwnd != exitButton) {
+        return false;
     }
-    return ::IsDialogMessageW(chis_, &message) != 0;
+    if (message.message == WM_CHAR) {
+        // The buttons take their keys as key presses; the characters would
+        // only reach the dialog manager's mnemonics.
+        return message.wParam == L' ' || message.wParam == L'\r';
+    }
+    if (message.message != WM_KEYDOWN && message.message != WM_KEYUP) {
+        return false;
+    }
+    const auto key = spinKeyOf(message);
+    if (!key) {
+        return false;
+    }
+    if (message.message == WM_KEYUP) {
+        spinKeys_.released(*key, false);
+        const bool dropped = (releasesDropped_ & bitOf(*key)) != 0;
+        releasesDropped_ &= static_cast<std::uint8_t>(~bitOf(*key));
+        // Enter's release has nothing to do; Space's presses the button.
+        return dropped || *key != SpinKey::space;
+    }
+    const bool repeat = (message.lParam & (LPARAM{1} << 30)) != 0;
+    const bool refused =
+        spinKeys_.refusesPress(*key, repeat, message.hwnd == exitButton,
+                               ::IsWindowEnabled(spinButton) != 0, std::chrono::steady_clock::now());
+    if (*key != SpinKey::space) {
+        // Enter presses the focused button on every press, as a held key
+        // repeats it.
+        if (!refused) {
+            if (message.hwnd == spinButton) {
+                spin();
+            } else {
+                saveAndExit();
+            }
+        }
+        return true;
+    }
+    if (refused && !repeat) {
+        releasesDropped_ |= bitOf(*key);
+    }
+    // Space presses the button on its release, which the button does itself.
+    return refused;
 }
 
-void Tchis::FormCreate() {
+bool GameWindow::preTranslate(MSG& message) {
+    return takeSpinKey(message) || ::IsDialogMessageW(window_, &message) != 0;
+}
+
+void GameWindow::openPlay() {
     vokarin::win32::runHandler(
         [this] { vokarin::openPlay(machine_, *this, vokarin::win32::askStake, files_); });
 }
 
-void Tchis::Button1Click() {
+void GameWindow::spin() {
     vokarin::win32::runHandler([this] { vokarin::playSpin(machine_, *this, random_); });
 }
 
-void Tchis::Button2Click() {
+void GameWindow::saveAndExit() {
     vokarin::win32::runHandler([this] {
         vokarin::savePlay(*this, machine_.opened, files_);
-        ::DestroyWindow(chis_);
+        ::DestroyWindow(window_);
     });
+    // Clicks and keys made while the save waited are not played later.
+    vokarin::win32::dropQueuedInput();
 }
 
-std::string Tchis::bankText() const {
-    return narrow(textOf(Edit2));
+std::string GameWindow::bankText() const {
+    return narrow(textOf(control(Role::bank)));
 }
-std::string Tchis::coinsText() const {
-    return narrow(textOf(Edit3));
+std::string GameWindow::coinsText() const {
+    return narrow(textOf(control(Role::coins)));
 }
-std::string Tchis::spreadMirror() const {
-    return narrow(textOf(Edit4));
-}
-
-void Tchis::setDisplay(std::string_view text) {
-    ::SetWindowTextW(Edit1, widen(text).c_str());
-}
-void Tchis::setBankText(std::string_view text) {
-    ::SetWindowTextW(Edit2, widen(text).c_str());
-}
-void Tchis::setCoinsText(std::string_view text) {
-    ::SetWindowTextW(Edit3, widen(text).c_str());
-}
-void Tchis::setSpreadMirror(std::string_view text) {
-    ::SetWindowTextW(Edit4, widen(text).c_str());
+std::string GameWindow::spreadMirror() const {
+    return narrow(textOf(control(Role::spreadMirror)));
 }
 
-void Tchis::setStatus(std::string_view text) {
-    ::SetWindowTextW(Label1, widen(text).c_str());
-    fitStatusLine();
-    vokarin::win32::announceTextChange(Label1);
+void GameWindow::setDisplay(std::string_view text) {
+    ::SetWindowTextW(control(Role::display), widen(text).c_str());
+    fitNumberBox(Role::display);
+}
+void GameWindow::setBankText(std::string_view text) {
+    ::SetWindowTextW(control(Role::bank), widen(text).c_str());
+}
+void GameWindow::setCoinsText(std::string_view text) {
+    ::SetWindowTextW(control(Role::coins), widen(text).c_str());
+    fitNumberBox(Role::coins);
+}
+void GameWindow::setSpreadMirror(std::string_view text) {
+    ::SetWindowTextW(control(Role::spreadMirror), widen(text).c_str());
 }
 
-void Tchis::disableSpin() {
+void GameWindow::setStatus(std::string_view text) {
+    // Sized first, then given the text and painted whole: a label given a
+    // text while it still has its old width would wrap or clip it, and
+    // repaint only the strip its resizing exposed.
+    const std::wstring shown = widen(text);
+    const HWND status = control(Role::status);
+    fitStatusLine(shown);
+    ::SetWindowTextW(status, shown.c_str());
+    ::InvalidateRect(status, nullptr, TRUE);
+    vokarin::win32::announceTextChange(status);
+}
+
+void GameWindow::disableSpin() {
     // The focus goes to Exit first, so that it never rests on a disabled
-    // control; the key that was spinning is kept from pressing Exit.
-    exitFocusedAt_ = ::GetTickCount();
-    ::SetFocus(Button2);
-    ::EnableWindow(Button1, FALSE);
+    // control; the spin-key rule hears of it (BN_SETFOCUS).
+    ::SetFocus(control(Role::exit));
+    ::EnableWindow(control(Role::spin), FALSE);
 }
 
-LRESULT CALLBACK Tchis::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK GameWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<Tchis*>(creation->lpCreateParams);
-        self->chis_ = window;
+        auto* self = static_cast<GameWindow*>(creation->lpCreateParams);
+        self->window_ = window;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
-    auto* self = reinterpret_cast<Tchis*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<GameWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     return self != nullptr ? self->handle(message, wParam, lParam)
                            : ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT Tchis::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT GameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == spinId) {
-            Button1Click();
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == controlId(Role::spin)) {
+            spin();
             return 0;
         }
-        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == exitId) {
-            Button2Click();
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == controlId(Role::exit)) {
+            saveAndExit();
+            return 0;
+        }
+        if (HIWORD(wParam) == BN_SETFOCUS && LOWORD(wParam) == controlId(Role::exit)) {
+            spinKeys_.focusCameToExit(std::chrono::steady_clock::now());
             return 0;
         }
         break;
     case WM_ERASEBKGND: {
-        // The background label: teal over the whole client area.
+        // The background label: its ground over the whole client area.
         RECT client{};
-        ::GetClientRect(chis_, &client);
+        ::GetClientRect(window_, &client);
         // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
-        ::FillRect(reinterpret_cast<HDC>(wParam), &client, teal_);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client,
+                   brushFor(design::controlFor(Role::background).ground));
         return 1;
     }
-    case WM_CTLCOLORSTATIC: {
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
-        const auto context = reinterpret_cast<HDC>(wParam);
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
-        const auto control = reinterpret_cast<HWND>(lParam);
-        if (control == Edit1) {
-            ::SetTextColor(context, red);
-            ::SetBkColor(context, ::GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
-        }
-        const bool onOlive = control == Panel1;
-        ::SetTextColor(context, control == Edit3 ? purple : control == Label2 ? white : black);
-        ::SetBkColor(context, onOlive ? olive : teal);
-        return reinterpret_cast<LRESULT>(onOlive ? olive_ : teal_);
-    }
+    case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT: {
         // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         const auto context = reinterpret_cast<HDC>(wParam);
         // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
-        const auto control = reinterpret_cast<HWND>(lParam);
-        if (control == Memo1 || control == Memo2) {
-            ::SetTextColor(context, navy);
-            ::SetBkColor(context, olive);
-            return reinterpret_cast<LRESULT>(olive_);
+        const design::Control* designed = designOf(reinterpret_cast<HWND>(lParam));
+        if (designed == nullptr) {
+            break;
         }
-        break;
+        ::SetTextColor(context, colourOf(designed->ink));
+        ::SetBkColor(context, colourOf(designed->ground));
+        return reinterpret_cast<LRESULT>(brushFor(designed->ground));
     }
-    case WM_SETCURSOR:
-        // The coin count shows the no-entry cursor.
+    case WM_SETCURSOR: {
         // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
-        if (reinterpret_cast<HWND>(wParam) == Edit3 && LOWORD(lParam) == HTCLIENT) {
+        const design::Control* designed = designOf(reinterpret_cast<HWND>(wParam));
+        if (designed != nullptr && designed->noEntryCursor && LOWORD(lParam) == HTCLIENT) {
             ::SetCursor(::LoadCursorW(nullptr, IDC_NO));
             return TRUE;
         }
         break;
+    }
     case WM_DPICHANGED: {
         layOut(HIWORD(wParam));
         // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        ::SetWindowPos(chis_, nullptr, suggested->left, suggested->top, 0, 0,
+        ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     case WM_GETMINMAXINFO: {
         // Maximised, the window keeps its designed size.
-        RECT frame{0, 0, scaled(clientSize.width, dpi_), scaled(clientSize.height, dpi_)};
+        RECT frame{0, 0, scaled(design::clientSize.width, dpi_),
+                   scaled(design::clientSize.height, dpi_)};
         ::AdjustWindowRectExForDpi(&frame, windowStyle, FALSE, windowExStyle, dpi_);
         // NOLINTNEXTLINE(performance-no-int-to-ptr): a message parameter holds it
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -468,5 +637,5 @@ LRESULT Tchis::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return ::DefWindowProcW(chis_, message, wParam, lParam);
+    return ::DefWindowProcW(window_, message, wParam, lParam);
 }
