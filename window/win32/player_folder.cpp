@@ -38,9 +38,6 @@ std::wstring extended(const std::filesystem::path& path) {
 // A folder call's failure in words: the game's file messages where they
 // fit, else the system's own text.
 std::string inWords(DWORD error) {
-    if (error == ERROR_DIRECTORY) {
-        return std::string(texts::isAFile.substr(1));
-    }
     const std::string message = fileErrorMessage(static_cast<int>(error));
     if (!message.starts_with("I/O error")) {
         return message;
@@ -63,8 +60,12 @@ std::string folderFailure(const std::filesystem::path& folder, std::string_view 
                           DWORD error) {
     std::string text(texts::playersFolder);
     text += narrow(folder.wstring());
-    text += what;
-    text += inWords(error);
+    if (error == ERROR_DIRECTORY) {
+        text += texts::isAFile;
+    } else {
+        text += what;
+        text += inWords(error);
+    }
     return text;
 }
 
