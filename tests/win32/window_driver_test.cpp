@@ -34,8 +34,8 @@ std::wstring widen(std::string_view text) {
 std::string narrowForTrace(std::wstring_view text) {
     std::string narrow(text.size() * 3, '\0');
     narrow.resize(static_cast<std::size_t>(
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                              narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr)));
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                              static_cast<int>(narrow.size()), nullptr, nullptr)));
     return narrow;
 }
 
@@ -76,8 +76,7 @@ public:
 
     // The game's top-level window with this title, waited for as long as
     // `wait`; nullptr when it does not come.
-    HWND window(std::string_view title,
-                std::chrono::steady_clock::duration wait = patience) const {
+    HWND window(std::string_view title, std::chrono::steady_clock::duration wait = patience) const {
         const std::wstring wanted = widen(title);
         const auto until = std::chrono::steady_clock::now() + wait;
         while (std::chrono::steady_clock::now() < until) {

@@ -168,8 +168,8 @@ TEST_F(LayoutTest, ControlsHaveTheirPaletteColours) {
         SCOPED_TRACE(row.name);
         const QPalette palette = window->findChild<QWidget*>(nameOf(row))->palette();
         const PaintRoles roles = paintRolesOf(row.kind);
-        for (const auto& [role, paint] : {std::pair(roles.ground, row.ground),
-                                          std::pair(roles.ink, row.ink)}) {
+        for (const auto& [role, paint] :
+             {std::pair(roles.ground, row.ground), std::pair(roles.ink, row.ink)}) {
             const auto rgb = design::rgbOf(paint);
             if (role && rgb && row.visible) {
                 EXPECT_EQ(palette.color(*role), QColor(rgb->red, rgb->green, rgb->blue))

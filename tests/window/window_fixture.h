@@ -38,8 +38,8 @@ protected:
     // Creates the window, which runs the opening and its dialogs, shows it
     // and checks that the dialogs came as scripted.
     GameWindow& open() {
-        window =
-            std::make_unique<GameWindow>(random, CounterFiles::in(dir.path()), [this] { return now; });
+        window = std::make_unique<GameWindow>(random, CounterFiles::in(dir.path()),
+                                              [this] { return now; });
         expectDialogsDone();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -27,7 +27,8 @@ constexpr Point keptInside(Point designed, Size frame, Rect available) {
 // The top-left corner of a frame of the given size centred on area (half a
 // pixel left over goes to the right and the bottom).
 constexpr Point centredOn(Size frame, Rect area) {
-    return {area.left + (area.width - frame.width) / 2, area.top + (area.height - frame.height) / 2};
+    return {area.left + (area.width - frame.width) / 2,
+            area.top + (area.height - frame.height) / 2};
 }
 
 } // namespace vokarin::window_rules

@@ -222,8 +222,8 @@ void GameWindow::createControls() {
     // In the designed creation order. Their fonts come after the opening.
     for (const design::Control& design : design::controls) {
         QWidget* control = createControl(design);
-        control->setObjectName(QString::fromLatin1(design.name.data(),
-                                                   static_cast<qsizetype>(design.name.size())));
+        control->setObjectName(
+            QString::fromLatin1(design.name.data(), static_cast<qsizetype>(design.name.size())));
         control->setGeometry(qtRect(design.place));
         control->setVisible(design.visible);
         switch (design.role) {
@@ -277,9 +277,9 @@ void GameWindow::applyFonts() {
     setFont(fontOf(design::windowFont));
     for (const design::Control& design : design::controls) {
         if (design.font != design::windowFont) {
-            findChild<QWidget*>(QString::fromLatin1(design.name.data(),
-                                                    static_cast<qsizetype>(design.name.size())),
-                                Qt::FindDirectChildrenOnly)
+            findChild<QWidget*>(
+                QString::fromLatin1(design.name.data(), static_cast<qsizetype>(design.name.size())),
+                Qt::FindDirectChildrenOnly)
                 ->setFont(fontOf(design.font));
         }
     }
@@ -304,8 +304,7 @@ void GameWindow::fitStatusLine() {
 }
 void GameWindow::fitDisplay() {
     if (opened_) {
-        widenToText(display_, qtRect(design::controlFor(Role::display).place),
-                    payTableFrame_->x());
+        widenToText(display_, qtRect(design::controlFor(Role::display).place), payTableFrame_->x());
     }
 }
 void GameWindow::fitCoins() {

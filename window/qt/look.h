@@ -24,6 +24,6 @@ const QString& palatinoFamily();
 
 // A font of the design. Where no stand-in is installed the platform
 // substitutes one of the same kind (sans or serif).
-QFont fontOf(const window_design::Font& font);
+QFont fontOf(const window_design::Font& design);
 
 } // namespace vokarin::window

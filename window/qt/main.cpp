@@ -1,9 +1,9 @@
 // The program's entry: one generator for the run, one window, one event loop.
 
-#include "game_window.h"
 #include "application_identity.h"
 #include "command_line.h"
 #include "game/file_access.h"
+#include "game_window.h"
 #include "launcher_error.h"
 
 #include <QApplication>

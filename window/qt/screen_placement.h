@@ -14,10 +14,9 @@ namespace vokarin::window {
 
 // The placement rules (window/common/placement.h) in Qt's types.
 constexpr QPoint keptInside(QPoint designed, QSize frame, QRect available) {
-    const window_rules::Point kept =
-        window_rules::keptInside({designed.x(), designed.y()}, {frame.width(), frame.height()},
-                                 {available.x(), available.y(), available.width(),
-                                  available.height()});
+    const window_rules::Point kept = window_rules::keptInside(
+        {designed.x(), designed.y()}, {frame.width(), frame.height()},
+        {available.x(), available.y(), available.width(), available.height()});
     return {kept.x, kept.y};
 }
 

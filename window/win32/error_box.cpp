@@ -1,8 +1,8 @@
 #include "error_box.h"
 
 #include "game/display_text.h"
-#include "window/common/window_texts.h"
 #include "wide_text.h"
+#include "window/common/window_texts.h"
 
 #include <windows.h>
 

@@ -23,9 +23,9 @@ namespace texts = vokarin::window_texts;
 using design::Kind;
 using design::Paint;
 using design::Role;
-using vokarin::window_rules::SpinKey;
 using vokarin::win32::narrow;
 using vokarin::win32::widen;
+using vokarin::window_rules::SpinKey;
 
 constexpr wchar_t windowClass[] = L"VokarinGameWindow";
 
@@ -328,8 +328,8 @@ void GameWindow::makeFonts(UINT dpi) {
         }
         const bool isSans = font.face == design::Face::sans;
         const BYTE charset = isSans ? DEFAULT_CHARSET : RUSSIAN_CHARSET;
-        HFONT made = makeFont(isSans ? sans : palatino, -scaled(font.pixelHeight, dpi), font.bold,
-                              charset);
+        HFONT made =
+            makeFont(isSans ? sans : palatino, -scaled(font.pixelHeight, dpi), font.bold, charset);
         if (designed.kind == Kind::memo) {
             // A stand-in face whose lines are taller than the designed one's
             // is made as small as all the pay table's rows need.
@@ -464,9 +464,9 @@ bool GameWindow::takeSpinKey(const MSG& message) {
         return dropped || *key != SpinKey::space;
     }
     const bool repeat = (message.lParam & (LPARAM{1} << 30)) != 0;
-    const bool refused =
-        spinKeys_.refusesPress(*key, repeat, message.hwnd == exitButton,
-                               ::IsWindowEnabled(spinButton) != 0, std::chrono::steady_clock::now());
+    const bool refused = spinKeys_.refusesPress(*key, repeat, message.hwnd == exitButton,
+                                                ::IsWindowEnabled(spinButton) != 0,
+                                                std::chrono::steady_clock::now());
     if (*key != SpinKey::space) {
         // Enter presses the focused button on every press, as a held key
         // repeats it.

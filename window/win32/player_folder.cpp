@@ -56,8 +56,7 @@ std::string inWords(DWORD error) {
     return words.empty() ? message : narrow(words);
 }
 
-std::string folderFailure(const std::filesystem::path& folder, std::string_view what,
-                          DWORD error) {
+std::string folderFailure(const std::filesystem::path& folder, std::string_view what, DWORD error) {
     std::string text(texts::playersFolder);
     text += narrow(folder.wstring());
     if (error == ERROR_DIRECTORY) {
@@ -119,8 +118,8 @@ std::optional<std::string> workingFolderRefusal() {
         [](wchar_t* buffer, DWORD size) { return ::GetCurrentDirectoryW(size, buffer); });
     const std::wstring windows = filledText(
         [](wchar_t* buffer, DWORD size) { return ::GetWindowsDirectoryW(buffer, size); });
-    const std::wstring system = filledText(
-        [](wchar_t* buffer, DWORD size) { return ::GetSystemDirectoryW(buffer, size); });
+    const std::wstring system =
+        filledText([](wchar_t* buffer, DWORD size) { return ::GetSystemDirectoryW(buffer, size); });
     if (sameFolder(working, windows) || sameFolder(working, system)) {
         std::string text(texts::workingFolder);
         text += narrow(working);
