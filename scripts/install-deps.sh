@@ -35,8 +35,9 @@ test_packages=(
     # The window's frames under a headless Wayland compositor, and under a
     # real X11 window manager in a virtual X server (read with xdotool, xprop
     # and xwininfo); both windows played there by the behaviour suite, which
-    # reads what is on the screen with xwd.
-    weston qt6-wayland openbox xdotool x11-utils x11-apps
+    # reads what is on the screen with xwd and places the frame under icewm
+    # as well.
+    weston qt6-wayland openbox icewm xdotool x11-utils x11-apps
     # scripts/lint.sh: the formatting and static-analysis checks.
     clang-format-14 clang-tidy-14
     # Counter file faults: a FUSE mount that refuses chmod, and an

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game window's behaviours, played as a player plays them: real key
 presses and clicks of the X server (xdotool, through XTEST) on a private
-virtual X server (Xvfb) under a real window manager (openbox), read back from
+virtual X server (Xvfb) under a real window manager (openbox, and icewm for
+the frame's place), read back from
 the counter files and from the screen (xwd). One table of cases, run against
 either window:
 
@@ -34,6 +35,7 @@ PATIENCE = 120
 TOOLS = {
     "Xvfb": "xvfb",
     "openbox": "openbox",
+    "icewm": "icewm",
     "xdotool": "xdotool",
     "xprop": "x11-utils",
     "xwininfo": "x11-utils",
@@ -73,10 +75,16 @@ def wait_for(condition, what, seconds=PATIENCE):
     raise Failure(f"{what} within {seconds} s")
 
 
-class Desktop:
-    """A private X server of the given size with openbox on it."""
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+    "icewm": ["icewm"],
+}
 
-    def __init__(self, size, work):
+
+class Desktop:
+    """A private X server of the given size with a window manager on it."""
+
+    def __init__(self, size, manager, work):
         self.work = work
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -89,11 +97,18 @@ class Desktop:
             raise Failure("Xvfb did not start")
         self.display = f":{number}"
         os.environ["DISPLAY"] = self.display
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+        self.wm = subprocess.Popen(WINDOW_MANAGERS[manager], stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         wait_for(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                            check=False), "openbox started")
+                                            check=False), f"{manager} started")
         self.width, self.height = (int(n) for n in size.split("x"))
+
+    def work_area(self):
+        """The screen without the window manager's panels: x, y, width,
+        height."""
+        values = run("xprop", "-root", "_NET_WORKAREA", check=False).partition("=")[2]
+        numbers = [int(n) for n in values.split(",") if n.strip()]
+        return tuple(numbers[:4]) if len(numbers) >= 4 else (0, 0, self.width, self.height)
 
     def close(self):
         for process in (self.wm, self.xvfb):
@@ -385,12 +400,15 @@ def all_eight_pay_rows_are_on_the_screen(game, window, desktop):
 def frame_is_on_the_screen(game, window, desktop):
     game.answer_stake("15")
 
-    def on_axis(start, length, screen, designed):
-        # Wholly on the screen where it fits, else its start (the title bar)
-        # on it; as near the designed place as that allows, within the few
-        # pixels by which the window's idea of its frame may differ.
-        wanted = max(0, min(designed, screen - length))
-        inside = start >= 0 and (start + length <= screen or length > screen)
+    area_x, area_y, area_width, area_height = desktop.work_area()
+
+    def on_axis(start, length, area_start, area_length, designed):
+        # Wholly on the work area where it fits, else its start (the title
+        # bar) on it; as near the designed place as that allows, within the
+        # few pixels by which the window's idea of its frame may differ.
+        end = area_start + area_length
+        wanted = max(area_start, min(designed, end - length))
+        inside = start >= area_start and (start + length <= end or length > area_length)
         return inside and abs(start - wanted) <= window.frame_slack
 
     def placed():
@@ -398,30 +416,34 @@ def frame_is_on_the_screen(game, window, desktop):
         if frame is None:
             return None
         x, y, width, height = frame
-        return frame if (on_axis(x, width, desktop.width, DESIGNED_PLACE[0]) and
-                         on_axis(y, height, desktop.height, DESIGNED_PLACE[1])) else None
+        return frame if (on_axis(x, width, area_x, area_width, DESIGNED_PLACE[0]) and
+                         on_axis(y, height, area_y, area_height, DESIGNED_PLACE[1])) else None
 
     try:
         wait_for(placed, "the frame at its designed place kept on the screen", 20)
     except Failure:
-        raise Failure(f"frame {frame_of(game.id)} on {desktop.width} x {desktop.height}") from None
+        raise Failure(f"frame {frame_of(game.id)} on the work area {desktop.work_area()}") from None
 
 
+# Name, screen, window manager, case.
 CASES = [
-    ("SpaceAndEnterSpin", "640x480", space_and_enter_spin),
-    ("TabWalksTheDesignedOrderToExit", "640x480", tab_walks_the_designed_order_to_exit),
-    ("ShiftTabWalksBackThroughThePayTable", "640x480",
+    ("SpaceAndEnterSpin", "640x480", "openbox", space_and_enter_spin),
+    ("TabWalksTheDesignedOrderToExit", "640x480", "openbox",
+     tab_walks_the_designed_order_to_exit),
+    ("ShiftTabWalksBackThroughThePayTable", "640x480", "openbox",
      shift_tab_walks_back_through_the_pay_table),
-    ("HeldEnterPlaysTheCoinsAwayAndNeverLeaves", "640x480",
+    ("HeldEnterPlaysTheCoinsAwayAndNeverLeaves", "640x480", "openbox",
      held_enter_plays_the_coins_away_and_never_leaves),
-    ("HammeredSpacePlaysTheCoinsAwayAndNeverLeaves", "640x480",
+    ("HammeredSpacePlaysTheCoinsAwayAndNeverLeaves", "640x480", "openbox",
      hammered_space_plays_the_coins_away_and_never_leaves),
-    ("RepeatOfAKeyFirstPressedOnExitDoesNotLeave", "640x480",
+    ("RepeatOfAKeyFirstPressedOnExitDoesNotLeave", "640x480", "openbox",
      repeat_of_a_key_first_pressed_on_exit_does_not_leave),
-    ("StatusLineIsDrawnWholeAfterEachSpin", "640x480", status_line_is_drawn_whole_after_each_spin),
-    ("AllEightPayRowsAreOnTheScreen", "640x480", all_eight_pay_rows_are_on_the_screen),
-    ("FrameIsWhollyOnASmallScreen", "640x480", frame_is_on_the_screen),
-    ("TitleBarIsOnAScreenTooLowForTheFrame", "800x360", frame_is_on_the_screen),
+    ("StatusLineIsDrawnWholeAfterEachSpin", "640x480", "openbox",
+     status_line_is_drawn_whole_after_each_spin),
+    ("AllEightPayRowsAreOnTheScreen", "640x480", "openbox", all_eight_pay_rows_are_on_the_screen),
+    ("FrameIsWhollyOnASmallScreen", "640x480", "openbox", frame_is_on_the_screen),
+    ("TitleBarIsOnAScreenTooLowForTheFrame", "800x360", "openbox", frame_is_on_the_screen),
+    ("FrameIsWhollyOnASmallScreenUnderIcewm", "640x480", "icewm", frame_is_on_the_screen),
 ]
 
 
@@ -448,12 +470,15 @@ def main():
     window = WineWindow(options) if options.wine else QtWindow(options)
     failed = []
     with tempfile.TemporaryDirectory() as work:
-        for size in dict.fromkeys(size for _, size, _ in CASES):
-            desktop = Desktop(size, work)
+        for desk in dict.fromkeys((size, manager) for _, size, manager, _ in CASES):
+            if options.case and options.case not in (name for name, size, manager, _ in CASES
+                                                     if (size, manager) == desk):
+                continue
+            desktop = Desktop(*desk, work)
             try:
                 window.prepare(desktop)
-                for name, case_size, case in CASES:
-                    if case_size != size or (options.case and options.case != name):
+                for name, size, manager, case in CASES:
+                    if (size, manager) != desk or (options.case and options.case != name):
                         continue
                     game = Game(window, work)
                     try:
