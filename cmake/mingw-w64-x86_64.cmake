@@ -30,9 +30,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move -fno-ipa-ra")
 
 # Programs run in a wine prefix of the build's own, without wine's debug
-# chatter and without its offers to install Mono and Gecko.
+# chatter and without its offers to install Mono and Gecko, and in one
+# locale whatever the caller's: wine maps Unix names and texts through it.
 find_program(VOKARIN_WINE wine REQUIRED)
 set(VOKARIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${VOKARIN_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    ${VOKARIN_WINE})
+    env LC_ALL=C.UTF-8 LANGUAGE= WINEPREFIX=${VOKARIN_WINEPREFIX} WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml= ${VOKARIN_WINE})

@@ -10,8 +10,11 @@ po=tools/odds/po/ru.po
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- \
-    'tools/odds/*.cpp' 'tools/odds/*.h')
+# shellcheck source=scripts/tree-files.sh
+source "$root/scripts/tree-files.sh"
+listed="$(tree_files 'tools/odds/*.cpp' 'tools/odds/*.h')"
+mapfile -t sources <<<"$listed"
+require_files "sources of the odds tool" "${#sources[@]}"
 xgettext --from-code=UTF-8 --language=C++ \
     --keyword=tr --keyword=trLater --keyword=trn:1,2 --keyword=counted:1,2 \
     --output="$work/vokarin-odds.pot" "${sources[@]}"

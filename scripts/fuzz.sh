@@ -12,6 +12,8 @@
 # VOKARIN_FUZZ_JOBS: worker processes per target (default: the cores, nproc).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/standard-env.sh
+source "$root/scripts/standard-env.sh"
 seconds="${VOKARIN_FUZZ_SECONDS:-600}"
 jobs="${VOKARIN_FUZZ_JOBS:-$(nproc)}"
 build="$root/build/fuzz"

@@ -38,8 +38,9 @@ test_packages=(
     # reads what is on the screen with xwd and places the frame under icewm
     # as well.
     weston qt6-wayland openbox icewm xdotool x11-utils x11-apps
-    # scripts/lint.sh: the formatting and static-analysis checks.
-    clang-format-14 clang-tidy-14
+    # scripts/lint.sh: the formatting and static-analysis checks, shellcheck
+    # over the shell scripts, and git, which lists the files they check.
+    clang-format-14 clang-tidy-14 shellcheck git
     # Counter file faults: a FUSE mount that refuses chmod, and an
     # access-control list set and read back.
     bindfs fuse3 acl

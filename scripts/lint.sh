@@ -9,19 +9,24 @@
 # VOKARIN_LINT_JOBS: parallel clang-tidy runs (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/standard-env.sh
+source "$root/scripts/standard-env.sh"
 build="$(cd "${1:-$root/build/default}" && pwd)"
 jobs="${VOKARIN_LINT_JOBS:-$(nproc)}"
 cd "$root"
 # shellcheck source=scripts/find-tool.sh
 source "$root/scripts/find-tool.sh"
+# shellcheck source=scripts/tree-files.sh
+source "$root/scripts/tree-files.sh"
 clang_format="$(find_tool clang-format)"
 run_clang_tidy="$(find_tool run-clang-tidy)"
 clang_tidy="$(find_tool clang-tidy)"
 
 # The project's own sources, as git knows them (new files count once added).
 sources_dirs='(game|window|tools|tests|bench|fuzz)'
-mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
-    grep -E "^$sources_dirs/")
+listed="$(tree_files '*.cpp' '*.h')"
+mapfile -t files < <(grep -E "^$sources_dirs/" <<<"$listed" || true)
+require_files "C++ sources" "${#files[@]}"
 
 echo "clang-format: ${#files[@]} files"
 "$clang_format" --dry-run -Werror "${files[@]}"
@@ -34,14 +39,16 @@ if grep -nE '^\s*#\s*include\s*"(\.\./|[^"]*/\.\./)' "${files[@]}" >&2; then
 fi
 
 echo "shellcheck: scripts/, packaging/, .ci/ and the tests' scripts"
-mapfile -t shell_scripts < <(git ls-files --cached --others --exclude-standard -- \
-    scripts packaging .ci tests | while IFS= read -r file; do
-        case "$file" in
-        *.sh) echo "$file" ;;
-        *) head -n 1 "$file" | grep -qE '^#!.*\b(ba)?sh\b' && echo "$file" ;;
-        esac
-    done || true)
-shellcheck --external-sources "${shell_scripts[@]}"
+listed="$(tree_files scripts packaging .ci tests)"
+mapfile -t shell_scripts < <(while IFS= read -r file; do
+    case "$file" in
+    *.sh) echo "$file" ;;
+    *) head -n 1 "$file" | grep -qE '^#!.*\b(ba)?sh\b' && echo "$file" ;;
+    esac
+done <<<"$listed" || true)
+require_files "shell scripts" "${#shell_scripts[@]}"
+shellcheck="$(find_tool shellcheck)"
+"$shellcheck" --external-sources "${shell_scripts[@]}"
 
 "$root/scripts/check-catalogue.sh"
 

@@ -11,6 +11,8 @@
 # machine itself, but only if the game is not installed there.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/standard-env.sh
+source "$root/scripts/standard-env.sh"
 build="$root/build/package"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)

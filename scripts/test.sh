@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test suite: the default build's tests, the
+# Builds everything and runs every test suite: the default build's tests
+# (once more from an empty environment and once with every core busy), the
 # test-name and lint checks, the tests again under the sanitizers, and each
 # fuzz target for a bounded number of inputs and time. Beyond installing missing build
 # dependencies it changes nothing on the system: everything it builds and
@@ -7,6 +8,8 @@
 # package check, which installs the game, runs apart: scripts/package-check.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/standard-env.sh
+source "$root/scripts/standard-env.sh"
 cd "$root"
 jobs="$(nproc)"
 
@@ -14,10 +17,16 @@ jobs="$(nproc)"
 
 # Window tests need no display.
 export QT_QPA_PLATFORM=offscreen
+# Every tool a test needs is installed above: a test that finds one missing
+# fails instead of skipping.
+export VOKARIN_NO_SKIP=1
 
 cmake --preset default
 cmake --build --preset default --parallel "$jobs"
 ctest --preset default --parallel "$jobs"
+# The same tests from an empty environment and on a machine with every core
+# busy.
+"$root/scripts/test-conditions.sh" default
 
 # clang-format and clang-tidy over the tree, with the default build's
 # compile commands.

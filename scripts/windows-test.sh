@@ -9,6 +9,8 @@
 # build/ (and the system's temporary folder).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=scripts/standard-env.sh
+source "$root/scripts/standard-env.sh"
 cd "$root"
 jobs="${VOKARIN_JOBS:-$(nproc)}"
 started=$SECONDS
@@ -17,30 +19,18 @@ build="$root/build/windows"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # One virtual X server for every wine program of the run: the programs of
-# one wine prefix share the display the first of them found, the test
-# discovery at build time included. Ended, with the prefix's wine server,
-# when the script ends.
-display=""
-for number in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
-        display=":$number"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "windows-test: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+# one wine prefix share the display the first of them found. Ended, with the
+# prefix's wine server, when the script ends.
+# shellcheck source=tests/support/x_session.sh
+source "$root/tests/support/x_session.sh"
+display_log="$(mktemp -d)"
 stop_display() {
     WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
+    x_session_stop
+    rm -rf "$display_log"
 }
 trap stop_display EXIT
-export DISPLAY="$display"
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
+x_session_start "$display_log" 1280x1024x24 || { echo "windows-test: no X server" >&2; exit 1; }
 
 cmake --preset windows
 cmake --build --preset windows --parallel "$jobs"

@@ -5,6 +5,7 @@
 #include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
+#include "support/required_tool.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -147,6 +148,8 @@ std::string accessList(const fs::path& file) {
 }
 
 TEST(AccessControlList, IsKeptExactlyAndWidensNothing) {
+    VOKARIN_REQUIRE_TOOL("setfacl", "acl");
+    VOKARIN_REQUIRE_TOOL("getfacl", "acl");
     // Shared with one other user only: the group may neither read nor write.
     CounterDirs dirs;
     dirs.putBoth(0600);

@@ -62,7 +62,7 @@ TEST(RussianLocale, TheTextReportIsInRussianWithRussianNumbers) {
 
 TEST(RussianLocale, TheMachineReportGroupsTheTakings) {
     vokarin::odds::tooltest::ToolRun run;
-    const std::string folder = ::testing::TempDir() + "odds_russian_machine";
+    const std::string folder = vokarin::odds::tooltest::processFolder() + "odds_russian_machine";
     std::filesystem::create_directories(folder);
     {
         std::ofstream(folder + "/data.dm") << "1234567";

@@ -108,7 +108,7 @@ TEST_F(LongRunTest, HitFrequencyMatchesWinsCountedThroughTheSpinFunction) {
                (static_cast<double>(faceTable.size()) * static_cast<double>(offsets));
     }
     EXPECT_NEAR(r.hitFrequency, hit, 1e-13);
-    // The figure the README quotes.
+    // The figure docs/odds-tool.md quotes.
     EXPECT_NEAR(r.returnToPlayer, 0.7032701668, 1e-10);
 }
 
@@ -142,7 +142,7 @@ TEST_F(LongRunTest, ReturnSharesMatchWinsCountedThroughTheSpinFunction) {
         EXPECT_NEAR(r.returnShare(row), rowChance[row] * payTable[row].coinsWon / paid, 1e-12)
             << "row " << row;
     }
-    // The top row's share as the README's sample quotes it.
+    // The top row's share as the sample in docs/odds-tool.md quotes it.
     EXPECT_NEAR(r.returnShare(payTable.size() - 1), 0.3175, 5e-5);
 }
 

@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+using tooltest::processFolder;
 using tooltest::runTool;
 using tooltest::slurp;
 using tooltest::ToolRun;
@@ -161,7 +162,7 @@ TEST(Tool, RefusesABadArgumentWithAMessageAndStatusTwo) {
 }
 
 TEST(Tool, WritesJsonAndAChart) {
-    const std::string svg = ::testing::TempDir() + "odds_chart.svg";
+    const std::string svg = processFolder() + "odds_chart.svg";
     const ToolRun run = runTool("--checks 0 --no-session --json - --svg " + svg);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_FALSE(run.out.empty());
@@ -179,10 +180,9 @@ TEST(Tool, RefusesAnOutputItCannotWriteBeforeItStarts) {
     EXPECT_NE(run.err.find("cannot write '/nonexistent-dir/out.json'"), std::string::npos);
     EXPECT_TRUE(run.out.empty()) << run.out;
     // A folder is no file to write either, and an existing file is left as it was.
-    const std::string kept = ::testing::TempDir() + "odds_kept.svg";
+    const std::string kept = processFolder() + "odds_kept.svg";
     std::ofstream(kept) << "old";
-    const ToolRun folder =
-        runTool("--simulate 1e11 --svg " + kept + " --json " + ::testing::TempDir());
+    const ToolRun folder = runTool("--simulate 1e11 --svg " + kept + " --json " + processFolder());
     EXPECT_EQ(folder.status, 2);
     EXPECT_NE(folder.err.find("cannot write"), std::string::npos);
     EXPECT_EQ(slurp(kept), "old");

@@ -123,7 +123,7 @@ void expectWaitMatchesItsList(const json& wait) {
 TEST(JsonReport, LongRunFiguresFollowFromItsRowsAndDistribution) {
     const json j = jsonOf("--checks 0 --no-session");
     const json& run = j["longRun"];
-    // The return worked out apart from the tool (see the README).
+    // The return worked out apart from the tool (see docs/odds-tool.md).
     EXPECT_NEAR(run["returnToPlayer"].get<double>(), 0.7032701668, 1e-10);
 
     double hit = 0;

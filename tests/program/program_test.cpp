@@ -8,6 +8,7 @@
 #include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
+#include "support/required_tool.h"
 #include "support/temp_dir.h"
 
 #include <cerrno>
@@ -287,6 +288,7 @@ private:
 };
 
 TEST(ProgramUnderALimit, FewOpenFilesStillShowTheOpeningsBoxAndSave) {
+    VOKARIN_REQUIRE_TOOL("Xvfb", "xvfb");
     const XServer x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     // Eight, as a shell's ulimit -n 8 leaves; five, where the toolkit alone

@@ -93,6 +93,16 @@ QMargins frameMargins(const QWidget& window) {
             frame.right() - client.right(), frame.bottom() - client.bottom()};
 }
 
+// The size of a window's client area. A window of fixed size has that size
+// whatever the toolkit reports for a moment: while the window manager frames
+// a window on a loaded machine, the toolkit may report it, for one event,
+// as large as the screen, and a place computed from that is the screen's
+// corner.
+QSize clientSize(const QWidget& window) {
+    return window.minimumSize() == window.maximumSize() ? window.minimumSize()
+                                                        : window.geometry().size();
+}
+
 // Follows one window's frame from its first show until someone else moves
 // it.
 class FrameFollower final : public QObject, public QAbstractNativeEventFilter {
@@ -172,10 +182,10 @@ private:
             // the client area directly keeps the frame's place exact,
             // whatever the window manager's gravity.
             const QMargins margins = frameMargins(*window_);
-            const QRect frame = window_->geometry().marginsAdded(margins);
+            const QSize size = clientSize(*window_);
+            const QSize frame = QRect(QPoint(), size).marginsAdded(margins).size();
             const QPoint client(margins.left(), margins.top());
-            window_->setGeometry(
-                {placement_(frame.size(), *screen) + client, window_->geometry().size()});
+            window_->setGeometry({placement_(frame, *screen) + client, size});
         }
         placed_ = frame();
         placing_ = false;

@@ -7,6 +7,7 @@ through its action and checks that every message arrives as a text-changed
 event and as the line's text, then presses Exit. Exits 1 on any difference.
 """
 
+import os
 import sys
 import time
 
@@ -25,6 +26,11 @@ SPINS = [
     ["Ты ничего не выйграл!"],
     ["Ты ничего не выйграл!", "У вас нет монет!"],
 ]
+
+
+# The longest the client waits for the probe: an idle machine answers at
+# once; the limit is for a loaded one (the test scripts' own).
+WAIT_SECONDS = float(os.environ.get("VOKARIN_TEST_WAIT_SECONDS", "60"))
 
 
 def fail(message):
@@ -58,7 +64,7 @@ def find_application(name):
                 return child
         return None
 
-    application = pump(20, look)
+    application = pump(WAIT_SECONDS, look)
     if application is None:
         fail("no application %r on the accessibility bus" % name)
     return application
@@ -95,7 +101,7 @@ def main():
         fail("usage: status_line_client.py APPLICATION-NAME")
     Atspi.init()
     application = find_application(sys.argv[1])
-    status = pump(10, lambda: find(application, Atspi.Role.LABEL, STATUS_NAME))
+    status = pump(WAIT_SECONDS, lambda: find(application, Atspi.Role.LABEL, STATUS_NAME))
     if status is None:
         fail("no label %r in the window" % STATUS_NAME)
     spin = find(application, Atspi.Role.PUSH_BUTTON, SPIN_NAME)
@@ -119,7 +125,7 @@ def main():
     heard = []
     for number, messages in enumerate(SPINS, start=1):
         press(spin)
-        if not pump(10, lambda: len(inserted) >= len(heard) + len(messages)):
+        if not pump(WAIT_SECONDS, lambda: len(inserted) >= len(heard) + len(messages)):
             fail("spin %d: heard %r, expected %r" % (number, inserted[len(heard):], messages))
         heard += messages
         if inserted != heard:

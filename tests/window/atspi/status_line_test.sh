@@ -1,33 +1,28 @@
 #!/usr/bin/env bash
 # The status line as a screen reader hears it: the probe window runs on the
 # xcb platform in a private Xvfb with its own D-Bus session bus and AT-SPI
-# accessibility bus, and the client reads it through AT-SPI. Anything missing
-# (X server, buses, Python bindings) fails the test.
+# accessibility bus, and the client reads it through AT-SPI. A missing tool
+# (X server, buses, Python bindings) skips the test, naming its package.
 # Usage: status_line_test.sh PROBE CLIENT
 set -euo pipefail
 
 probe=$1
 client=$2
 
-if [ -z "${VOKARIN_ATSPI_INSIDE:-}" ]; then
-    work=$(mktemp -d)
-    trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# shellcheck source=tests/support/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/x_session.sh"
 
-    # Xvfb picks a free display and writes its number.
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    if [ ! -s "$work/display" ]; then
-        echo "Xvfb did not start:" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    DISPLAY=":$(head -n1 "$work/display")"
-    export DISPLAY
+if [ -z "${VOKARIN_ATSPI_INSIDE:-}" ]; then
+    require_tool dbus-run-session dbus-daemon
+    require_tool dbus-send dbus-bin
+    # The client runs on the system's Python (its first line), which the
+    # bindings are installed for.
+    require "AT-SPI for Python" "python3-gi gir1.2-atspi-2.0" \
+        /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")'
+    require "the accessibility bus" at-spi2-core test -x /usr/libexec/at-spi-bus-launcher
+    work=$(mktemp -d)
+    trap 'x_session_stop; rm -rf "$work"' EXIT
+    x_session_start "$work" 1280x1024x24 || exit 1
     export VOKARIN_ATSPI_INSIDE=$work
     # A session bus of the test's own; the accessibility bus is started from it.
     dbus-run-session -- "$0" "$probe" "$client"

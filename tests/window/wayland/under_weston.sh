@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command as a client of a private, headless Weston compositor (its
 # own runtime directory and socket), on Qt's Wayland platform, where the
-# toolkit draws the windows' title bars itself. Anything missing (Weston, the
-# platform plugin) fails the test.
+# toolkit draws the windows' title bars itself. A missing tool (Weston, the
+# platform plugin) skips the test, naming its package.
 # Usage: under_weston.sh COMMAND [ARGUMENT...]
 set -euo pipefail
+# shellcheck source=tests/support/test_env.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/test_env.sh"
+require_tool weston weston
+require "Qt's Wayland platform" qt6-wayland \
+    sh -c 'ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so'
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -14,10 +19,9 @@ socket=vokarin-test
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket" \
     --width=1024 --height=600 --idle-time=0 >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
-    [ -S "$runtime/$socket" ] && break
-    sleep 0.1
-done
+# shellcheck disable=SC2317 # called through wait_until
+weston_answers() { [ -S "$runtime/$socket" ] || ! kill -0 "$weston_pid" 2>/dev/null; }
+wait_until weston_answers || true
 if [ ! -S "$runtime/$socket" ]; then
     echo "weston did not start:" >&2
     cat "$runtime/weston.log" >&2

@@ -5,13 +5,18 @@
 # on the screen once the window manager has framed it, neither offering a
 # maximise action, the window's icon name, and Enter held down with the
 # server's own auto-repeat: it spins the coins away and leaves the window
-# open; only a later press leaves, saving. Anything missing fails the test.
+# open; only a later press leaves, saving. A missing tool skips the test,
+# naming its package.
 # Usage: desktop_test.sh PROGRAM
 set -euo pipefail
 
 program=$(realpath "$1")
+# shellcheck source=tests/support/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/x_session.sh"
+require_tool xdotool xdotool
+require_tool xwininfo x11-utils
 work=$(mktemp -d)
-trap 'kill "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${game_pid:-}" 2>/dev/null || true; x_session_stop; rm -rf "$work"' EXIT
 
 fail() {
     echo "FAILED: $*" >&2
@@ -19,25 +24,7 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' ||
-    { cat "$work/openbox.log" >&2; fail "openbox did not start"; }
+x_session_start "$work" 640x480x24 openbox --sm-disable || fail "no X server with openbox"
 
 # The frame of a client window as "x y width height", from where the server
 # has the client and the frame extents the window manager reports.
@@ -71,8 +58,17 @@ printf '1000000000\n' >"$work/play/via.pb"
 (cd "$work/play" && QT_QPA_PLATFORM=xcb exec "$program") >"$work/game.log" 2>&1 &
 game_pid=$!
 
-dialog=$(timeout 20 xdotool search --sync --name 'Добро пожаловать!' | head -n1) ||
-    fail "no stake dialog"
+game_alive() {
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window showed"
+}
+# The first window of the game named $1, once it is mapped.
+window_named() {
+    game_alive
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$found" ]
+}
+wait_until window_named 'Добро пожаловать!' || fail "no stake dialog within $wait_seconds s"
+dialog=$found
 # The frame settles once the window manager has framed the dialog; a busy
 # machine may take a while.
 dialog_centred() {
@@ -81,11 +77,7 @@ dialog_centred() {
     dy=$((2 * y + h - 480))
     [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
 }
-for _ in $(seq 50); do
-    dialog_centred && break
-    sleep 0.1
-done
-dialog_centred || fail "stake dialog's frame $x,$y ${w}x$h is not centred on 640 x 480"
+wait_until dialog_centred || dialog_centred || fail "stake dialog's frame $x,$y ${w}x$h is not centred on 640 x 480"
 offers_no_maximise "$dialog" "the stake dialog"
 
 # Three coins.
@@ -94,7 +86,8 @@ xdotool key ctrl+a
 xdotool type 15
 xdotool key Return
 
-chis=$(timeout 20 xdotool search --sync --name 'Vokarin v1.1' | head -n1) || fail "no window"
+wait_until window_named 'Vokarin v1.1' || fail "no window within $wait_seconds s"
+chis=$found
 # The designed place, 369, 286, moved only as far as the screen needs.
 window_placed() {
     read -r x y w h <<<"$(frame_of "$chis")"
@@ -102,11 +95,7 @@ window_placed() {
     want_y=$((286 < 480 - h ? 286 : 480 - h))
     [ "$x" -eq "$want_x" ] && [ "$y" -eq "$want_y" ]
 }
-for _ in $(seq 50); do
-    window_placed && break
-    sleep 0.1
-done
-window_placed || fail "window's frame $x,$y ${w}x$h, wanted at $want_x,$want_y on 640 x 480"
+wait_until window_placed || window_placed || fail "window's frame $x,$y ${w}x$h, wanted at $want_x,$want_y on 640 x 480"
 offers_no_maximise "$chis" "the window"
 icon_name=$(xprop -id "$chis" _NET_WM_ICON_NAME | sed -n 's/.* = //p')
 [ "$icon_name" = '"Vokarin"' ] || fail "icon name $icon_name"
@@ -123,11 +112,8 @@ kill -0 "$game_pid" 2>/dev/null || fail "a held Enter ended the game"
 # A deliberate press, later, leaves and saves the three coins taken.
 sleep 0.7
 xdotool key Return
-for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "a deliberate Enter did not leave"
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+wait_until game_ended || fail "a deliberate Enter did not leave within $wait_seconds s"
 status=0
 wait "$game_pid" || status=$?
 game_pid=

@@ -1,6 +1,7 @@
 #include "tools/odds/cli/machine_folder.h"
 
 #include "game/counter_file.h"
+#include "tools/odds/cli/command_line.h"
 #include "tools/odds/cli/translation.h"
 #include "tools/odds/report/text_format.h"
 
@@ -66,7 +67,8 @@ fs::path defaultMachineFolder(const fs::path& current, const char* xdgDataHome,
 
 std::string findMachineFolder(const std::optional<std::string>& given) try {
     std::error_code error;
-    const fs::path folder = given ? fs::path(*given) : defaultFolderHere(fs::current_path(error));
+    const fs::path folder =
+        given ? argumentPath(*given) : defaultFolderHere(fs::current_path(error));
     const fs::file_status status = fs::status(folder, error);
     if (status.type() == fs::file_type::unknown) {
         throw MachineFolderError(format(tr("cannot read the folder '%s': %s"),

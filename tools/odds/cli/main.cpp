@@ -1,20 +1,19 @@
 // vokarin-odds: what the Vokarin machine pays. The work is in the library;
 // this reads the command line and says where the report goes.
 #include "tools/odds/cli/charset.h"
+#include "tools/odds/cli/command_line.h"
 #include "tools/odds/cli/machine_folder.h"
 #include "tools/odds/cli/options.h"
+#include "tools/odds/cli/output_file.h"
 #include "tools/odds/cli/progress_bar.h"
 #include "tools/odds/cli/translation.h"
 #include "tools/odds/report/report.h"
 #include "tools/odds/report/text_format.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <fcntl.h>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -30,45 +29,19 @@ void complain(const std::string& message) {
 // Simulations shorter than this finish before a bar would be worth drawing.
 constexpr std::uint64_t spinsWorthABar = 50'000'000;
 
-bool writeFile(const std::string& path, void (*write)(std::ostream&, const Report&),
-               const Report& report) {
-    if (path == "-") {
-        write(std::cout, report);
-        return static_cast<bool>(std::cout);
-    }
-    std::ofstream file(path);
-    if (file) {
-        write(file, report);
-        file.close();
-    }
-    if (!file) {
-        complain(format(tr("cannot write '%s'"), path.c_str()));
+// Writes the document `write` makes of the report to where it goes; false,
+// said on standard error, when it cannot.
+bool writeDocument(OutputFile& output, void (*write)(std::ostream&, const Report&),
+                   const Report& report) {
+    std::ostringstream document;
+    write(document, report);
+    try {
+        output.write(document.str());
+    } catch (const OutputError& e) {
+        complain(e.what());
         return false;
     }
     return true;
-}
-
-// Why `path` cannot be written, found before any work is done: an existing
-// file is opened for writing without being changed, and a new one is
-// created and removed again. Empty when it can be written.
-std::string cannotWrite(const std::string& path) {
-    if (path == "-") {
-        return {};
-    }
-    // Non-blocking, so that a pipe without a reader is refused at once.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
-    const bool created = fd < 0 && errno == ENOENT;
-    if (created) {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    }
-    if (fd < 0) {
-        return std::strerror(errno);
-    }
-    ::close(fd);
-    if (created) {
-        ::unlink(path.c_str());
-    }
-    return {};
 }
 
 } // namespace
@@ -77,7 +50,7 @@ int main(int argc, char** argv) {
     useEnvironmentLanguage();
     Options options;
     try {
-        options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = parseOptions(commandLineArguments(argc, argv));
     } catch (const UsageError& e) {
         complain(e.what() + std::string("\n") + tr("Try 'vokarin-odds --help'."));
         return 2;
@@ -91,15 +64,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    for (const std::optional<std::string>& path : {options.jsonPath, options.svgPath}) {
-        if (!path) {
-            continue;
+    // Checked before any work is done, and held open until written.
+    std::optional<OutputFile> json;
+    std::optional<OutputFile> svg;
+    try {
+        if (options.jsonPath) {
+            json.emplace(*options.jsonPath);
         }
-        const std::string why = cannotWrite(*path);
-        if (!why.empty()) {
-            complain(format(tr("cannot write '%s'"), path->c_str()) + ": " + why);
-            return 2;
+        if (options.svgPath) {
+            svg.emplace(*options.svgPath);
         }
+    } catch (const OutputError& e) {
+        complain(e.what());
+        return 2;
     }
 
     const bool terminal = isatty(STDERR_FILENO) == 1;
@@ -134,16 +111,16 @@ int main(int argc, char** argv) {
         writeText(text, report, environmentNumberStyle());
         std::cout << forLocale(text.str());
     }
-    if (options.jsonPath) {
-        ok = writeFile(*options.jsonPath, writeJson, report) && ok;
+    if (json) {
+        ok = writeDocument(*json, writeJson, report) && ok;
     }
-    if (options.svgPath) {
-        ok = writeFile(*options.svgPath, writeSvg, report) && ok;
+    if (svg) {
+        ok = writeDocument(*svg, writeSvg, report) && ok;
     }
     // A report that did not reach standard output (a full disk, a closed
     // pipe) is a failure, not a report.
     if (!std::cout.flush()) {
-        complain(format(tr("cannot write '%s'"), "-"));
+        complain(cannotWriteStandardOutput());
         ok = false;
     }
     return ok ? 0 : 1;
