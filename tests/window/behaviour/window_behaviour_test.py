@@ -1,24 +1,23 @@
 #!/usr/bin/env python3
 """The game window's behaviours, played as a player plays them: real key
-presses and clicks of the X server (xdotool, through XTEST) on a private
-virtual X server (Xvfb) under a real window manager (openbox, and icewm for
-the frame's place), read back from
-the counter files and from the screen (xwd). One table of cases, run against
-either window:
+presses of the X server (xdotool, through XTEST) under a real window manager,
+read back from the counter files and from the screen (xwd). One table of
+cases, run against either window, on the X display the caller started
+(window_behaviour_test.sh, with the tests' shared X session) for the cases
+of one desktop, its screen size and window manager:
 
-    window_behaviour_test.py --qt PROGRAM
-    window_behaviour_test.py --wine PROGRAM.exe --prefix WINEPREFIX --redraw REDRAW.exe
+    window_behaviour_test.py --desktop 640x480:openbox --qt PROGRAM
+    window_behaviour_test.py --desktop 640x480:openbox --wine PROGRAM.exe \
+        --prefix WINEPREFIX --redraw REDRAW.exe
 
 The Qt window runs on the xcb platform; the Windows window runs under wine in
-a prefix of its own (made on the first run), which the suite's X server is
-the display of. REDRAW.exe repaints a Windows window from scratch, to compare
-the screen with. Exits 77 (a skip) when a tool is missing, naming the Debian
-package that brings it.
+a prefix of its own (made on the first run), whose wine server is ended with
+each desktop, so that the next one's display is found. REDRAW.exe repaints a
+Windows window from scratch, to compare the screen with.
 """
 
 import argparse
 import os
-import shutil
 import signal
 import struct
 import subprocess
@@ -26,21 +25,9 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
-
-# Generous for a busy machine: the first window of a fresh wine prefix
-# waits for its font cache.
-PATIENCE = 120
-
-TOOLS = {
-    "Xvfb": "xvfb",
-    "openbox": "openbox",
-    "icewm": "icewm",
-    "xdotool": "xdotool",
-    "xprop": "x11-utils",
-    "xwininfo": "x11-utils",
-    "xwd": "x11-apps",
-}
+# Generous for a busy machine (the tests' shared wait, doubled): the first
+# window of a fresh wine prefix waits for its font cache.
+PATIENCE = 2 * int(os.environ.get("VOKARIN_TEST_WAIT_SECONDS", "60"))
 
 # The design at 96 pixels per inch (window/common/design.h): where the pay
 # table's columns are in the client area, and the window's designed place.
@@ -75,32 +62,13 @@ def wait_for(condition, what, seconds=PATIENCE):
     raise Failure(f"{what} within {seconds} s")
 
 
-WINDOW_MANAGERS = {
-    "openbox": ["openbox", "--sm-disable"],
-    "icewm": ["icewm"],
-}
-
-
 class Desktop:
-    """A private X server of the given size with a window manager on it."""
+    """The X display the caller started, of the given size."""
 
-    def __init__(self, size, manager, work):
-        self.work = work
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0", f"{size}x24"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.display = f":{number}"
-        os.environ["DISPLAY"] = self.display
-        self.wm = subprocess.Popen(WINDOW_MANAGERS[manager], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        wait_for(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                            check=False), f"{manager} started")
+    def __init__(self, size):
+        self.display = os.environ.get("DISPLAY", "")
+        if not self.display:
+            raise Failure("no X display: run window_behaviour_test.sh")
         self.width, self.height = (int(n) for n in size.split("x"))
 
     def work_area(self):
@@ -109,14 +77,6 @@ class Desktop:
         values = run("xprop", "-root", "_NET_WORKAREA", check=False).partition("=")[2]
         numbers = [int(n) for n in values.split(",") if n.strip()]
         return tuple(numbers[:4]) if len(numbers) >= 4 else (0, 0, self.width, self.height)
-
-    def close(self):
-        for process in (self.wm, self.xvfb):
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
 
 
 class QtWindow:
@@ -365,10 +325,10 @@ def hammered_space_plays_the_coins_away_and_never_leaves(game, window, desktop):
 
 def repeat_of_a_key_first_pressed_on_exit_does_not_leave(game, window, desktop):
     game.answer_stake("5")  # one coin
-    game.keys("space")
-    # Pressed at once after the focus came to Exit and held well past the
+    # Pressed at once after the focus came to Exit (one xdotool command, so
+    # that no start-up of a second one comes between) and held well past the
     # quiet time: the first press and all its repeats are the spinning's.
-    game.hold("Return", 2.5)
+    run("xdotool", "key", "space", "keydown", "Return", "sleep", "2.5", "keyup", "Return")
     game.expect_running("a key pressed right after the last coin, held")
     time.sleep(1)
     game.keys("Return")
@@ -449,6 +409,8 @@ CASES = [
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--desktop", required=True, metavar="SIZE:MANAGER",
+                        help="the cases of this desktop, on the display started for it")
     which = parser.add_mutually_exclusive_group(required=True)
     which.add_argument("--qt", metavar="PROGRAM")
     which.add_argument("--wine", metavar="PROGRAM_EXE")
@@ -456,42 +418,31 @@ def main():
     parser.add_argument("--redraw", help="the program that repaints a Windows window")
     parser.add_argument("--case", help="run only this case")
     options = parser.parse_args()
-
-    tools = dict(TOOLS)
-    if options.wine:
-        tools.update(wine="wine", wineserver="wine")
-        if not options.prefix or not options.redraw:
-            parser.error("--wine needs --prefix and --redraw")
-    for tool, package in tools.items():
-        if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is missing (Debian package {package})")
-            return SKIP
+    if options.wine and (not options.prefix or not options.redraw):
+        parser.error("--wine needs --prefix and --redraw")
+    size, _, manager = options.desktop.partition(":")
 
     window = WineWindow(options) if options.wine else QtWindow(options)
+    desktop = Desktop(size)
     failed = []
     with tempfile.TemporaryDirectory() as work:
-        for desk in dict.fromkeys((size, manager) for _, size, manager, _ in CASES):
-            if options.case and options.case not in (name for name, size, manager, _ in CASES
-                                                     if (size, manager) == desk):
-                continue
-            desktop = Desktop(*desk, work)
-            try:
-                window.prepare(desktop)
-                for name, size, manager, case in CASES:
-                    if (size, manager) != desk or (options.case and options.case != name):
-                        continue
-                    game = Game(window, work)
-                    try:
-                        case(game, window, desktop)
-                        print(f"ok {window.name}.{name}", flush=True)
-                    except (Failure, subprocess.SubprocessError) as failure:
-                        print(f"FAILED {window.name}.{name}: {failure}", flush=True)
-                        failed.append(name)
-                    finally:
-                        game.close()
-            finally:
-                window.finish()
-                desktop.close()
+        window.prepare(desktop)
+        try:
+            for name, case_size, case_manager, case in CASES:
+                if (case_size, case_manager) != (size, manager) or (
+                        options.case and options.case != name):
+                    continue
+                game = Game(window, work)
+                try:
+                    case(game, window, desktop)
+                    print(f"ok {window.name}.{name}", flush=True)
+                except (Failure, subprocess.SubprocessError) as failure:
+                    print(f"FAILED {window.name}.{name}: {failure}", flush=True)
+                    failed.append(name)
+                finally:
+                    game.close()
+        finally:
+            window.finish()
     return 1 if failed else 0
 
 
