@@ -403,8 +403,12 @@ CASES = [
     ("AllEightPayRowsAreOnTheScreen", "640x480", "openbox", all_eight_pay_rows_are_on_the_screen),
     ("FrameIsWhollyOnASmallScreen", "640x480", "openbox", frame_is_on_the_screen),
     ("TitleBarIsOnAScreenTooLowForTheFrame", "800x360", "openbox", frame_is_on_the_screen),
+    # The Linux window's promise; wine's own frame handling is not icewm's.
     ("FrameIsWhollyOnASmallScreenUnderIcewm", "640x480", "icewm", frame_is_on_the_screen),
 ]
+
+# Cases that only one of the windows plays.
+ONLY = {"FrameIsWhollyOnASmallScreenUnderIcewm": "qt"}
 
 
 def main():
@@ -430,7 +434,8 @@ def main():
         try:
             for name, case_size, case_manager, case in CASES:
                 if (case_size, case_manager) != (size, manager) or (
-                        options.case and options.case != name):
+                        options.case and options.case != name) or ONLY.get(
+                            name, window.name) != window.name:
                     continue
                 game = Game(window, work)
                 try:

@@ -14,15 +14,19 @@ require_tool python3 python3
 require_tool xdotool xdotool
 require_tool xwininfo x11-utils
 require_tool xwd x11-apps
-require_tool icewm icewm
 if [ "${1:-}" = --wine ]; then
     require_tool wine wine
+else
+    require_tool icewm icewm
 fi
 work=$(mktemp -d)
 trap 'x_session_stop; rm -rf "$work"' EXIT
 
 status=0
-for desktop in 640x480:openbox 800x360:openbox 640x480:icewm; do
+desktops=(640x480:openbox 800x360:openbox)
+# icewm places the Qt window's frame only (see the table).
+[ "${1:-}" = --qt ] && desktops+=(640x480:icewm)
+for desktop in "${desktops[@]}"; do
     geometry=${desktop%%:*}
     manager=(icewm)
     [ "${desktop#*:}" = openbox ] && manager=(openbox --sm-disable)
