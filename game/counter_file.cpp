@@ -18,7 +18,7 @@ std::string readCounterFile(const std::filesystem::path& path, file_access::File
     } catch (const std::bad_alloc&) {
         // A line that fitted in memory as it was read, but not decoded.
         seen.kind = file_access::FileIdentity::Kind::unreadable;
-        throw FileError(ENOMEM);
+        throw FileError::outOfMemory();
     }
 }
 

@@ -12,13 +12,16 @@
 // The only code that talks to the operating system's files. Every function
 // closes what it opened on every path and throws FileError on failure.
 //
-// A counter file's name is followed only where the system itself would
-// follow it for the player, and never through a link that another user put
-// into a shared folder that anyone may write in and only owners may clean
-// up (a sticky, world-writable directory such as /tmp): such a link is
-// refused as access denied unless it belongs to the player or to the
-// folder's owner, at the opening and at Exit alike. The player's own links
-// are followed, and what they lead to gets the text.
+// A counter file's name is followed one part at a time, and a link on the
+// way (any part, not only the last) is followed only where the link rule
+// (save/save_rule.h) allows: in a folder that anyone but the player and the
+// administrator may write in (by its owner, its permission bits or its
+// access-control list, sticky or not), only a link that belongs to the
+// player or to the administrator. Any other link is refused as access
+// denied, at the opening and at Exit alike, whatever the kernel's own
+// setting. The player's own links are followed, and what they lead to gets
+// the text. On Windows the rule applies to the name's last part: a symbolic
+// link or junction there is followed only when the player owns it.
 namespace vokarin::file_access {
 
 // What a counter file's name stood for when the game last read or wrote it,
@@ -47,7 +50,26 @@ struct FileIdentity {
     std::uint64_t device = 0; // 0 for Kind::unreadable, and Kind::none with no link
     std::uint64_t index = 0;  // likewise
 
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    // What the file held when the game last read or wrote it, for
+    // Kind::file: a save, once it holds the lock, writes only a file that
+    // still holds it, so that a file another copy of the game rewrote in
+    // place meanwhile is refused as one it replaced would be. Its size, the
+    // digest of its first line's bytes (rule::firstLineDigest) and its last
+    // write time in the system's own units, which every write moves on, so
+    // that a copy that wrote the same text is seen too. Not the change
+    // time: a second name or new permission bits change no counter.
+    struct Content {
+        std::uint64_t size = 0;
+        std::int64_t written = 0;
+        std::uint64_t firstLineDigest = 0;
+
+        friend bool operator==(const Content&, const Content&) = default;
+    } content{};
+
+    // The same file: kind, device and index; what it held is compared apart.
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+        return a.kind == b.kind && a.device == b.device && a.index == b.index;
+    }
 };
 
 // The bytes before the first line feed of the regular file the name stands
@@ -77,21 +99,30 @@ std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen)
 // complete and flushed, renamed over it from a temporary name, the folder
 // flushed; the temporary name is ".<name>.tmp", whose leftover from a save
 // cut short is removed, or one of the save's own making where anything else
-// holds that name), so that a failure or a crash leaves the old content or
-// the new, whole; the replacement gets the old file's owner, group and
-// permission bits, and is used only where it can have them and the old file
-// has no access-control list or other security attributes that it would
-// lose. Everywhere else, and for a file with several names (all of them keep
-// seeing one file), it is written in place: then at every moment its first
-// line is the old text or the new, and a failure after the write may leave
-// the new text followed by a line feed and the rest of the old.
+// holds that name; an existing name is never opened for it), so that a
+// failure or a crash leaves the old content or the new, whole. Every file
+// the save makes is made readable and writable by the player alone, and
+// only then given the old file's owner, group and permission bits (a new
+// counter file: the permission bits the umask leaves), so that no one else
+// may open it for a moment; the replacement is used only where it can have
+// them and the old file has no access-control list or other security
+// attributes that it would lose. Everywhere else (a folder that takes no
+// new file, also for want of a free inode or of inode quota, or no rename)
+// and for a file with several names (all of them keep seeing one file), it
+// is written in place: the room for the text is claimed first, then at
+// every moment its first line is the old text or the new, and a failure
+// after the write may leave the new text followed by a line feed and the
+// rest of the old.
 //
 // Saves of one file take turns through a lock on it; a lock another program
 // still holds after about two seconds of trying fails with the error it
-// reports (EAGAIN, "I/O error 11"), the file untouched. A write that comes up
-// short, or one past the process's file size limit, is a full disk. On
-// failure `seen` is left as it was, unless the new file already took the
-// name, then it is that file.
+// reports (EAGAIN, "I/O error 11"), the file untouched. Once the lock is
+// held, a name that no longer stands for the file, or a file that no longer
+// holds what `seen` says it held (another copy saved it meanwhile, in place
+// or by a replacement), is refused as access denied: the first Exit wins.
+// A write that cannot claim its room, comes up short or goes past the
+// process's file size limit is a full disk. On failure `seen` is left as it
+// was, unless the new file already took the name, then it is that file.
 void writeAll(const std::filesystem::path& path, std::string_view bytes, FileIdentity& seen);
 
 // Called about every 50 ms while a save waits for another program's lock,

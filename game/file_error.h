@@ -2,6 +2,7 @@
 
 #include "game_error.h"
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,11 @@ public:
     static FileError byNumber(int errorNumber) {
         return FileError(errorNumber, "I/O error " + std::to_string(errorNumber));
     }
+
+    // Memory that ran out while a counter file was read or its text made:
+    // one message on every system, "I/O error 12" (ENOMEM, as the C
+    // libraries of both number it), whatever the system's own number.
+    static FileError outOfMemory() { return byNumber(ENOMEM); }
 
     [[nodiscard]] int errorNumber() const { return errorNumber_; }
 

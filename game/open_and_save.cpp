@@ -58,7 +58,8 @@ CountersRead readCounters(MachineState& machine, MachineFields& fields, const Co
         // what is there in its place.
         read.bankLine.reset();
         machine.opened.bank.kind = file_access::FileIdentity::Kind::unreadable;
-        fail(CountersRead::Failure::bankUnreadable, std::make_exception_ptr(FileError(ENOMEM)));
+        fail(CountersRead::Failure::bankUnreadable,
+             std::make_exception_ptr(FileError::outOfMemory()));
     }
 
     // Read even when the takings failed: the counter file is then named as
@@ -69,7 +70,8 @@ CountersRead readCounters(MachineState& machine, MachineFields& fields, const Co
     } catch (const GameError&) {
         fail(CountersRead::Failure::spreadUnreadable, std::current_exception());
     } catch (const std::bad_alloc&) {
-        fail(CountersRead::Failure::spreadUnreadable, std::make_exception_ptr(FileError(ENOMEM)));
+        fail(CountersRead::Failure::spreadUnreadable,
+             std::make_exception_ptr(FileError::outOfMemory()));
     }
     return read;
 }

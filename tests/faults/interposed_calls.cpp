@@ -6,8 +6,10 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vokarin::support::calls {
 namespace {
@@ -23,6 +25,8 @@ struct Plan {
     int counted = 0;
     bool refuseUnnamed = false;
     int modeChangeError = 0;
+    std::string openedName;
+    std::function<void()> beforeOpen;
 };
 
 Plan& plan() {
@@ -34,9 +38,12 @@ template <typename Function> Function next(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
+// A folder open to be read or flushed; one open with O_PATH, only to walk a
+// name from, is not meant.
 bool isDirectory(int fd) {
     struct stat status {};
-    return fd >= 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    return fd >= 0 && (::fcntl(fd, F_GETFL) & O_PATH) == 0 && ::fstat(fd, &status) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 // Counts, records and decides on one call before it is made: kills the
@@ -84,6 +91,40 @@ void killBeforeCall(int step) {
     plan().killAt = step;
 }
 
+void beforeOpening(const std::string& name, std::function<void()> action) {
+    plan().openedName = name;
+    plan().beforeOpen = std::move(action);
+}
+
+namespace {
+
+// The permission bits an open that creates was given, from its variable
+// arguments; 0 for any other open, which has none.
+mode_t modeArgument(int flags, va_list arguments) {
+    const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+// An open about to be made: recorded with its flags and mode, and the
+// planned action run when it is for the name planned.
+void opening(const char* path, int flags, mode_t mode) {
+    Plan& p = plan();
+    before("open", -1, path);
+    if (p.recording) {
+        p.calls.back().flags = flags;
+        p.calls.back().mode = mode;
+    }
+    if (p.beforeOpen && std::string_view(path).ends_with(p.openedName) &&
+        (std::string_view(path).size() == p.openedName.size() ||
+         std::string_view(path)[std::string_view(path).size() - p.openedName.size() - 1] == '/')) {
+        const std::function<void()> action = std::move(p.beforeOpen);
+        p.beforeOpen = nullptr;
+        action();
+    }
+}
+
+} // namespace
+
 void refuseUnnamedFiles(bool refuse) {
     plan().refuseUnnamed = refuse;
 }
@@ -95,21 +136,20 @@ void refuseModeChanges(int errorNumber) {
 } // namespace vokarin::support::calls
 
 using vokarin::support::calls::before;
+using vokarin::support::calls::modeArgument;
 using vokarin::support::calls::next;
+using vokarin::support::calls::opening;
 using vokarin::support::calls::plan;
 
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, int));
-        va_end(arguments);
-    }
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
     static const auto real = next<int (*)(const char*, int, ...)>("open");
-    before("open", -1, path);
+    opening(path, flags, mode);
     if (plan().refuseUnnamed && (flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
@@ -117,6 +157,25 @@ int open(const char* path, int flags, ...) {
     const int fd = real(path, flags, mode);
     // A new descriptor has not been written through, whatever an earlier one
     // of the same number was (closed where no stand-in saw it).
+    plan().written.erase(fd);
+    return fd;
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+    // The walk's looks at each part of a name are no opening of a file.
+    if ((flags & O_PATH) == 0) {
+        opening(path, flags, mode);
+    }
+    if (plan().refuseUnnamed && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = real(dir, path, flags, mode);
     plan().written.erase(fd);
     return fd;
 }
@@ -191,6 +250,18 @@ int rename(const char* from, const char* to) {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
     before("rename", -1, to);
     return real(from, to);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    before("rename", -1, to);
+    return real(fromDir, from, toDir, to);
+}
+
+int unlinkat(int dir, const char* path, int flags) {
+    static const auto real = next<int (*)(int, const char*, int)>("unlinkat");
+    before("unlink", -1, path);
+    return real(dir, path, flags);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,18 @@ namespace vokarin::support::calls {
 // One call as a stand-in saw it: the function's name, the descriptor it was
 // about (-1 for calls on names), whether that descriptor was a directory and
 // whether this program had written through it, and the name it was about
-// (empty for calls on descriptors; the new name for rename and linkat).
+// (empty for calls on descriptors; the new name for rename and linkat). The
+// calls relative to a folder are recorded under the plain names (openat as
+// open, renameat as rename, unlinkat as unlink); the looks of O_PATH opens
+// are not recorded.
 struct Call {
     std::string function;
     int fd = -1;
     bool directory = false;
     bool written = false;
     std::string path;
+    int flags = 0;     // an open's flags
+    unsigned mode = 0; // the permission bits an open that creates asks for
 };
 
 // Starts a fresh record of the calls.
@@ -41,6 +47,11 @@ void failNext(const std::string& function, Target target, int errorNumber);
 // Kills the process with SIGKILL just before the stand-in call numbered
 // `step`, counting from 0 at this call.
 void killBeforeCall(int step);
+
+// Runs `action` once, just before the next open (not a look with O_PATH) of
+// a name whose last part is `name`, as another process might act between
+// the save's look at a name and its open.
+void beforeOpening(const std::string& name, std::function<void()> action);
 
 // Makes the opening of an unnamed file (O_TMPFILE) fail as on a filesystem
 // that has none.

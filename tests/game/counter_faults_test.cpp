@@ -485,6 +485,35 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(info.param).name;
     });
 
+// No inode left for the temporary file (a tmpfs mounted with nr_inodes, as
+// an inode quota would leave it), but room for the text: the files there
+// are written in place, and so is every byte of the longer text.
+TEST(NoFreeInode, SavesTheFilesThereInPlace) {
+    CounterDirs dirs;
+    struct stat original {};
+    const std::string outcome = onAFullDisk(
+        support::FullDisk::Kind::noInode, dirs,
+        [&] {
+            dirs.putBoth();
+            handToNobody(dirs.play);
+            ::stat((dirs.play / "data.dm").c_str(), &original);
+        },
+        [&] {
+            const std::string result = saving(dirs.files, longBankText);
+            struct stat now {};
+            ::stat((dirs.play / "data.dm").c_str(), &now);
+            return result + (now.st_ino == original.st_ino ? " in place" : " replaced") + "\n" +
+                   (dirs.base.read("play/data.dm") == longBankText ? "the text" : "not the text") +
+                   ", odds " + dirs.base.read("play/via.pb");
+        },
+        true);
+    if (outcome.rfind("tmpfs", 0) != 0) {
+        GTEST_SKIP() << outcome.substr(0, outcome.find('\n'));
+    }
+    const std::string told = recordMethod(outcome);
+    EXPECT_EQ(told.substr(0, told.find("\nwas")), "saved in place\nthe text, odds 0");
+}
+
 // Runs body in a child that may open only `free` more descriptors, and
 // reports what it returned and whether play changed.
 std::string withFreeDescriptors(const CounterDirs& dirs, int free,
@@ -519,9 +548,10 @@ std::string withFreeDescriptors(const CounterDirs& dirs, int free,
 }
 
 // How many descriptors each step needs: none free fails the opening and the
-// save alike, of the files there or of new ones; one free lets the file open
-// but not its replacement, and the save must then fail whole rather than
-// fall back to writing in place; two are enough to save.
+// save alike, of the files there or of new ones; one free holds the folder
+// the name leads to and two its file too, but not its replacement, and the
+// save must then fail whole rather than fall back to writing in place; three
+// are enough to save.
 TEST(TooManyOpenFiles, FailsAStepWithNothingChangedUntilTwoAreFree) {
     struct Row {
         const char* step;
@@ -534,7 +564,8 @@ TEST(TooManyOpenFiles, FailsAStepWithNothingChangedUntilTwoAreFree) {
         {"save", 0, "Too many open files\nunchanged"},
         {"save of new files", 0, "Too many open files\nunchanged", false},
         {"save", 1, "Too many open files\nunchanged"},
-        {"save", 2, "saved\nchanged"},
+        {"save", 2, "Too many open files\nunchanged"},
+        {"save", 3, "saved\nchanged"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.step) + " with " + std::to_string(row.free) + " free");

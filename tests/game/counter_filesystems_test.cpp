@@ -7,13 +7,17 @@
 #include "support/dir_snapshot.h"
 #include "support/required_tool.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vokarin {
@@ -97,6 +101,55 @@ TEST(LockedCounterFile, HeldByAnotherProcessFailsTheSaveWithoutHangingAndThenSav
         CounterDirs::markBothSaved(saved);
         EXPECT_EQ(saving(dirs.files), "saved");
         EXPECT_EQ(toText(dirs.state()), toText(saved));
+    }
+}
+
+// Another copy of the game saves while this one waits for the lock, which a
+// reader holds: by a replacement, or in place. The hook the save calls while
+// it waits makes the change and lets the reader go, so the order is fixed
+// and no timing counts. The first save stands.
+TEST(LockedCounterFile, ChangedByAnotherCopyWhileTheSaveWaitedIsRefused) {
+    struct Row {
+        const char* how;
+        std::function<void(const fs::path&)> change;
+    };
+    const Row rows[] = {
+        {"replaced",
+         [](const fs::path& file) {
+             const fs::path made = file.parent_path() / "other-copy";
+             std::ofstream(made) << "77";
+             fs::rename(made, file);
+         }},
+        {"rewritten in place",
+         [](const fs::path& file) { std::ofstream(file, std::ios::in | std::ios::out) << "77"; }},
+        {"rewritten in place with the same text",
+         [](const fs::path& file) { std::ofstream(file, std::ios::in | std::ios::out) << "42"; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        CounterDirs dirs;
+        dirs.putBoth();
+        const fs::path bankFile = dirs.play / "data.dm";
+        const MachineState::Opened opened = support::openedNow(dirs.files);
+        LockHolder holder(bankFile, LOCK_SH);
+        ASSERT_TRUE(holder.held());
+        int waits = 0;
+        file_access::setLockWaitHook([&] {
+            if (waits++ == 0) {
+                // Within the clock's own step of the opening, a rewrite of
+                // the same text would leave the last write time as it was.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                row.change(bankFile);
+                holder.release();
+            }
+        });
+        const std::string outcome = saving(dirs.files, opened);
+        file_access::setLockWaitHook({});
+        EXPECT_EQ(outcome, "File access denied");
+        EXPECT_GT(waits, 0) << "the save never waited for the lock";
+        const std::string held = dirs.base.read("play/data.dm");
+        EXPECT_EQ(held, std::string(row.how).ends_with("same text") ? "42" : "77");
+        EXPECT_EQ(dirs.base.read("play/via.pb"), "87") << "the second file of a refused save";
     }
 }
 

@@ -6,12 +6,16 @@
 #include "support/child_process.h"
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
+#include "support/required_tool.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace vokarin {
@@ -74,7 +78,7 @@ void ownedBy(const fs::path& path, uid_t user) {
 // own folders (CounterDirs).
 struct LinkCase {
     const char* name;
-    bool shared; // the counter files in "shared", else in "play"
+    const char* folder; // the counter files' folder: "shared", "play" or one arrange makes
     std::function<void(CounterDirs&)> arrange;
     std::function<void(CounterDirs&)> between;
     std::string outcome;
@@ -96,6 +100,9 @@ TEST_P(LinkFault, WritesNothingButTheMachinesOwnFiles) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root, to own links as another user";
     }
+    if (std::string_view(GetParam().name).find("AccessList") != std::string_view::npos) {
+        VOKARIN_REQUIRE_TOOL("setfacl", "acl");
+    }
     CounterDirs dirs;
     fs::create_directory(dirs.base.path() / "shared");
     fs::permissions(dirs.base.path() / "shared", fs::perms(01777));
@@ -108,8 +115,7 @@ TEST_P(LinkFault, WritesNothingButTheMachinesOwnFiles) {
     Snapshot expected = dirs.state();
     GetParam().changes(expected);
 
-    const CounterFiles files =
-        CounterFiles::in(dirs.base.path() / (GetParam().shared ? "shared" : "play"));
+    const CounterFiles files = CounterFiles::in(dirs.base.path() / GetParam().folder);
     const std::string outcome =
         playWithAChangeBetween(dirs, files, [&] { GetParam().between(dirs); });
 
@@ -126,10 +132,26 @@ TEST_P(LinkFault, WritesNothingButTheMachinesOwnFiles) {
 void nothing(CounterDirs& /*unused*/) {
 }
 
+// A folder of root's for the counter files with these permission bits,
+// holding the odds counter file 87.
+void counterFolder(CounterDirs& d, const char* name, unsigned mode) {
+    fs::create_directory(d.base.path() / name);
+    fs::permissions(d.base.path() / name, fs::perms(mode));
+    d.put(std::string(name) + "/via.pb", "87");
+}
+
+// Another user's link at the takings file's name in `folder`, to the
+// player's notes.
+void othersLinkToTheNotes(CounterDirs& d, const char* folder) {
+    const fs::path link = d.base.path() / folder / "data.dm";
+    fs::create_symlink(d.base.path() / "elsewhere/notes.txt", link);
+    ownedBy(link, otherUser);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CounterFiles, LinkFault,
     ::testing::Values(
-        LinkCase{"OtherUsersLinkInASharedFolderIsRefusedAtTheOpeningAndAtExit", true,
+        LinkCase{"OtherUsersLinkInASharedFolderIsRefusedAtTheOpeningAndAtExit", "shared",
                  [](CounterDirs& d) {
                      d.put("shared/data.dm", "42");
                      d.link("shared/via.pb", d.base.path() / "home/authorized_keys");
@@ -139,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Snapshot& s) {
                      s["shared/data.dm"] = CounterDirs::withBytes(s["shared/data.dm"], "420");
                  }},
-        LinkCase{"OtherUsersFileSwappedForALinkDuringPlayIsNotWrittenThrough", true,
+        LinkCase{"OtherUsersFileSwappedForALinkDuringPlayIsNotWrittenThrough", "shared",
                  [](CounterDirs& d) {
                      d.put("shared/data.dm", command, 0666);
                      ownedBy(d.base.path() / "shared/data.dm", otherUser);
@@ -154,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("'") + command +
                      "' is not a valid integer value / File access denied"},
         LinkCase{
-            "FolderOwnersLinkInASharedFolderIsFollowed", true,
+            "FolderOwnersLinkInASharedFolderIsFollowed", "shared",
             [](CounterDirs& d) {
                 d.put("home/bank", "42");
                 fs::create_symlink(d.base.path() / "home/bank", d.base.path() / "shared/data.dm");
@@ -163,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
             nothing, "opened / saved",
             [](Snapshot& s) { s["home/bank"] = CounterDirs::withBytes(s["home/bank"], "420"); }},
         LinkCase{
-            "PlayersOwnLinkInASharedFolderIsFollowed", true,
+            "PlayersOwnLinkInASharedFolderIsFollowed", "shared",
             [](CounterDirs& d) {
                 d.put("home/bank", "42");
                 d.link("shared/data.dm", d.base.path() / "home/bank");
@@ -171,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             nothing, "opened / saved",
             [](Snapshot& s) { s["home/bank"] = CounterDirs::withBytes(s["home/bank"], "420"); }},
-        LinkCase{"SymbolicLinkMadeDuringPlayIsNotWrittenThrough", false,
+        LinkCase{"SymbolicLinkMadeDuringPlayIsNotWrittenThrough", "play",
                  [](CounterDirs& d) {
                      d.put("play/data.dm", "42");
                      d.put("play/via.pb", "30");
@@ -184,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Snapshot& s) {
                      s["play/data.dm"] = CounterDirs::withBytes(s["play/data.dm"], "420");
                  }},
-        LinkCase{"HardLinkMadeDuringPlayIsNotWritten", false,
+        LinkCase{"HardLinkMadeDuringPlayIsNotWritten", "play",
                  [](CounterDirs& d) {
                      d.put("play/data.dm", "42");
                      d.put("play/via.pb", "30");
@@ -197,12 +219,61 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Snapshot& s) {
                      s["play/data.dm"] = CounterDirs::withBytes(s["play/data.dm"], "420");
                  }},
-        LinkCase{"LinkWhereTheOpeningFoundNoFileIsNotFollowed", false,
+        LinkCase{"LinkWhereTheOpeningFoundNoFileIsNotFollowed", "play",
                  [](CounterDirs& d) { d.put("play/data.dm", "42"); },
                  [](CounterDirs& d) { d.link("play/via.pb", "../elsewhere/new"); },
                  "File not found / File access denied",
                  [](Snapshot& s) {
                      s["play/data.dm"] = CounterDirs::withBytes(s["play/data.dm"], "420");
+                 }},
+        // The player's own link leads into the shared folder, where "pool" is
+        // missing: another user makes it a link to a folder of theirs that
+        // holds a link to the player's notes.
+        LinkCase{"OtherUsersLinkOnTheWayIntoASharedFolderIsRefused", "play",
+                 [](CounterDirs& d) {
+                     d.put("play/via.pb", "87");
+                     d.link("play/data.dm", d.base.path() / "shared/pool/data.dm");
+                     fs::create_directory(d.base.path() / "theirs");
+                     ownedBy(d.base.path() / "theirs", otherUser);
+                     othersLinkToTheNotes(d, "theirs");
+                     fs::create_symlink(d.base.path() / "theirs", d.base.path() / "shared/pool");
+                     ownedBy(d.base.path() / "shared/pool", otherUser);
+                 },
+                 nothing, "File access denied / saved"},
+        LinkCase{"OtherUsersLinkInAFolderAnyoneMayWriteWithoutTheStickyBitIsRefused", "open",
+                 [](CounterDirs& d) {
+                     counterFolder(d, "open", 0777);
+                     othersLinkToTheNotes(d, "open");
+                 },
+                 nothing, "File access denied / saved"},
+        LinkCase{"OtherUsersLinkInAFolderItsGroupMayWriteIsRefused", "team",
+                 [](CounterDirs& d) {
+                     counterFolder(d, "team", 0775);
+                     othersLinkToTheNotes(d, "team");
+                 },
+                 nothing, "File access denied / saved"},
+        LinkCase{"OtherUsersLinkInAFolderAnAccessListLetsThemWriteIsRefused", "listed",
+                 [](CounterDirs& d) {
+                     counterFolder(d, "listed", 0755);
+                     const std::string command = "setfacl -m u:" + std::to_string(otherUser) +
+                                                 ":rwx '" + (d.base.path() / "listed").string() +
+                                                 "'";
+                     if (std::system(command.c_str()) != 0) {
+                         throw std::runtime_error("setfacl failed");
+                     }
+                     othersLinkToTheNotes(d, "listed");
+                 },
+                 nothing, "File access denied / saved"},
+        LinkCase{"OtherUsersLinkInAFolderOnlyThePlayerMayWriteIsFollowed", "play",
+                 [](CounterDirs& d) {
+                     d.put("play/via.pb", "87");
+                     d.put("elsewhere/bank", "42");
+                     fs::create_symlink(d.base.path() / "elsewhere/bank", d.play / "data.dm");
+                     ownedBy(d.play / "data.dm", otherUser);
+                 },
+                 nothing, "opened / saved",
+                 [](Snapshot& s) {
+                     s["elsewhere/bank"] = CounterDirs::withBytes(s["elsewhere/bank"], "420");
                  }}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 

@@ -31,6 +31,20 @@ void expectBothSaved(const CounterDirs& dirs, Snapshot expected) {
     EXPECT_EQ(toText(dirs.state()), toText(expected));
 }
 
+// Saves both files as nobody after an opening that saw them as they are now,
+// expects every file as before with both saved, and tells whether the
+// takings file kept its inode: written in place, not replaced.
+bool savedInPlaceAsNobody(const CounterDirs& dirs) {
+    struct stat original {};
+    ::stat((dirs.play / "data.dm").c_str(), &original);
+    const Snapshot before = dirs.state();
+    EXPECT_EQ(asNobody(dirs.base.path(), [&] { return saving(dirs.files); }), "saved");
+    expectBothSaved(dirs, before);
+    struct stat after {};
+    ::stat((dirs.play / "data.dm").c_str(), &after);
+    return after.st_ino == original.st_ino;
+}
+
 TEST(SavedFile, KeepsItsOwnerAndPermissionBits) {
     // Run by the test process itself: as root the files are nobody's, so the
     // replacement must be handed back to their owner.
@@ -53,14 +67,7 @@ TEST(SavedFile, ThatCannotBeGivenBackIsWrittenInPlaceAndKeepsItsOwner) {
         dirs.base.write(name, name == std::string("play/data.dm") ? "42" : "-5");
         dirs.chmod(name, 0666);
     }
-    struct stat original {};
-    ::stat((dirs.play / "data.dm").c_str(), &original);
-    const Snapshot before = dirs.state();
-    EXPECT_EQ(asNobody(dirs.base.path(), [&] { return saving(dirs.files); }), "saved");
-    expectBothSaved(dirs, before);
-    struct stat after {};
-    ::stat((dirs.play / "data.dm").c_str(), &after);
-    EXPECT_EQ(after.st_ino, original.st_ino) << "written in place, not replaced";
+    EXPECT_TRUE(savedInPlaceAsNobody(dirs)) << "replaced, not written in place";
 }
 
 TEST(SavedFile, WithSeveralNamesStaysOneFile) {
@@ -70,6 +77,19 @@ TEST(SavedFile, WithSeveralNamesStaysOneFile) {
     EXPECT_EQ(saving(dirs.files), "saved");
     EXPECT_EQ(dirs.base.read("play/data.bak"), "43");
     EXPECT_EQ(fs::hard_link_count(dirs.play / "data.dm"), 2U);
+}
+
+TEST(SavedFile, WithPermissionBitsOtherThanANewFilesIsStillReplacedWhole) {
+    // Each replacement starts private (0600) and then takes the old bits: a
+    // mode that differs from the new file's, or equals it, is no reason to
+    // write in place.
+    for (const unsigned mode : {0640U, 0600U, 0660U, 0604U}) {
+        SCOPED_TRACE(mode);
+        CounterDirs dirs;
+        dirs.put("play/data.dm", "42", mode);
+        dirs.put("play/via.pb", "87", mode);
+        EXPECT_FALSE(savedInPlaceAsNobody(dirs)) << "written in place, not replaced";
+    }
 }
 
 TEST(SavedFile, ReplacesAFileWholeInsteadOfOverwritingIt) {

@@ -20,10 +20,11 @@ namespace vokarin::support {
 // page. Where mounting is not allowed (an unprivileged container), or when
 // asked for, the process's file size limit stands in: the kernel then cuts
 // every write to a regular file short after the first byte. method() says
-// which one runs.
+// which one runs. Kind::noInode is a tmpfs with room but no inode left (no
+// stand-in: without the mount it says why, and fill() does nothing).
 class FullDisk {
 public:
-    enum class Kind { tmpfs, sizeLimit };
+    enum class Kind { tmpfs, sizeLimit, noInode };
 
     // dir must exist and be empty; the tmpfs covers it.
     FullDisk(const std::filesystem::path& dir, Kind wanted) : dir_(dir) {
@@ -34,20 +35,29 @@ public:
         } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             why_ = std::string("mounts not private: ") + std::strerror(errno);
         } else if (::mount("vokarin-full", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                           "size=64k,mode=0755") != 0) {
+                           wanted == Kind::noInode ? "size=1m,nr_inodes=16,mode=0755"
+                                                   : "size=64k,mode=0755") != 0) {
             why_ = std::string("tmpfs refused: ") + std::strerror(errno);
         } else {
             mounted_ = true;
         }
+        noInode_ = wanted == Kind::noInode;
     }
 
     [[nodiscard]] std::string method() const {
+        if (noInode_) {
+            return mounted_ ? "tmpfs with no free inode" : "no tmpfs (" + why_ + ")";
+        }
         return mounted_ ? "tmpfs of 64 KiB" : "file size limit of 1 byte (" + why_ + ")";
     }
 
     // Takes the last free byte: fills the tmpfs with a filler file, or lowers
     // the file size limit. Files written before stay readable.
     void fill() const {
+        if (noInode_) {
+            takeEveryInode();
+            return;
+        }
         if (!mounted_) {
             // Past the limit the kernel sends SIGXFSZ, which ends a process
             // that leaves it at its default: the code under test must
@@ -80,9 +90,25 @@ public:
     }
 
 private:
+    // Empty files until the tmpfs has no inode left for another.
+    void takeEveryInode() const {
+        for (int made = 0; mounted_; ++made) {
+            const std::filesystem::path filler = dir_ / ("filler" + std::to_string(made));
+            const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                if (errno != ENOSPC) {
+                    throw std::runtime_error("using up the inodes failed");
+                }
+                return;
+            }
+            ::close(fd);
+        }
+    }
+
     std::filesystem::path dir_;
     std::string why_;
     bool mounted_ = false;
+    bool noInode_ = false;
 };
 
 } // namespace vokarin::support

@@ -1,8 +1,7 @@
 // The tool's output files on POSIX systems: the names looked at and opened
 // through the game's own link rule.
-#include "game/file_access_posix_descriptor.h"
-#include "game/file_access_posix_identity.h"
-#include "game/file_access_posix_naming.h"
+#include "game/save/posix_descriptor.h"
+#include "game/save/posix_naming.h"
 #include "tools/odds/cli/output_target.h"
 
 #include <cerrno>
@@ -23,8 +22,8 @@ using file_access::FileIdentity;
 FileIdentity nothingUnder(const std::filesystem::path& path) {
     // The new file's folder must take it; looked at, not tried, so that
     // nothing is made and removed again in a folder others may write in.
-    const std::filesystem::path folder = posix::directoryOf(posix::followAllowedLinks(path));
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    const posix::Named named = posix::resolve(path);
+    if (::faccessat(named.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
         throw FileError(errno);
     }
     FileIdentity seen;
@@ -48,20 +47,26 @@ Target check(const std::filesystem::path& path) {
         // Write-only and without emptying it: whether the file may be
         // written, with nothing changed. Non-blocking, so that a pipe
         // without a reader is refused (ENXIO) instead of waited on.
-        posix::OpenedFile opened =
-            posix::openFollowingAllowedLinks(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
-        if (S_ISREG(opened.status.st_mode)) {
-            target.seen = posix::identityOf(opened.status);
-            opened.file.closeOrThrow();
+        posix::Named named = posix::resolve(path);
+        posix::Descriptor file(posix::openNamed(named, path, O_WRONLY | O_NOCTTY | O_NONBLOCK));
+        if (!file.valid()) {
+            throw FileError(errno);
+        }
+        const struct stat status = posix::statusOf(file);
+        if (S_ISREG(status.st_mode)) {
+            file.closeOrThrow();
+            // What the file holds, recorded as the game's opening records
+            // it: the save writes only a file that still holds it.
+            static_cast<void>(file_access::readFirstLine(path, target.seen));
             return target;
         }
         // A pipe or a device: the document goes through this descriptor,
         // which from now on waits as a pipe's writer should.
-        const int flags = ::fcntl(opened.file.get(), F_GETFL);
-        if (flags < 0 || ::fcntl(opened.file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int flags = ::fcntl(file.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
             throw FileError(errno);
         }
-        target.stream = ::fcntl(opened.file.get(), F_DUPFD_CLOEXEC, 0);
+        target.stream = ::fcntl(file.get(), F_DUPFD_CLOEXEC, 0);
         if (target.stream < 0) {
             throw FileError(errno);
         }

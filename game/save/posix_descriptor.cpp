@@ -1,6 +1,6 @@
-#include "file_access_posix_descriptor.h"
+#include "game/save/posix_descriptor.h"
 
-#include "file_error.h"
+#include "game/file_error.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_access_posix_descriptor.h"
+#include "game/save/posix_descriptor.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "file_access_posix_access.h"
+#include "game/save/posix_access.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // Reading a counter file's first line.
 
-#include "file_access.h"
-#include "file_access_posix_identity.h"
-#include "file_access_posix_naming.h"
-#include "file_error.h"
+#include "game/file_access.h"
+#include "game/file_error.h"
+#include "game/save/posix_identity.h"
+#include "game/save/posix_naming.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -43,19 +43,23 @@ std::string readRegularFile(const std::filesystem::path& path, FileIdentity& see
     // opened, and again on what was opened in case the name changed hands.
     // Non-blocking, so that even then opening a pipe cannot wait. A socket
     // is left to the open, which refuses it with an error of its own.
-    struct stat named {};
-    if (::stat(posix::followAllowedLinks(path).c_str(), &named) == 0 && !S_ISREG(named.st_mode) &&
-        !S_ISSOCK(named.st_mode)) {
+    posix::Named named = posix::resolve(path);
+    if (const std::optional<struct stat> status = posix::statusAt(named);
+        status && !S_ISREG(status->st_mode) && !S_ISSOCK(status->st_mode)) {
         throw FileError(EACCES);
     }
-    posix::OpenedFile opened =
-        posix::openFollowingAllowedLinks(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    if (!S_ISREG(opened.status.st_mode)) {
+    const int fd = posix::openNamed(named, path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        throw FileError(errno);
+    }
+    Descriptor file(fd);
+    const struct stat status = posix::statusOf(file);
+    if (!S_ISREG(status.st_mode)) {
         throw FileError(EACCES);
     }
-    std::string line = readLine(opened.file);
-    opened.file.closeOrThrow();
-    seen = posix::identityOf(opened.status);
+    std::string line = readLine(file);
+    file.closeOrThrow();
+    seen = posix::identityOf(status, line);
     return line;
 }
 
@@ -80,10 +84,10 @@ std::string readFirstLine(const std::filesystem::path& path, FileIdentity& seen)
     } catch (const std::bad_alloc&) {
         // A first line larger than the memory there is.
         seen.kind = FileIdentity::Kind::unreadable;
-        throw FileError(ENOMEM);
+        throw FileError::outOfMemory();
     } catch (const std::length_error&) {
         seen.kind = FileIdentity::Kind::unreadable;
-        throw FileError(ENOMEM);
+        throw FileError::outOfMemory();
     }
 }
 

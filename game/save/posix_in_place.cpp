@@ -1,7 +1,7 @@
-#include "file_access_posix_in_place.h"
+#include "game/save/posix_in_place.h"
 
-#include "file_error.h"
-#include "first_line.h"
+#include "game/file_error.h"
+#include "game/first_line.h"
 
 #include <cerrno>
 #include <cstdint>
