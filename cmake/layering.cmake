@@ -37,6 +37,6 @@ vokarin_layering_check(OddsReportReachesTheModelAndTheTextHelpers vokarin_odds_r
 vokarin_layering_check(OddsReportCannotIncludeTheCommandLine vokarin_odds_report tools/odds/cli/options.h UNREACHABLE)
 vokarin_layering_check(OddsToolReachesTheGame vokarin_odds game/spin.h REACHABLE)
 if(TARGET vokarin_window)
-    vokarin_layering_check(GameCannotIncludeTheWindow vokarin_game window/Unit1.h UNREACHABLE)
-    vokarin_layering_check(OddsToolCannotIncludeTheWindow vokarin_odds window/Unit1.h UNREACHABLE)
+    vokarin_layering_check(GameCannotIncludeTheWindow vokarin_game window/qt/game_window.h UNREACHABLE)
+    vokarin_layering_check(OddsToolCannotIncludeTheWindow vokarin_odds window/qt/game_window.h UNREACHABLE)
 endif()

@@ -34,8 +34,10 @@ test_packages=(
     xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
     # The window's frames under a headless Wayland compositor, and under a
     # real X11 window manager in a virtual X server (read with xdotool, xprop
-    # and xwininfo).
-    weston qt6-wayland openbox xdotool x11-utils
+    # and xwininfo); both windows played there by the behaviour suite, which
+    # reads what is on the screen with xwd and places the frame under icewm
+    # as well.
+    weston qt6-wayland openbox icewm xdotool x11-utils x11-apps
     # scripts/lint.sh: the formatting and static-analysis checks, shellcheck
     # over the shell scripts, and git, which lists the files they check.
     clang-format-14 clang-tidy-14 shellcheck git

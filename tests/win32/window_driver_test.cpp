@@ -30,6 +30,15 @@ std::wstring widen(std::string_view text) {
     return wide;
 }
 
+// A wide text for a failure message.
+std::string narrowForTrace(std::wstring_view text) {
+    std::string narrow(text.size() * 3, '\0');
+    narrow.resize(static_cast<std::size_t>(
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                              static_cast<int>(narrow.size()), nullptr, nullptr)));
+    return narrow;
+}
+
 std::wstring textOf(HWND window) {
     wchar_t text[512] = {};
     const auto length =
@@ -65,11 +74,11 @@ public:
 
     bool started() const { return started_; }
 
-    // The game's top-level window with this title, waited for; nullptr when
-    // it does not come.
-    HWND window(std::string_view title) const {
+    // The game's top-level window with this title, waited for as long as
+    // `wait`; nullptr when it does not come.
+    HWND window(std::string_view title, std::chrono::steady_clock::duration wait = patience) const {
         const std::wstring wanted = widen(title);
-        const auto until = std::chrono::steady_clock::now() + patience;
+        const auto until = std::chrono::steady_clock::now() + wait;
         while (std::chrono::steady_clock::now() < until) {
             struct Search {
                 DWORD process;
@@ -380,6 +389,156 @@ TEST(WindowsGame, SpaceSpinsAndASpinKeyNeverPressesExit) {
     pressSpace(exit, false);
     EXPECT_TRUE(game.ended());
     EXPECT_EQ(dir.read("data.dm"), "11");
+}
+
+// A click of the left mouse button in the middle of a control, made with
+// the system's own input, as the player's mouse makes it.
+void clickWithTheMouse(HWND control) {
+    RECT place{};
+    ::GetWindowRect(control, &place);
+    ::SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    INPUT clicks[2] = {};
+    clicks[0].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].type = INPUT_MOUSE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, clicks, sizeof(INPUT));
+}
+
+// Another program's lock on every byte a counter file could have, held
+// while this lives: a save waits for it, then gives up.
+class LockedFile {
+public:
+    explicit LockedFile(const std::filesystem::path& path)
+        : file_(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        OVERLAPPED from{};
+        locked_ = file_ != INVALID_HANDLE_VALUE &&
+                  ::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                               MAXDWORD, MAXDWORD, &from) != 0;
+    }
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+    ~LockedFile() { unlock(); }
+
+    [[nodiscard]] bool locked() const { return locked_; }
+
+    void unlock() {
+        if (file_ != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(file_);
+            file_ = INVALID_HANDLE_VALUE;
+        }
+    }
+
+private:
+    HANDLE file_;
+    bool locked_ = false;
+};
+
+// While Exit waits for another program's lock the window still answers and
+// takes no input: the clicks made meanwhile are not played once the wait is
+// over, so one failed save shows one box.
+TEST(WindowsGame, ClicksWhileTheSaveWaitsForALockAreNotPlayedLater) {
+    const TempDir dir;
+    dir.write("data.dm", "10");
+    dir.write("via.pb", "2");
+    const Game game(dir.path());
+    ASSERT_TRUE(game.started());
+    answerStake(game, L"100");
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    LockedFile lock(dir.path() / "data.dm");
+    ASSERT_TRUE(lock.locked());
+
+    const HWND exit = ::GetDlgItem(chis, VOKARIN_BUTTON2);
+    clickWithTheMouse(exit);
+    bool answered = true;
+    for (int click = 0; click < 2; ++click) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        DWORD_PTR ignored = 0;
+        answered = answered && ::SendMessageTimeoutW(chis, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000,
+                                                     &ignored) != 0;
+        clickWithTheMouse(exit);
+    }
+    EXPECT_TRUE(answered) << "the window did not answer while the save waited";
+
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), L"I/O error 33.");
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(game.window("Vokarin", std::chrono::seconds(5)), nullptr)
+        << "a click made while the save waited ran Exit again";
+    ASSERT_TRUE(game.stillRunningAfter(std::chrono::milliseconds(500)));
+    EXPECT_EQ(dir.read("data.dm"), "10");
+
+    lock.unlock();
+    click(chis, VOKARIN_BUTTON2);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("data.dm"), "10");
+    EXPECT_EQ(dir.read("via.pb"), "2");
+}
+
+// Wine starts a program in the Windows folder when it cannot map the folder
+// it was started in; counters there would not be the player's.
+TEST(WindowsGame, WindowsFolderAsTheWorkingFolderIsRefusedAndNothingIsSavedThere) {
+    std::wstring windows(512, L'\0');
+    windows.resize(::GetWindowsDirectoryW(windows.data(), static_cast<UINT>(windows.size())));
+    const std::filesystem::path folder(windows);
+    ASSERT_FALSE(std::filesystem::exists(folder / "data.dm"));
+    const Game game(folder);
+    ASSERT_TRUE(game.started());
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = messageBoxText(box);
+    EXPECT_NE(text.find(L"is the Windows folder"), std::wstring::npos) << narrowForTrace(text);
+    EXPECT_NE(text.find(windows), std::wstring::npos) << "the box names the folder";
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(game.ended());
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.dm"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "via.pb"));
+}
+
+// The player's folder at a length past the old 260-character limit.
+TEST(WindowsGame, ShortcutsOptionTakesALocalAppDataOfAnyLength) {
+    const TempDir dir;
+    std::filesystem::path local = dir.path();
+    for (const char part : {'a', 'b', 'c'}) {
+        local /= std::string(100, part);
+    }
+    ASSERT_GT(local.wstring().size(), 300U);
+    const std::wstring extended = L"\\\\?\\" + local.wstring();
+    std::filesystem::create_directories(extended);
+    const LocalAppData localAppData(local);
+    const Game game(dir.path(), L"--local-app-data");
+    ASSERT_TRUE(game.started());
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), L"File not found.") << "a fresh folder, entered";
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    const HWND chis = game.window("Vokarin v1.1");
+    ASSERT_NE(chis, nullptr);
+    click(chis, VOKARIN_BUTTON2);
+    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(std::filesystem::exists(extended + L"\\Vokarin\\data.dm"));
+    EXPECT_TRUE(std::filesystem::exists(extended + L"\\Vokarin\\via.pb"));
+}
+
+TEST(WindowsGame, ShortcutsOptionSaysInWordsThatAFileStandsWhereTheFolderShouldBe) {
+    const TempDir dir;
+    std::filesystem::create_directory(dir.path() / "Local");
+    dir.write("Local/Vokarin", "notes");
+    const LocalAppData localAppData(dir.path() / "Local");
+    const Game game(dir.path(), L"--local-app-data");
+    ASSERT_TRUE(game.started());
+    const HWND box = game.window("Vokarin");
+    ASSERT_NE(box, nullptr);
+    const std::wstring text = messageBoxText(box);
+    EXPECT_NE(text.find(L"Vokarin is a file, not a folder."), std::wstring::npos)
+        << narrowForTrace(text);
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(dir.read("Local/Vokarin"), "notes");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The window's icon and the desktop entry the application names, as task
 // bars and docks use them to show and group the running game.
 
-#include "window/application_identity.h"
+#include "window/qt/application_identity.h"
 #include "window_fixture.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@ using ApplicationIdentityTest = WindowTest;
 
 // The test program sets the application up as the game's entry does.
 TEST_F(ApplicationIdentityTest, WindowCarriesTheGameIconAndTheAppNamesItsDesktopEntry) {
-    Tchis& chis = openPlaying();
+    GameWindow& chis = openPlaying();
     EXPECT_FALSE(chis.windowIcon().isNull());
     EXPECT_FALSE(chis.windowIcon().pixmap(32).isNull());
 

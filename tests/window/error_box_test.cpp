@@ -1,7 +1,7 @@
 // The error box: its title, its text, and how handlers reach it.
 
 #include "modal_driver.h"
-#include "window/error_box.h"
+#include "window/qt/error_box.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -106,13 +106,13 @@ TEST(ErrorBox, HugeBinaryTextIsShownShortAndVisible) {
         << text.toStdString();
 }
 
-TEST(ErrorBox, RunningOutOfMemoryInAHandlerIsShownAsTheSystemsErrorAndTheProgramGoesOn) {
+TEST(ErrorBox, RunningOutOfMemoryInAHandlerIsShownInWordsAndTheProgramGoesOn) {
     ModalDriver modals;
     ErrorBoxSeen seen;
     modals.then(dismissErrorBox(seen));
     // What the allocator throws when the memory there is runs out.
     EXPECT_NO_THROW(window::runHandler([] { throw std::bad_alloc(); }));
-    EXPECT_EQ(seen.text.toStdString(), "I/O error 12.");
+    EXPECT_EQ(seen.text.toStdString(), "Out of memory.");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     bool nextRan = false;
     window::runHandler([&nextRan] { nextRan = true; });

@@ -3,10 +3,11 @@
 // toolkit draws the title bar. The same tests run once more under a real
 // Wayland compositor (the "wayland." tests), where that title bar is drawn.
 
-#include "window/error_box.h"
-#include "window/fixed_frame.h"
+#include "window/qt/error_box.h"
+#include "window/qt/fixed_frame.h"
 #include "window_fixture.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 
 namespace vokarin::support {
@@ -58,7 +59,7 @@ TEST_F(FixedFrameTest, WindowsOfFixedSizeOfferNoMaximiseAndTheStakeDialogShowsIt
         // cannot take a key for an edit box.
         QTest::mouseClick(stakeButton(shown, "ok"), Qt::LeftButton);
     });
-    Tchis& chis = open();
+    GameWindow& chis = open();
 
     const Qt::WindowFlags flags = chis.windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
@@ -80,6 +81,27 @@ TEST_F(FixedFrameTest, WindowsOfFixedSizeOfferNoMaximiseAndTheStakeDialogShowsIt
     // A task bar showing the minimised window names it by the application.
     EXPECT_EQ(chis.windowIconText(), applicationTitle());
     EXPECT_FALSE(chis.windowIconText().isEmpty());
+}
+
+TEST(FixedFrame, ErrorBoxIsWideEnoughForItsTitle) {
+    ModalDriver modals;
+    struct Seen {
+        int width = 0, roomForTitle = -1;
+        QString title;
+    } box;
+    modals.then([&box](QWidget* shown) {
+        box = {shown->width(), clientWidthForTitle(*shown), shown->windowTitle()};
+        QTest::mouseClick(shown->findChild<QAbstractButton*>(), Qt::LeftButton);
+    });
+    showErrorBox("File not found");
+    EXPECT_EQ(modals.pending(), 0U) << "no error box came";
+    EXPECT_EQ(box.title, applicationTitle());
+    if (toolkitDrawsTitleBars(QGuiApplication::platformName())) {
+        EXPECT_GT(box.roomForTitle, 0);
+        EXPECT_GE(box.width, box.roomForTitle) << "the title is cut";
+    } else {
+        EXPECT_EQ(box.roomForTitle, 0) << "the window manager draws the title bar";
+    }
 }
 
 } // namespace

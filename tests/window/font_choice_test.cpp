@@ -1,6 +1,6 @@
 // Choosing the one installed family that stands in for a font.
 
-#include "window/font_choice.h"
+#include "window/qt/font_choice.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -46,7 +46,7 @@ TEST_F(KeyboardAccessTest, SpaceAndEnterSpinAndTabReachesExit) {
 TEST_F(KeyboardAccessTest, LastCoinLostMovesTheFocusToExitAndEnterSavesAndLeaves) {
     writeCounters("7", "20");
     modals.then(typeStake("3")); // one coin
-    Tchis& chis = open();
+    GameWindow& chis = open();
     chis.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
     random.push(faceDraw(0));
@@ -66,7 +66,7 @@ TEST_F(KeyboardAccessTest, LastCoinLostMovesTheFocusToExitAndEnterSavesAndLeaves
 TEST_F(KeyboardAccessTest, StakeThatBuysNoCoinOpensWithTheFocusOnExit) {
     writeCounters("7", "20");
     modals.then(typeStake("2"));
-    Tchis& chis = open();
+    GameWindow& chis = open();
     chis.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
     ASSERT_EQ(QApplication::focusWidget(), control<QPushButton>("Button2"));
@@ -126,7 +126,7 @@ TEST_F(KeyboardAccessTest, SpinKeyHeldOrHammeredPlaysTheCoinsAwayAndNeverLeaves)
         SCOPED_TRACE(way.how);
         writeCounters("7", "20");
         modals.then(typeStake("15"));
-        Tchis& chis = open();
+        GameWindow& chis = open();
         chis.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
         scriptThreeLosses(random);
@@ -166,7 +166,7 @@ TEST_F(KeyboardAccessTest, SpinKeyHeldOrHammeredPlaysTheCoinsAwayAndNeverLeaves)
 TEST_F(KeyboardAccessTest, ExitByKeyboardAfterTheLastCoinTakesADeliberatePress) {
     writeCounters("7", "20");
     modals.then(typeStake("3")); // one coin
-    Tchis& chis = open();
+    GameWindow& chis = open();
     chis.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
     random.push(faceDraw(0));
@@ -202,7 +202,7 @@ TEST_F(KeyboardAccessTest, ExitByKeyboardAfterTheLastCoinTakesADeliberatePress) 
 TEST_F(KeyboardAccessTest, MouseOnExitLeavesAtOnceAfterTheLastCoin) {
     writeCounters("7", "20");
     modals.then(typeStake("3"));
-    Tchis& chis = open();
+    GameWindow& chis = open();
     random.push(faceDraw(0));
     random.push(outputDrawing(5, 19));
     QTest::keyClick(control<QPushButton>("Button1"), Qt::Key_Space);

@@ -1,7 +1,7 @@
 // The window as designed: frame, controls, colours, fonts, texts, order.
 
-#include "window/look.h"
-#include "window/text_fit.h"
+#include "window/qt/look.h"
+#include "window/qt/text_fit.h"
 #include "window_fixture.h"
 
 #include <QFontDatabase>
@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace vokarin::support {
 namespace {
@@ -23,39 +25,46 @@ using LayoutTest = WindowTest;
 
 // Where the frame goes is checked with the screens in screen_placement_test.
 TEST_F(LayoutTest, FrameHasTheCaptionAndAFixedClientArea) {
-    Tchis& chis = openPlaying();
+    GameWindow& chis = openPlaying();
     EXPECT_EQ(chis.objectName(), "chis");
     EXPECT_EQ(chis.windowTitle(), "Vokarin v1.1");
-    EXPECT_EQ(chis.size(), QSize(305, 345));
-    EXPECT_EQ(chis.minimumSize(), QSize(305, 345));
-    EXPECT_EQ(chis.maximumSize(), QSize(305, 345));
+    const QSize client(window_design::clientSize.width, window_design::clientSize.height);
+    EXPECT_EQ(chis.size(), client);
+    EXPECT_EQ(chis.minimumSize(), client);
+    EXPECT_EQ(chis.maximumSize(), client);
 }
 
-struct Placement {
-    const char* name;
-    const char* kind;
-    QRect geometry;
-    bool visible;
-};
+namespace design = window_design;
+
+// The Qt class each kind of control of the design is made of.
+const char* qtClassOf(design::Kind kind) {
+    switch (kind) {
+    case design::Kind::label:
+        return "QLabel";
+    case design::Kind::panel:
+        return "QFrame";
+    case design::Kind::memo:
+        return "QTextEdit";
+    case design::Kind::button:
+        return "QPushButton";
+    case design::Kind::edit:
+        return "QLineEdit";
+    }
+    return "";
+}
+
+QRect designedPlace(design::Role role) {
+    const design::Rect place = design::controlFor(role).place;
+    return {place.left, place.top, place.width, place.height};
+}
+
+QString nameOf(const design::Control& row) {
+    return QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
+}
 
 TEST_F(LayoutTest, ControlsAreCreatedInOrderWithTheirKindsPlacesAndVisibility) {
     // Creation order is also the stacking order: the labels lie under the
     // other controls, later labels over earlier ones.
-    const Placement table[] = {
-        {"Label3", "QLabel", {0, 0, 305, 345}, true},
-        {"Label1", "QLabel", {48, 192, 0, 0}, true}, // width follows the text
-        {"Label2", "QLabel", {32, 136, 145, 16}, true},
-        {"Label4", "QLabel", {264, 216, 30, 13}, true},
-        {"Panel1", "QFrame", {200, 8, 97, 201}, true},
-        {"Memo1", "QTextEdit", {208, 16, 41, 185}, true},
-        {"Button1", "QPushButton", {64, 80, 81, 25}, true},
-        {"Edit1", "QLineEdit", {78, 16, 54, 52}, true},
-        {"Edit2", "QLineEdit", {232, 240, 65, 21}, false},
-        {"Edit3", "QLineEdit", {88, 152, 33, 41}, true},
-        {"Memo2", "QTextEdit", {243, 16, 49, 185}, true},
-        {"Button2", "QPushButton", {216, 312, 75, 25}, true},
-        {"Edit4", "QLineEdit", {232, 264, 65, 21}, false},
-    };
     openPlaying();
 
     QStringList created;
@@ -65,19 +74,23 @@ TEST_F(LayoutTest, ControlsAreCreatedInOrderWithTheirKindsPlacesAndVisibility) {
         }
     }
     QStringList designed;
-    for (const Placement& row : table) {
-        designed << QString::fromLatin1(row.name);
+    for (const design::Control& row : design::controls) {
+        designed << nameOf(row);
     }
     EXPECT_EQ(created, designed);
 
-    for (const Placement& row : table) {
+    for (const design::Control& row : design::controls) {
         SCOPED_TRACE(row.name);
-        auto* widget = control<QWidget>(row.name);
-        EXPECT_TRUE(widget->inherits(row.kind)) << widget->metaObject()->className();
-        if (row.geometry.isEmpty()) {
-            EXPECT_EQ(widget->pos(), row.geometry.topLeft());
+        auto* widget = window->findChild<QWidget*>(nameOf(row));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(widget->inherits(qtClassOf(row.kind))) << widget->metaObject()->className();
+        const QRect place(row.place.left, row.place.top, row.place.width, row.place.height);
+        if (row.widthFollowsText) {
+            // Checked with the texts (StatusLabelWidthFollowsItsText and the
+            // number boxes' tests).
+            EXPECT_EQ(widget->pos(), place.topLeft());
         } else {
-            EXPECT_EQ(widget->geometry(), row.geometry);
+            EXPECT_EQ(widget->geometry(), place);
         }
         EXPECT_EQ(widget->isVisible(), row.visible);
     }
@@ -126,39 +139,46 @@ TEST_F(LayoutTest, ControlsShowTheirDesignedTexts) {
     }
 }
 
-struct Colour {
-    const char* name;
-    QPalette::ColorRole role;
-    QColor colour;
+// The palette roles a kind of control is painted with: its ground and its
+// ink. Buttons keep the system's.
+struct PaintRoles {
+    std::optional<QPalette::ColorRole> ground;
+    std::optional<QPalette::ColorRole> ink;
 };
 
-TEST_F(LayoutTest, ControlsHaveTheirPaletteColours) {
-    const QColor teal(0, 128, 128);
-    const QColor olive(128, 128, 0);
-    const QColor navy(0, 0, 128);
-    const QColor purple(128, 0, 128);
-    const Colour table[] = {
-        {"Label3", QPalette::Window, teal},
-        {"Label1", QPalette::Window, teal},
-        {"Label1", QPalette::WindowText, Qt::black},
-        {"Label2", QPalette::Window, teal},
-        {"Label2", QPalette::WindowText, Qt::white},
-        {"Label4", QPalette::Window, teal},
-        {"Label4", QPalette::WindowText, Qt::black},
-        {"Panel1", QPalette::Window, olive},
-        {"Memo1", QPalette::Base, olive},
-        {"Memo1", QPalette::Text, navy},
-        {"Memo2", QPalette::Base, olive},
-        {"Memo2", QPalette::Text, navy},
-        {"Edit1", QPalette::Text, QColor(255, 0, 0)},
-        {"Edit3", QPalette::Base, teal},
-        {"Edit3", QPalette::Text, purple},
-    };
-    openPlaying();
-    for (const Colour& row : table) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(control<QWidget>(row.name)->palette().color(row.role), row.colour);
+PaintRoles paintRolesOf(design::Kind kind) {
+    switch (kind) {
+    case design::Kind::label:
+        return {QPalette::Window, QPalette::WindowText};
+    case design::Kind::panel:
+        return {QPalette::Window, std::nullopt};
+    case design::Kind::memo:
+    case design::Kind::edit:
+        return {QPalette::Base, QPalette::Text};
+    case design::Kind::button:
+        return {};
     }
+    return {};
+}
+
+TEST_F(LayoutTest, ControlsHaveTheirPaletteColours) {
+    openPlaying();
+    int checked = 0;
+    for (const design::Control& row : design::controls) {
+        SCOPED_TRACE(row.name);
+        const QPalette palette = window->findChild<QWidget*>(nameOf(row))->palette();
+        const PaintRoles roles = paintRolesOf(row.kind);
+        for (const auto& [role, paint] :
+             {std::pair(roles.ground, row.ground), std::pair(roles.ink, row.ink)}) {
+            const auto rgb = design::rgbOf(paint);
+            if (role && rgb && row.visible) {
+                EXPECT_EQ(palette.color(*role), QColor(rgb->red, rgb->green, rgb->blue))
+                    << "palette role " << *role;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 15) << "the palette colours of every visible control";
 }
 
 TEST_F(LayoutTest, PaintsTealGroundOlivePanelAndWhiteDisplay) {
@@ -166,7 +186,8 @@ TEST_F(LayoutTest, PaintsTealGroundOlivePanelAndWhiteDisplay) {
     const QImage image = window->grab().toImage();
     const qreal scale = image.devicePixelRatio();
     // On a high-density screen everything scales by the device pixel ratio.
-    EXPECT_EQ(image.size(), QSize(qRound(305 * scale), qRound(345 * scale)));
+    EXPECT_EQ(image.size(), QSize(qRound(design::clientSize.width * scale),
+                                  qRound(design::clientSize.height * scale)));
     const auto at = [&](int x, int y) {
         return image.pixelColor(qRound(x * scale), qRound(y * scale));
     };
@@ -181,26 +202,10 @@ TEST_F(LayoutTest, PaintsTealGroundOlivePanelAndWhiteDisplay) {
     EXPECT_EQ(at(80, 64), Qt::white);             // the display's ground
 }
 
-enum class Family { sans, palatino };
-
-struct FontUse {
-    const char* name;
-    Family family;
-    int pixelSize;
-    bool bold;
-};
-
 // Each control asks for one exact installed family, the stand-in for its
 // Windows font, and gets that very font: the toolkit has nothing to fall back
 // to and no fallback list to build.
 TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFonts) {
-    const FontUse table[] = {
-        {"Label1", Family::sans, 11, false},   {"Label2", Family::sans, 13, false},
-        {"Label4", Family::sans, 11, false},   {"Button1", Family::sans, 11, true},
-        {"Button2", Family::sans, 11, false},  {"Edit1", Family::palatino, 32, true},
-        {"Edit3", Family::palatino, 24, true}, {"Memo1", Family::palatino, 19, true},
-        {"Memo2", Family::palatino, 19, true},
-    };
     openPlaying();
     const QStringList installed = QFontDatabase::families();
     const QString& sans = window::sansFamily();
@@ -208,14 +213,17 @@ TEST_F(LayoutTest, ControlsAskForTheStandInsOfTheirFonts) {
     EXPECT_TRUE(installed.contains(sans)) << sans.toStdString();
     EXPECT_TRUE(installed.contains(palatino)) << palatino.toStdString();
     EXPECT_EQ(window->font().families(), QStringList{sans});
-    for (const FontUse& row : table) {
+    for (const design::Control& row : design::controls) {
+        if (row.role == design::Role::background || !row.visible) {
+            continue; // no text to show
+        }
         SCOPED_TRACE(row.name);
-        const QFont font = control<QWidget>(row.name)->font();
-        const QString& family = row.family == Family::sans ? sans : palatino;
+        const QFont font = window->findChild<QWidget*>(nameOf(row))->font();
+        const QString& family = row.font.face == design::Face::sans ? sans : palatino;
         EXPECT_EQ(font.families(), QStringList{family});
         EXPECT_EQ(QFontInfo(font).family().toStdString(), family.toStdString());
-        EXPECT_EQ(font.pixelSize(), row.pixelSize);
-        EXPECT_EQ(font.bold(), row.bold);
+        EXPECT_EQ(font.pixelSize(), row.font.pixelHeight);
+        EXPECT_EQ(font.bold(), row.font.bold);
     }
 }
 
@@ -381,8 +389,8 @@ TEST_F(LayoutTest, DesignedNumbersAreShownWholeInTheirDesignedBoxes) {
     openPlaying();
     expectWholeTextShown(control<QLineEdit>("Edit1"));
     expectWholeTextShown(control<QLineEdit>("Edit3"));
-    EXPECT_EQ(control<QLineEdit>("Edit1")->geometry(), QRect(78, 16, 54, 52));
-    EXPECT_EQ(control<QLineEdit>("Edit3")->geometry(), QRect(88, 152, 33, 41));
+    EXPECT_EQ(control<QLineEdit>("Edit1")->geometry(), designedPlace(design::Role::display));
+    EXPECT_EQ(control<QLineEdit>("Edit3")->geometry(), designedPlace(design::Role::coins));
 }
 
 TEST_F(LayoutTest, ThreeDigitCoinCountWidensItsBoxShortOfThePayTable) {
@@ -398,7 +406,7 @@ TEST_F(LayoutTest, ThreeDigitCoinCountWidensItsBoxShortOfThePayTable) {
     auto* coins = control<QLineEdit>("Edit3");
     ASSERT_EQ(coins->text(), "105");
     expectWholeTextShown(coins);
-    expectClearOfThePayTable(coins, {88, 152, 33, 41});
+    expectClearOfThePayTable(coins, designedPlace(design::Role::coins));
     EXPECT_EQ(coins->x(), 88) << "room enough to the right of the designed place";
 }
 
@@ -410,13 +418,13 @@ TEST_F(LayoutTest, WidestDisplayFitsShortOfThePayTableAndTheBoxShrinksBack) {
     clickSpin();
     ASSERT_EQ(display->text(), "-2147483648");
     expectWholeTextShown(display);
-    expectClearOfThePayTable(display, {78, 16, 54, 52});
+    expectClearOfThePayTable(display, designedPlace(design::Role::display));
 
     random.push(faceDraw(0));
     random.push(outputDrawing(5, 2147483645));
     clickSpin();
     ASSERT_EQ(display->text(), "116");
-    EXPECT_EQ(display->geometry(), QRect(78, 16, 54, 52));
+    EXPECT_EQ(display->geometry(), designedPlace(design::Role::display));
     expectWholeTextShown(display);
 }
 
@@ -454,7 +462,7 @@ TEST_F(LayoutTest, PanelCaptionIsHiddenBehindTheMemos) {
 }
 
 TEST_F(LayoutTest, SpinHasTheFocusAndTabSkipsHiddenBoxesAndThePanel) {
-    Tchis& chis = openPlaying();
+    GameWindow& chis = openPlaying();
     chis.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
     ASSERT_NE(QApplication::focusWidget(), nullptr);

@@ -2,7 +2,7 @@
 // platform unless another one is asked for, set up as the game's entry sets
 // up its own.
 
-#include "window/application_identity.h"
+#include "window/qt/application_identity.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@ using OpeningTest = WindowTest;
 bool mainWindowVisible() {
     const QWidgetList widgets = QApplication::topLevelWidgets();
     return std::any_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
-        return qobject_cast<Tchis*>(widget) != nullptr && widget->isVisible();
+        return qobject_cast<GameWindow*>(widget) != nullptr && widget->isVisible();
     });
 }
 
@@ -200,7 +200,7 @@ TEST_F(OpeningTest, CounterFilesAreReadFromTheWorkingDirectory) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     modals.then(acceptStake());
-    window = std::make_unique<Tchis>(random);
+    window = std::make_unique<GameWindow>(random);
     std::filesystem::current_path(before);
     expectDialogsDone();
     EXPECT_EQ(editText("Edit2"), "12");

@@ -3,7 +3,7 @@
 // 1024 x 600 and 640 x 480 ones and at twice the density of a 1280 x 1024 one
 // (where it does not), each with the frame margins the platform draws.
 
-#include "window/screen_placement.h"
+#include "window/qt/screen_placement.h"
 #include "window_fixture.h"
 
 #include <QScreen>
@@ -103,7 +103,7 @@ TEST(ScreenPlacementFollower, PlacesAFrameThatGrowsAfterShowingUntilThePlayerMov
 using ScreenPlacementTest = WindowTest;
 
 TEST_F(ScreenPlacementTest, WholeFrameIsOnTheScreenAtTheDesignedPlaceOrFlushWithTheEdge) {
-    Tchis& chis = openPlaying();
+    GameWindow& chis = openPlaying();
     const QRect frame = chis.frameGeometry();
     const QRect available = chis.screen()->availableGeometry();
     ASSERT_GT(frame.width(), chis.width()) << "the platform draws no frame";

@@ -101,7 +101,7 @@ TEST_F(SpinWindowTest, TakingsThatAreNoIntegerFailEverySpinAndPlayGoesOn) {
 }
 
 TEST_F(SpinWindowTest, SpaceOnTheFocusedSpinButtonPlays) {
-    Tchis& chis = openPlaying("0", "20");
+    GameWindow& chis = openPlaying("0", "20");
     chis.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&chis));
     random.push(faceDraw(0));

@@ -3,7 +3,7 @@
 #include "modal_driver.h"
 #include "support/scripted_source.h"
 #include "support/temp_dir.h"
-#include "window/Unit1.h"
+#include "window/qt/game_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ protected:
     TempDir dir;
     ScriptedSource random;
     ModalDriver modals;
-    std::unique_ptr<Tchis> window;
+    std::unique_ptr<GameWindow> window;
     std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
 
     // Lets the time pass after which a key press on Exit counts as meant.
@@ -37,9 +37,9 @@ protected:
 
     // Creates the window, which runs the opening and its dialogs, shows it
     // and checks that the dialogs came as scripted.
-    Tchis& open() {
-        window =
-            std::make_unique<Tchis>(random, CounterFiles::in(dir.path()), [this] { return now; });
+    GameWindow& open() {
+        window = std::make_unique<GameWindow>(random, CounterFiles::in(dir.path()),
+                                              [this] { return now; });
         expectDialogsDone();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -47,7 +47,7 @@ protected:
     }
 
     // Opens on valid counter files with the stake dialog's default answer.
-    Tchis& openPlaying(std::string_view bank = "0", std::string_view spread = "20") {
+    GameWindow& openPlaying(std::string_view bank = "0", std::string_view spread = "20") {
         writeCounters(bank, spread);
         modals.then(acceptStake());
         return open();

@@ -1,15 +1,15 @@
 #include "error_box.h"
 
 #include "game/display_text.h"
-#include "game/window_texts.h"
 #include "wide_text.h"
+#include "window/common/window_texts.h"
 
 #include <windows.h>
 
 namespace vokarin::win32 {
 
 std::wstring applicationTitle() {
-    std::wstring path(MAX_PATH, L'\0');
+    std::wstring path(128, L'\0');
     for (;;) {
         const DWORD length =
             ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/game_error.h"
+#include "window/common/handler.h"
 
 #include <string>
 #include <string_view>
@@ -17,14 +17,10 @@ std::wstring applicationTitle();
 // stop the box adds. Returns when the player has dismissed it.
 void showErrorBox(std::string_view message);
 
-// Runs one event handler. A game failure ends the handler where it happened
-// and is shown in the error box; the program then goes on.
+// Runs one event handler by the window's rule (window_rules::runHandler),
+// its failures shown in the error box.
 template <typename Handler> void runHandler(Handler&& handler) {
-    try {
-        std::forward<Handler>(handler)();
-    } catch (const GameError& failure) {
-        showErrorBox(failure.message());
-    }
+    window_rules::runHandler(std::forward<Handler>(handler), showErrorBox);
 }
 
 } // namespace vokarin::win32

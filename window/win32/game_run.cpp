@@ -1,6 +1,8 @@
 #include "game_run.h"
 
-#include "Unit1.h"
+#include "game/file_access.h"
+#include "game_window.h"
+#include "lock_wait.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -14,13 +16,16 @@ int runGame(RandomSource& random) {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
+    // While a save waits for another program's lock, the window repaints
+    // but takes no input.
+    file_access::setLockWaitHook(keepPaintedWhileWaiting);
     int exitCode = 0;
     {
-        Tchis chis(random);
-        chis.show();
+        GameWindow window(random);
+        window.show();
         MSG message{};
         while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (!chis.preTranslate(message)) {
+            if (!window.preTranslate(message)) {
                 ::TranslateMessage(&message);
                 ::DispatchMessageW(&message);
             }

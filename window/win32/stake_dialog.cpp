@@ -1,8 +1,8 @@
 #include "stake_dialog.h"
 
-#include "game/window_texts.h"
 #include "resource_ids.h"
 #include "wide_text.h"
+#include "window/common/window_texts.h"
 
 #include <windows.h>
 

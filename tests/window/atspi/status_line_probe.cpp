@@ -6,7 +6,7 @@
 
 #include "modal_driver.h"
 #include "support/scripted_source.h"
-#include "window/Unit1.h"
+#include "window/qt/game_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
     };
     ModalDriver modals;
     modals.then(typeStake(QStringLiteral("10")));
-    Tchis chis(random, vokarin::CounterFiles::in(dir.path().toStdString()));
+    GameWindow chis(random, vokarin::CounterFiles::in(dir.path().toStdString()));
     if (modals.pending() != 0 || !modals.surprises().isEmpty()) {
         std::fprintf(stderr, "status_line_probe: the stake dialog did not go as scripted\n");
         return 1;

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "game/file_error.h"
-#include "game/game_error.h"
+#include "window/common/handler.h"
 
 #include <QString>
-#include <cerrno>
-#include <new>
 #include <string_view>
 #include <utility>
 
@@ -29,18 +26,10 @@ QString errorBoxText(const QString& message);
 // visible. Returns when the player has dismissed it.
 void showErrorBox(std::string_view message);
 
-// Runs one event handler. A game failure ends the handler where it happened
-// and is shown in the error box; the program then goes on. Running out of
-// memory is shown as the system's own error for it (ENOMEM, "I/O error 12"),
-// once what the handler held is freed.
+// Runs one event handler by the window's rule (window_rules::runHandler),
+// its failures shown in the error box.
 template <typename Handler> void runHandler(Handler&& handler) {
-    try {
-        std::forward<Handler>(handler)();
-    } catch (const GameError& failure) {
-        showErrorBox(failure.message());
-    } catch (const std::bad_alloc&) {
-        showErrorBox(fileErrorMessage(ENOMEM));
-    }
+    window_rules::runHandler(std::forward<Handler>(handler), showErrorBox);
 }
 
 } // namespace vokarin::window

@@ -1,9 +1,9 @@
 // The program's entry: one generator for the run, one window, one event loop.
 
-#include "Unit1.h"
 #include "application_identity.h"
 #include "command_line.h"
 #include "game/file_access.h"
+#include "game_window.h"
 #include "launcher_error.h"
 
 #include <QApplication>
@@ -58,8 +58,8 @@ int main(int argc, char* argv[]) {
     vokarin::file_access::setLockWaitHook(
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 
-    Tchis chis(random);
-    chis.show();
+    GameWindow window(random);
+    window.show();
     QApplication::exec();
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "stake_dialog.h"
 
 #include "fixed_frame.h"
-#include "game/window_texts.h"
 #include "qt_text.h"
 #include "screen_placement.h"
+#include "window/common/window_texts.h"
 
 #include <QDialog>
 #include <QFontInfo>

@@ -3,8 +3,9 @@
 #include "game/counter_file.h"
 #include "game/machine.h"
 #include "game/random_draw.h"
-#include "window/accessibility.h"
-#include "window/exit_key_guard.h"
+#include "window/common/design.h"
+#include "window/qt/accessibility.h"
+#include "window/qt/exit_key_guard.h"
 
 #include <QWidget>
 
@@ -14,15 +15,14 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-// The game's one window, chis. Its controls carry their designed names (also
-// as their object names); between events the texts of Edit2 and Edit3 are the
-// only copy of the takings and the coins. Creating the window runs the
-// opening of play before it is shown; Spin and Exit run the other two
-// handlers. The window implements the game's field seam itself, and its
-// overrides are the one place that says which control holds what: Edit1 the
-// display, Edit2 the takings, Edit3 the coins, Edit4 the odds counter's
-// mirror, Label1 the status line, Button1 the spin control.
-class Tchis final : public QWidget, private vokarin::MachineFields {
+// The game's one window on Qt: the design table (window/common/design.h)
+// rendered in Qt's widgets, each control with its designed object name
+// ("Edit3", "Button1", ...), by which tests and screen readers find it.
+// Between events the texts of the takings and coins fields are the only copy
+// of those values. Creating the window runs the opening of play before it is
+// shown; Spin and Exit run the other two handlers. The window implements
+// the game's field seam itself: its overrides say which control holds what.
+class GameWindow final : public QWidget, private vokarin::MachineFields {
     Q_OBJECT
 
 public:
@@ -30,10 +30,12 @@ public:
     // working directory unless a test points elsewhere. keyClock: the time
     // by which a spin key is told from a deliberate press of Exit (the
     // steady clock unless a test drives it).
-    explicit Tchis(vokarin::RandomSource& random, vokarin::CounterFiles files = {},
-                   vokarin::window::ExitKeyGuard::Clock keyClock = {});
+    explicit GameWindow(vokarin::RandomSource& random, vokarin::CounterFiles files = {},
+                        vokarin::window::ExitKeyGuard::Clock keyClock = {});
 
 private:
+    // Builds the control for one row of the design table.
+    QWidget* createControl(const vokarin::window_design::Control& design);
     void createControls();
     void chainTabOrder();
     void describeForScreenReaders();
@@ -49,9 +51,9 @@ private:
     void fitDisplay();
     void fitCoins();
 
-    void FormCreate();
-    void Button1Click();
-    void Button2Click();
+    void openPlay();
+    void spin();
+    void saveAndExit();
 
     [[nodiscard]] std::string bankText() const override;
     [[nodiscard]] std::string coinsText() const override;
@@ -69,17 +71,17 @@ private:
     // The opening is over: texts are measured from now on.
     bool opened_ = false;
 
-    QLabel* Label3 = nullptr;
-    vokarin::window::AnnouncedLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QTextEdit* Memo1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QTextEdit* Memo2 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QLineEdit* Edit4 = nullptr;
+    QLabel* background_ = nullptr;
+    vokarin::window::AnnouncedLabel* status_ = nullptr;
+    QLabel* coinsHeading_ = nullptr;
+    QLabel* makersMark_ = nullptr;
+    QFrame* payTableFrame_ = nullptr;
+    QTextEdit* combinations_ = nullptr;
+    QPushButton* spinButton_ = nullptr;
+    QLineEdit* display_ = nullptr;
+    QLineEdit* bank_ = nullptr;
+    QLineEdit* coins_ = nullptr;
+    QTextEdit* prizes_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QLineEdit* spreadMirror_ = nullptr;
 };

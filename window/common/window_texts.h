@@ -17,6 +17,25 @@ inline constexpr std::string_view exitCaption = "Выход";
 inline constexpr std::string_view displayAtStart = "777";
 inline constexpr std::string_view coinsAtStart = "20";
 inline constexpr std::string_view hiddenFieldAtStart = "0";
+// Why the game does not start on Windows: the player's folder under
+// LOCALAPPDATA (the Start-menu shortcut's option), or a working folder that
+// is the system's own (where wine starts a program whose folder it cannot
+// map, or a shortcut gone wrong). A folder's name follows each "folder ".
+inline constexpr std::string_view localAppDataUnset =
+    "The game's folder cannot be found: LOCALAPPDATA is not set";
+inline constexpr std::string_view localAppDataRelative =
+    "The game's folder cannot be found: LOCALAPPDATA is not a full path";
+inline constexpr std::string_view playersFolder = "The game's folder ";
+inline constexpr std::string_view cannotBeMade = " cannot be made: ";
+inline constexpr std::string_view cannotBeEntered = " cannot be entered: ";
+inline constexpr std::string_view isAFile = " is a file, not a folder";
+inline constexpr std::string_view workingFolder = "The working folder ";
+inline constexpr std::string_view isTheWindowsFolder =
+    " is the Windows folder, where the game keeps no counters: start it from its shortcut or "
+    "from a folder of your own";
+
+// What the error box says when a handler runs out of memory.
+inline constexpr std::string_view outOfMemory = "Out of memory";
 
 inline constexpr std::string_view stakeTitle = "Добро пожаловать!";
 inline constexpr std::string_view stakePrompt = "Введите вашу сумму в руб.(max 250)";

@@ -6,7 +6,7 @@
 // Usage: vokarin-screenshot WINDOW.png [DIALOG.png]
 // QT_SCALE_FACTOR=2 renders at twice the logical size.
 
-#include "Unit1.h"
+#include "game_window.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -66,12 +66,12 @@ int main(int argc, char* argv[]) {
     answerer.start(20);
 
     auto random = vokarin::Mt19937Source::seededFromClock();
-    Tchis chis(random, vokarin::CounterFiles::in(counters.path().toStdString()));
+    GameWindow window(random, vokarin::CounterFiles::in(counters.path().toStdString()));
     answerer.stop();
-    chis.show();
+    window.show();
     QApplication::processEvents();
 
-    if (!chis.grab().save(windowPng)) {
+    if (!window.grab().save(windowPng)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(windowPng));
         return 1;
     }

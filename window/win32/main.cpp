@@ -1,6 +1,5 @@
 // The program's entry: one generator for the run, one window, one event
 // loop. Reads no environment; its one option is the Start-menu shortcut's.
-#include "Unit1.h"
 #include "error_box.h"
 #include "game_run.h"
 #include "player_folder.h"
@@ -19,6 +18,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
             vokarin::win32::showErrorBox(*failure);
             return 1;
         }
+    }
+    // Counters read from and saved into the system's own folder would not
+    // be the player's: the game does not start there.
+    if (const auto refusal = vokarin::win32::workingFolderRefusal()) {
+        vokarin::win32::showErrorBox(*refusal);
+        return 1;
     }
     return vokarin::win32::runGame(random);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "window/common/placement.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <algorithm>
 #include <functional>
 
 class QScreen;
@@ -11,23 +12,18 @@ class QWidget;
 
 namespace vokarin::window {
 
-// Where a frame of the given size goes that was designed to stand with its
-// top-left corner at designed: there, moved only as far as needed on each
-// axis to lie wholly inside available. A frame larger than the area on an
-// axis starts at the area's start on it, so its title bar stays reachable.
+// The placement rules (window/common/placement.h) in Qt's types.
 constexpr QPoint keptInside(QPoint designed, QSize frame, QRect available) {
-    const auto onAxis = [](int wanted, int length, int start, int areaLength) {
-        return std::max(start, std::min(wanted, start + areaLength - length));
-    };
-    return {onAxis(designed.x(), frame.width(), available.x(), available.width()),
-            onAxis(designed.y(), frame.height(), available.y(), available.height())};
+    const window_rules::Point kept = window_rules::keptInside(
+        {designed.x(), designed.y()}, {frame.width(), frame.height()},
+        {available.x(), available.y(), available.width(), available.height()});
+    return {kept.x, kept.y};
 }
 
-// The top-left corner of a frame of the given size centred on area (half a
-// pixel left over goes to the right and the bottom).
 constexpr QPoint centredOn(QSize frame, QRect area) {
-    return {area.x() + (area.width() - frame.width()) / 2,
-            area.y() + (area.height() - frame.height()) / 2};
+    const window_rules::Point centred = window_rules::centredOn(
+        {frame.width(), frame.height()}, {area.x(), area.y(), area.width(), area.height()});
+    return {centred.x, centred.y};
 }
 
 // What a window's frame, last placed as placed, has done when it is now as

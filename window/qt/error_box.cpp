@@ -1,10 +1,12 @@
 #include "error_box.h"
 
+#include "fixed_frame.h"
 #include "game/display_text.h"
-#include "game/window_texts.h"
+#include "window/common/window_texts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <algorithm>
 #include <string>
@@ -51,6 +53,15 @@ void showErrorBox(std::string_view message) {
     QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(shown),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    // Where the toolkit draws the title bar, the box is as wide as its
+    // title needs, as the stake dialog is; a message box sizes itself from
+    // its layout, so the room is a spacer across the layout's columns.
+    if (const int room = clientWidthForTitle(box); room > 0) {
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     box.exec();
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "window/common/spin_key_rule.h"
+
+#include <QObject>
+#include <chrono>
+#include <functional>
+
+class QPushButton;
+
+namespace vokarin::window {
+
+// The spin-key rule (window_rules::SpinKeyGuard) on the Qt window: it sees
+// every key event and focus change of Spin and Exit, and a press the rule
+// refuses goes nowhere.
+class ExitKeyGuard final : public QObject {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    static constexpr std::chrono::milliseconds quietTime = window_rules::SpinKeyGuard::quietTime;
+
+    // Watches the keys that reach spin and exit, which must outlive it (the
+    // guard is their window's child). clock: the time now; empty for the
+    // steady clock, a test passes its own.
+    ExitKeyGuard(QPushButton* spin, QPushButton* exit, Clock clock, QObject* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPushButton* spin_;
+    QPushButton* exit_;
+    Clock clock_;
+    window_rules::SpinKeyGuard rule_;
+};
+
+} // namespace vokarin::window
