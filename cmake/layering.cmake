@@ -16,7 +16,8 @@ function(vokarin_layering_check name target header expected)
         COMMAND_EXPAND_LISTS
         WORKING_DIRECTORY ${layering_dir})
     # The compiler's messages in English, whatever the caller's language.
-    set_tests_properties(layering.${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;LANGUAGE=")
+    set_tests_properties(layering.${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;LANGUAGE="
+        LABELS layering)
     if(expected STREQUAL "UNREACHABLE")
         # The compiler's own words for a header not found, from GCC and clang.
         set_tests_properties(layering.${name} PROPERTIES

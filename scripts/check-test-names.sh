@@ -3,6 +3,8 @@
 # a printed parameter ("N-byte object <...>", a hex dump, "GetParam() ="),
 # since such a name changes from build to build and cannot be run again by
 # what a log shows; with two builds or more, their lists must be the same.
+# Every test carries a tier's label (unit, system or layering), so that no
+# test drops out of the tier it belongs to.
 #
 # Usage: check-test-names.sh BUILD_DIR [BUILD_DIR...]
 set -euo pipefail
@@ -20,6 +22,11 @@ for build in "$@"; do
     if grep -nE 'byte object|GetParam\(\)|<[0-9A-F]{2}-[0-9A-F]{2}|0x[0-9a-fA-F]{6,}' "$list" >&2; then
         echo "check-test-names: the names above in $build carry a printed parameter;" \
             "give the INSTANTIATE_TEST_SUITE_P a name generator" >&2
+        status=1
+    fi
+    if ctest --test-dir "$build" -N -LE '^(unit|system|layering)$' |
+        sed -n 's/^ *Test *#[0-9]*: //p' | grep . >&2; then
+        echo "check-test-names: the tests above in $build carry no tier's label" >&2
         status=1
     fi
     if [ "$index" -gt 1 ] && ! diff -u "$lists/1" "$list" >&2; then

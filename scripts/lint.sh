@@ -5,12 +5,19 @@
 # a relative path; its shell scripts with shellcheck; and the odds tool's
 # Russian catalogue against its sources (scripts/check-catalogue.sh).
 #
-# Usage: lint.sh [BUILD_DIR]   (default: build/default)
+# Usage: lint.sh [--changed-against REF] [BUILD_DIR]   (default: build/default)
+# --changed-against: clang-tidy only over the sources a change against REF
+# touches (scripts/changed-sources.sh); everything else as always.
 # VOKARIN_LINT_JOBS: parallel clang-tidy runs (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/standard-env.sh
 source "$root/scripts/standard-env.sh"
+changed_against=""
+if [ "${1:-}" = --changed-against ]; then
+    changed_against="$2"
+    shift 2
+fi
 build="$(cd "${1:-$root/build/default}" && pwd)"
 jobs="${VOKARIN_LINT_JOBS:-$(nproc)}"
 cd "$root"
@@ -58,12 +65,22 @@ shellcheck="$(find_tool shellcheck)"
 # (not the generated Qt files in the build directory), and the headers they
 # include from the tree, directly or through the layers' include roots in
 # the build directory.
+tidy_sources="^$root/$sources_dirs/"
+if [ -n "$changed_against" ]; then
+    mapfile -t changed < <("$root/scripts/changed-sources.sh" "$changed_against")
+    if [ ${#changed[@]} -eq 0 ]; then
+        echo "clang-tidy: no source changed against $changed_against"
+        echo "lint: passed"
+        exit 0
+    fi
+    tidy_sources="^$root/($(printf '%s\n' "${changed[@]}" | sed 's/[.+]/\\&/g' | paste -sd '|'))\$"
+fi
 echo "clang-tidy: $build/compile_commands.json, $jobs at a time"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 if ! "$run_clang_tidy" -quiet -j "$jobs" -p "$build" -clang-tidy-binary "$clang_tidy" \
     -header-filter "^($root/$sources_dirs|$build/include)/" \
-    "^$root/$sources_dirs/" >"$log" 2>&1; then
+    "$tidy_sources" >"$log" 2>&1; then
     # Only the findings, without colours, per-file command lines and counts
     # of the warnings suppressed in system headers.
     sed -E 's/\x1b\[[0-9;]*m//g' "$log" |

@@ -59,10 +59,22 @@ install_play_purge() {
         ls /usr/share/icons/hicolor/$size/apps/vokarin.* >/dev/null || fail "no $size icon"
     done
     /usr/games/vokarin-odds --help >/dev/null || fail "the installed vokarin-odds does not run"
+    # The game's command line needs no display, under either name.
+    [ "$(/usr/games/vokarin --version)" = "Vokarin 1.1.0" ] ||
+        fail "the command vokarin does not run the game"
+    man -w vokarin >/dev/null || fail "no man page for vokarin"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/games/Vokarin --help >"$work/usage" ||
+        fail "Vokarin --help failed without a display"
+    grep -q "^Usage: Vokarin" "$work/usage" || fail "Vokarin --help prints no usage"
+    status=0
+    /usr/games/Vokarin --no-such-option 2>"$work/refusal" || status=$?
+    if [ "$status" -ne 2 ] || ! grep -qF -- '"--no-such-option"' "$work/refusal"; then
+        fail "an unknown option gives status $status and \"$(cat "$work/refusal")\""
+    fi
     # Its Russian catalogue and man page, found where they were installed.
     LANGUAGE=ru LANG=C.UTF-8 /usr/games/vokarin-odds --help | grep -q "Использование" ||
         fail "the installed vokarin-odds does not speak Russian"
-    for page in man1/vokarin-odds.1 man6/Vokarin.6; do
+    for page in man6/vokarin-odds.6 man6/Vokarin.6; do
         [ -f "/usr/share/man/ru/$page.gz" ] || fail "no Russian man page $page"
     done
     # Every installed page formats without a warning from man or groff.
@@ -117,18 +129,30 @@ install_play_purge() {
             echo "the box titled Vokarin stays open" >&2
             return 1
         }
-        step "a file in place of the game folder: the launcher shows why in a box titled Vokarin"
+        step "a file in place of the game folder: the launcher shows why in a box titled Vokarin, in Russian"
         mkdir -p "$XDG_DATA_HOME"
         echo "not a folder" >"$XDG_DATA_HOME/vokarin"
-        "$launcher" &
+        LC_ALL=C.UTF-8 LANGUAGE=ru "$launcher" 2>"$HOME/launcher-errors" &
         refused=$!
         dismiss_box
+        grep -qxF "vokarin-menu: Не удаётся создать папку игры $XDG_DATA_HOME/vokarin: на её месте лежит файл." \
+            "$HOME/launcher-errors" ||
+            { echo "the launcher said: $(cat "$HOME/launcher-errors")" >&2; exit 1; }
         timeout 10 tail --pid="$refused" -f /dev/null || { echo "the game went on" >&2; exit 1; }
         status=0
         wait "$refused" || status=$?
         [ "$status" -eq 1 ] || { echo "the refused start ended with $status" >&2; exit 1; }
         [ -z "$(visible "^Vokarin v1.1\$")" ] || { echo "the game opened anyway" >&2; exit 1; }
         rm "$XDG_DATA_HOME/vokarin"
+
+        step "the lower-case command starts the game, whose box keeps the title Vokarin"
+        mkdir "$HOME/typed"
+        (cd "$HOME/typed" && exec /usr/games/vokarin) &
+        typed=$!
+        dismiss_box
+        await "^Vokarin v1.1\$" >/dev/null
+        kill "$typed"
+        wait "$typed" 2>/dev/null || true
 
         "$launcher" &
         game=$!
@@ -234,16 +258,35 @@ deb="$(ls "$build"/vokarin_*.deb)"
 [[ "$(dpkg-deb --field "$deb" Recommends)" == *qt6-wayland* ]] ||
     fail "the package does not recommend the toolkit's Wayland platform"
 
+echo "== what the package holds"
+contents="$(mktemp -d)"
+trap 'rm -rf "$contents"' EXIT
+dpkg-deb -x "$deb" "$contents"
+zcat "$contents/usr/share/doc/vokarin/changelog.gz" | cmp -s - CHANGELOG.md ||
+    fail "the upstream change log in the package is not CHANGELOG.md"
+[ "$(readlink "$contents/usr/games/vokarin")" = Vokarin ] ||
+    fail "the lower-case command vokarin is not a link to Vokarin"
+# Stripped as Debian strips: no symbols, and none of the compiler's notes.
+while IFS= read -r program; do
+    if readelf -S --wide "$program" | grep -qE ' \.(comment|note) '; then
+        fail "$program keeps the compiler's .comment or .note section"
+    fi
+done < <(find "$contents" -type f -exec sh -c 'head -c 4 "$1" | grep -q ELF' sh {} \; -print)
+grep -q "<developer_name>" "$contents/usr/share/metainfo/org.vokarin.Vokarin.metainfo.xml" ||
+    fail "the AppStream file names no developer"
+
 echo "== lintian"
 # With its informational tags, which are where it says a binary lacks one of
 # the build flags' hardening features.
-report="$(lintian --display-info --fail-on error,warning "$deb")" || { echo "$report"; fail "lintian failed"; }
+# Its pedantic tags are shown too; of them, a binary's unneeded section fails.
+report="$(lintian --display-info --pedantic --fail-on error,warning "$deb")" ||
+    { echo "$report"; fail "lintian failed"; }
 echo "$report"
+! grep -E '^P: vokarin: binary-has-unneeded-section' <<<"$report" ||
+    fail "a binary keeps a section it does not need"
 hardening="$(grep -E '^I: vokarin: hardening-' <<<"$report" || true)"
-# A binary built fortified whose fortifiable calls all have sizes known only
-# at run time makes no checked call for lintian to find; the package's
-# override for that tag holds only while every source is compiled with
-# _FORTIFY_SOURCE, which the build's own commands show.
+# Every source is compiled fortified, as the build's own commands show
+# (lintian sees only the checked calls a binary makes).
 if grep '"command"' "$build/compile_commands.json" | grep -qv -- '-D_FORTIFY_SOURCE='; then
     fail "sources of the package were compiled without _FORTIFY_SOURCE"
 fi

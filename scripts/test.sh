@@ -6,10 +6,13 @@
 # dependencies it changes nothing on the system: everything it builds and
 # writes stays in build/ (and the system's temporary folder). The Debian
 # package check, which installs the game, runs apart: scripts/package-check.sh.
+#
+# Usage: test.sh [--quick]   (--quick: only the quick tier, scripts/quick-test.sh)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=scripts/standard-env.sh
 source "$root/scripts/standard-env.sh"
+[ "${1:-}" = --quick ] && exec "$root/scripts/quick-test.sh"
 cd "$root"
 jobs="$(nproc)"
 

@@ -6,12 +6,14 @@
 # tests/program/driver.cpp); the launcher is the packaged template with the
 # game's path filled in.
 #
-# Usage: launcher_test.sh TEMPLATE GAME DRIVER CASE
-# The cases that need another user (nobody) need root; without root they end
-# with status 77, which the test runner reports as skipped.
+# Usage: launcher_test.sh TEMPLATE GAME DRIVER CATALOGUES CASE
+# CATALOGUES is the folder of the launcher's built message catalogues. The
+# cases that need another user (nobody) need root, and the Russian case
+# gettext; without them they end with status 77, which the test runner
+# reports as skipped.
 set -euo pipefail
-[ $# -eq 4 ] || { echo "usage: $0 TEMPLATE GAME DRIVER CASE" >&2; exit 2; }
-template="$1" game="$2" driver="$3" case="$4"
+[ $# -eq 5 ] || { echo "usage: $0 TEMPLATE GAME DRIVER CATALOGUES CASE" >&2; exit 2; }
+template="$1" game="$2" driver="$3" catalogues="$4" case="$5"
 
 # Short, so that the messages the error box shows stay under its length limit.
 tmp="$(mktemp -d /tmp/vl.XXXXXX)"
@@ -22,7 +24,8 @@ mkdir "$tmp/bin" "$tmp/home" "$tmp/start"
 cp "$game" "$tmp/bin/Vokarin"
 cp "$driver" "$tmp/bin/driver.so"
 launcher="$tmp/bin/vokarin-menu"
-sed "s|@VOKARIN_GAME_PATH@|$tmp/bin/Vokarin|" "$template" >"$launcher"
+sed -e "s|@VOKARIN_GAME_PATH@|$tmp/bin/Vokarin|" -e "s|@VOKARIN_LOCALE_DIR@|$catalogues|" \
+    "$template" >"$launcher"
 chmod 0755 "$launcher" "$tmp/bin/Vokarin" "$tmp/bin/driver.so"
 
 fail() {
@@ -84,8 +87,8 @@ unwritable-home)
     needs_root
     as=nobody
     run HOME="$tmp/home"
-    expect_refusal "Cannot make the game's folder $tmp/home/.local/share/vokarin:\
- cannot create directory '$tmp/home/.local': Permission denied."
+    expect_refusal "Cannot make the folder $tmp/home/.local for the game's folder\
+ $tmp/home/.local/share/vokarin: Permission denied."
     ;;
 missing-home)
     # Not as root: a launcher that took the root folder for HOME would write
@@ -98,8 +101,21 @@ file-in-place-of-folder)
     mkdir -p "$tmp/home/.local/share"
     echo "not a folder" >"$tmp/home/.local/share/vokarin"
     run HOME="$tmp/home"
-    expect_refusal "Cannot make the game's folder $tmp/home/.local/share/vokarin:\
- cannot create directory '$tmp/home/.local/share/vokarin': File exists."
+    expect_refusal "Cannot make the game's folder $tmp/home/.local/share/vokarin: a file is in its place."
+    ;;
+file-in-place-of-parent)
+    echo "not a folder" >"$tmp/home/.local"
+    run HOME="$tmp/home"
+    expect_refusal "Cannot make the folder $tmp/home/.local/share for the game's folder\
+ $tmp/home/.local/share/vokarin: Not a directory."
+    ;;
+russian)
+    command -v gettext >/dev/null ||
+        { echo "launcher test $case: needs gettext (Debian package gettext-base)" >&2; exit 77; }
+    mkdir -p "$tmp/home/.local/share"
+    echo "not a folder" >"$tmp/home/.local/share/vokarin"
+    run HOME="$tmp/home" LC_ALL=C.UTF-8 LANGUAGE=ru
+    expect_refusal "Не удаётся создать папку игры $tmp/home/.local/share/vokarin: на её месте лежит файл."
     ;;
 folder-not-enterable)
     # nobody's own folder, which nobody has taken the right to enter from.
@@ -109,7 +125,7 @@ folder-not-enterable)
     chmod 0600 "$tmp/home/.local/share/vokarin"
     as=nobody
     run HOME="$tmp/home"
-    expect_refusal "Cannot enter the game's folder $tmp/home/.local/share/vokarin: permission denied."
+    expect_refusal "Cannot enter the game's folder $tmp/home/.local/share/vokarin: Permission denied."
     ;;
 ignored-data-home)
     # Relative (one that reads as an option among them) and empty: each is

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vokarin {
 namespace {
@@ -378,24 +379,29 @@ TEST(Program, ErrorBoxTitleIsTheProgramNameCutAndLowered) {
     EXPECT_EQ(run.transcript, "box Vokarin: File not found.\nexit\n");
 }
 
-// How a run of the program with `argument` and no display of any kind went,
-// and what it wrote on standard output: into a pipe, or into `output` when
-// one is named.
+// How a run of the program with `arguments` and no display of any kind went,
+// and what it wrote: on standard output (into a pipe, or into `output` when
+// one is named) and on standard error.
 struct PlainRun {
     std::string ending;
     std::string output;
+    std::string errors;
 };
 
-PlainRun runWithoutDisplay(const char* argument, const char* output = nullptr) {
+PlainRun runWithoutDisplay(const std::vector<std::string>& arguments,
+                           const char* output = nullptr) {
+    // Standard error goes to a file, so that neither pipe waits on the other.
+    const TempDir dir;
+    const fs::path errorsFile = dir.path() / "errors";
     int channel[2];
     if (::pipe(channel) != 0) {
-        return {"no pipe", ""};
+        return {"no pipe", "", ""};
     }
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(channel[0]);
         ::close(channel[1]);
-        return {"no fork", ""};
+        return {"no fork", "", ""};
     }
     if (child == 0) {
         ::close(channel[0]);
@@ -403,11 +409,18 @@ PlainRun runWithoutDisplay(const char* argument, const char* output = nullptr) {
             ::unsetenv(name);
         }
         const int target = output == nullptr ? channel[1] : ::open(output, O_WRONLY);
-        if (target < 0 || ::dup2(target, STDOUT_FILENO) < 0) {
+        const int errors = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (target < 0 || errors < 0 || ::dup2(target, STDOUT_FILENO) < 0 ||
+            ::dup2(errors, STDERR_FILENO) < 0) {
             ::_exit(126);
         }
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
         ::alarm(60);
-        ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(channel[1]);
@@ -418,17 +431,63 @@ PlainRun runWithoutDisplay(const char* argument, const char* output = nullptr) {
     }
     run.ending = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
                                      : "exit " + std::to_string(WEXITSTATUS(status));
+    const int errors = ::open(errorsFile.c_str(), O_RDONLY);
+    run.errors = errors < 0 ? "no errors file" : support::readToEnd(errors);
     return run;
 }
 
-// Without any display to open a window on, so a window would end the run.
-TEST(Program, VersionIsPrintedWithoutOpeningAWindow) {
-    const PlainRun run = runWithoutDisplay("--version");
-    EXPECT_EQ(run.ending, "exit 0");
-    EXPECT_EQ(run.output, "Vokarin " + std::string(version) + "\n");
+// What the command line answers without any display to open a window on, so
+// a window would end the run.
+struct CommandLineCase {
+    std::vector<std::string> arguments;
+    std::string ending;
+    std::string output; // the whole of it, or its first line followed by "..."
+    std::string errors;
+};
 
-    EXPECT_EQ(runWithoutDisplay("--version", "/dev/full").ending, "exit 1")
-        << "a version that cannot be written";
+const std::string helpStart = "Usage: Vokarin [--help | --version]\n...";
+std::string unknown(const std::string& what) {
+    return "Vokarin: unknown " + what + "; \"Vokarin --help\" lists the options.\n";
+}
+
+TEST(Program, CommandLineIsAnsweredWithoutOpeningAWindow) {
+    const std::vector<CommandLineCase> cases = {
+        {{"--version"}, "exit 0", "Vokarin " + std::string(version) + "\n", ""},
+        {{"--help"}, "exit 0", helpStart, ""},
+        {{"-h"}, "exit 0", helpStart, ""},
+        {{"--frobnicate"}, "exit 2", "", unknown("option \"--frobnicate\"")},
+        {{"-x", "--help"}, "exit 2", "", unknown("option \"-x\"")},
+        {{"data.dm"}, "exit 2", "", unknown("argument \"data.dm\"")},
+        {{"--launcher-error"},
+         "exit 2",
+         "",
+         "Vokarin: the option \"--launcher-error\" needs a text after it.\n"},
+        {{"--launcher-error", "why", "more"}, "exit 2", "", unknown("argument \"more\"")},
+    };
+    for (const CommandLineCase& c : cases) {
+        const std::string line = c.arguments.front() + (c.arguments.size() > 1 ? " ..." : "");
+        const PlainRun run = runWithoutDisplay(c.arguments);
+        EXPECT_EQ(run.ending, c.ending) << line << "; standard error: " << run.errors;
+        if (c.output.ends_with("...")) {
+            const std::string first = c.output.substr(0, c.output.size() - 3);
+            EXPECT_TRUE(run.output.starts_with(first)) << line << ": " << run.output;
+            EXPECT_TRUE(run.output.ends_with("\n")) << line << ": " << run.output;
+        } else {
+            EXPECT_EQ(run.output, c.output) << line;
+        }
+        EXPECT_EQ(run.errors, c.errors) << line;
+    }
+    // -h and --help are one usage.
+    EXPECT_EQ(runWithoutDisplay({"-h"}).output, runWithoutDisplay({"--help"}).output);
+}
+
+TEST(Program, AnswerThatCannotBeWrittenEndsWithStatusOne) {
+    for (const char* option : {"--version", "--help"}) {
+        const PlainRun run = runWithoutDisplay({option}, "/dev/full");
+        EXPECT_EQ(run.ending, "exit 1") << option;
+        EXPECT_TRUE(run.errors.starts_with("Vokarin: cannot write the "))
+            << option << ": " << run.errors;
+    }
 }
 
 } // namespace
