@@ -11,10 +11,6 @@ namespace vokarin::odds {
 
 namespace {
 
-#if defined(__x86_64__) || defined(__i386__)
-#define VOKARIN_X86 1
-#endif
-
 constexpr std::array<SessionKernel, 4> fastestFirst{SessionKernel::avx512, SessionKernel::avx2,
                                                     SessionKernel::sse2, SessionKernel::passes};
 

@@ -10,10 +10,6 @@
 namespace vokarin::odds {
 namespace {
 
-#if defined(__x86_64__) || defined(__i386__)
-#define VOKARIN_X86 1
-#endif
-
 constexpr std::array<LaneKernel, 4> widestFirst{LaneKernel::avx512, LaneKernel::avx2,
                                                 LaneKernel::sse2, LaneKernel::none};
 

@@ -60,8 +60,7 @@ void twistPortable(std::uint32_t* state, std::uint32_t* outputs) {
     twistInGroups<std::uint32_t>(state, outputs);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define VOKARIN_X86 1
+#ifdef VOKARIN_X86
 using Words4 = std::uint32_t __attribute__((vector_size(16)));
 using Words8 = std::uint32_t __attribute__((vector_size(32)));
 
