@@ -18,17 +18,21 @@ namespace vokarin::support {
 
 // A window opened on counter files in a fresh directory, with a scripted
 // generator, a driver for the dialogs of its opening and a clock for its
-// keys that moves only when the test moves it.
+// keys and clicks that moves only when the test moves it (and a millisecond
+// each time it is read, so that no two inputs come at one instant, as no
+// player's do).
 class WindowTest : public ::testing::Test {
 protected:
     TempDir dir;
     ScriptedSource random;
     ModalDriver modals;
     std::unique_ptr<GameWindow> window;
-    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    window::ExitKeyGuard::Stamp now = 3'600'000;
 
     // Lets the time pass after which a key press on Exit counts as meant.
-    void pause(std::chrono::milliseconds time = std::chrono::seconds(1)) { now += time; }
+    void pause(std::chrono::milliseconds time = std::chrono::seconds(1)) {
+        now += static_cast<window::ExitKeyGuard::Stamp>(time.count());
+    }
 
     void writeCounters(std::string_view bank, std::string_view spread) const {
         dir.write("data.dm", bank);
@@ -39,7 +43,7 @@ protected:
     // and checks that the dialogs came as scripted.
     GameWindow& open() {
         window = std::make_unique<GameWindow>(random, CounterFiles::in(dir.path()),
-                                              [this] { return now; });
+                                              [this](const QInputEvent&) { return ++now; });
         expectDialogsDone();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -15,7 +15,7 @@ namespace vokarin::window_rules {
 namespace {
 
 using namespace std::chrono_literals;
-using Time = SpinKeyGuard::Time;
+using Stamp = SpinKeyGuard::Stamp;
 
 // One thing a window tells the guard, at a time in milliseconds from the
 // start.
@@ -25,6 +25,10 @@ struct Event {
     int atMs;
     bool spinEnabled = false;
 };
+
+// The input clock's start: a round hour, and just before the 32-bit clock
+// wraps (X and Windows stamps wrap about every 49 days).
+constexpr Stamp starts[] = {3'600'000, 0xFFFF'FF00};
 
 struct KeyCase {
     const char* name;
@@ -37,15 +41,12 @@ using W = Event::What;
 constexpr auto space = SpinKey::space;
 constexpr auto enter = SpinKey::enter;
 
-class SpinKeyGuardTest : public ::testing::TestWithParam<KeyCase> {};
-
-TEST_P(SpinKeyGuardTest, RefusesOnlyThePressesThatWereMeantForSpin) {
-    const KeyCase& row = GetParam();
+// What the guard says to each press of row, on an input clock from start.
+std::vector<bool> refusals(const KeyCase& row, Stamp start) {
     SpinKeyGuard guard;
-    const Time start{std::chrono::hours(1)};
     std::vector<bool> refused;
     for (const Event& event : row.events) {
-        const Time at = start + std::chrono::milliseconds(event.atMs);
+        const Stamp at = start + static_cast<Stamp>(event.atMs);
         switch (event.what) {
         case W::focusToExit:
             guard.focusCameToExit(at);
@@ -59,11 +60,20 @@ TEST_P(SpinKeyGuardTest, RefusesOnlyThePressesThatWereMeantForSpin) {
                                                  event.spinEnabled, at));
             break;
         case W::release:
-            guard.released(event.key, false);
+            guard.released(event.key, false, at);
             break;
         }
     }
-    EXPECT_EQ(refused, row.refused);
+    return refused;
+}
+
+class SpinKeyGuardTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(SpinKeyGuardTest, RefusesOnlyThePressesThatWereMeantForSpin) {
+    for (const Stamp start : starts) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(refusals(GetParam(), start), GetParam().refused);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,6 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
                                {W::repeatOnExit, enter, 1300},
                                {W::repeatOnExit, enter, 5000}},
                               {true, true, true, true}},
+                      // X sends each repeat as a release and a press of one
+                      // time, which a toolkit may report as real.
+                      KeyCase{"UnmarkedRepeatOfAKeyFirstPressedOnExitIsARepeat",
+                              {{W::focusToExit, enter, 0},
+                               {W::pressOnExit, enter, 6},
+                               {W::release, enter, 666},
+                               {W::pressOnExit, enter, 666},
+                               {W::release, enter, 706},
+                               {W::pressOnExit, enter, 707},
+                               {W::release, enter, 2500},
+                               {W::pressOnExit, enter, 4000}},
+                              {true, true, true, false}},
+                      KeyCase{"UnmarkedRepeatKeepsAKeyDownFromBeforeTheFocus",
+                              {{W::pressOnSpin, enter, 0},
+                               {W::focusToExit, enter, 5},
+                               {W::release, enter, 1000},
+                               {W::pressOnExit, enter, 1000},
+                               {W::pressOnExit, enter, 2000},
+                               {W::release, enter, 2010},
+                               {W::pressOnExit, enter, 3000}},
+                              {false, true, true, false}},
                       KeyCase{"AnotherKeyHeldFromSpinDoesNotHoldThisOne",
                               {{W::pressOnSpin, space, 0},
                                {W::focusToExit, space, 5},

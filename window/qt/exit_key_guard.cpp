@@ -1,5 +1,6 @@
 #include "exit_key_guard.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -32,32 +33,39 @@ std::optional<SpinKey> spinKeyOf(int key) {
 ExitKeyGuard::ExitKeyGuard(QPushButton* spin, QPushButton* exit, Clock clock, QObject* parent)
     : QObject(parent), spin_(spin), exit_(exit), clock_(std::move(clock)) {
     if (!clock_) {
-        clock_ = [] { return std::chrono::steady_clock::now(); };
+        clock_ = [](const QInputEvent& input) { return static_cast<Stamp>(input.timestamp()); };
     }
-    spin_->installEventFilter(this);
-    exit_->installEventFilter(this);
+    // The application's filter sees every event, before the control it is
+    // for: the keys and clicks also say when the player last did something.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool ExitKeyGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != spin_ && watched != exit_) {
-        return false;
-    }
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        lastInput_ = clock_(*static_cast<const QInputEvent*>(event));
+        return false;
     case QEvent::FocusIn:
         if (watched == exit_) {
-            rule_.focusCameToExit(clock_());
+            rule_.focusCameToExit(lastInput_);
         }
         return false;
     case QEvent::KeyPress: {
         const auto* press = static_cast<const QKeyEvent*>(event);
+        lastInput_ = clock_(*press);
         const auto key = spinKeyOf(press->key());
-        return key && rule_.refusesPress(*key, press->isAutoRepeat(), watched == exit_,
-                                         spin_->isEnabled(), clock_());
+        return key && (watched == spin_ || watched == exit_) &&
+               rule_.refusesPress(*key, press->isAutoRepeat(), watched == exit_, spin_->isEnabled(),
+                                  lastInput_);
     }
     case QEvent::KeyRelease: {
         const auto* release = static_cast<const QKeyEvent*>(event);
-        if (const auto key = spinKeyOf(release->key())) {
-            rule_.released(*key, release->isAutoRepeat());
+        lastInput_ = clock_(*release);
+        const auto key = spinKeyOf(release->key());
+        if (key && (watched == spin_ || watched == exit_)) {
+            rule_.released(*key, release->isAutoRepeat(), lastInput_);
         }
         return false;
     }

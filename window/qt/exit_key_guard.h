@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+class QInputEvent;
 class QPushButton;
 
 namespace vokarin::window {
@@ -15,13 +16,17 @@ namespace vokarin::window {
 // refuses goes nowhere.
 class ExitKeyGuard final : public QObject {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Stamp = window_rules::SpinKeyGuard::Stamp;
+    // When an input event was made, on the rule's input clock.
+    using Clock = std::function<Stamp(const QInputEvent&)>;
 
     static constexpr std::chrono::milliseconds quietTime = window_rules::SpinKeyGuard::quietTime;
 
     // Watches the keys that reach spin and exit, which must outlive it (the
-    // guard is their window's child). clock: the time now; empty for the
-    // steady clock, a test passes its own.
+    // guard is their window's child), and the time of every input the
+    // application takes, since the focus comes to Exit because of the last
+    // one. clock: the event's own time stamp when empty; a test passes its
+    // own.
     ExitKeyGuard(QPushButton* spin, QPushButton* exit, Clock clock, QObject* parent);
 
 protected:
@@ -31,6 +36,7 @@ private:
     QPushButton* spin_;
     QPushButton* exit_;
     Clock clock_;
+    Stamp lastInput_ = 0;
     window_rules::SpinKeyGuard rule_;
 };
 

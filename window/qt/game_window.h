@@ -27,9 +27,9 @@ class GameWindow final : public QWidget, private vokarin::MachineFields {
 
 public:
     // random: the run's generator. files: where the counter files are, the
-    // working directory unless a test points elsewhere. keyClock: the time
-    // by which a spin key is told from a deliberate press of Exit (the
-    // steady clock unless a test drives it).
+    // working directory unless a test points elsewhere. keyClock: when an
+    // input was made, by which a spin key is told from a deliberate press of
+    // Exit (the event's own time stamp unless a test drives it).
     explicit GameWindow(vokarin::RandomSource& random, vokarin::CounterFiles files = {},
                         vokarin::window::ExitKeyGuard::Clock keyClock = {});
 

@@ -457,7 +457,7 @@ bool GameWindow::takeSpinKey(const MSG& message) {
         return false;
     }
     if (message.message == WM_KEYUP) {
-        spinKeys_.released(*key, false);
+        spinKeys_.released(*key, false, message.time);
         const bool dropped = (releasesDropped_ & bitOf(*key)) != 0;
         releasesDropped_ &= static_cast<std::uint8_t>(~bitOf(*key));
         // Enter's release has nothing to do; Space's presses the button.
@@ -465,8 +465,7 @@ bool GameWindow::takeSpinKey(const MSG& message) {
     }
     const bool repeat = (message.lParam & (LPARAM{1} << 30)) != 0;
     const bool refused = spinKeys_.refusesPress(*key, repeat, message.hwnd == exitButton,
-                                                ::IsWindowEnabled(spinButton) != 0,
-                                                std::chrono::steady_clock::now());
+                                                ::IsWindowEnabled(spinButton) != 0, message.time);
     if (*key != SpinKey::space) {
         // Enter presses the focused button on every press, as a held key
         // repeats it.
@@ -578,7 +577,8 @@ LRESULT GameWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         if (HIWORD(wParam) == BN_SETFOCUS && LOWORD(wParam) == controlId(Role::exit)) {
-            spinKeys_.focusCameToExit(std::chrono::steady_clock::now());
+            // The message being handled is the input that moved the focus.
+            spinKeys_.focusCameToExit(static_cast<DWORD>(::GetMessageTime()));
             return 0;
         }
         break;
