@@ -4,6 +4,7 @@
 #include "tools/odds/model/exact/step_scheduler.h"
 #include "tools/odds/model/statistics.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -37,22 +38,27 @@ SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint
                                     std::to_string(maxSessionThreads) + " threads");
     }
 
-    // A step is a spin: its coin rows are the items, and booking it sets up
-    // the next. The chain starts with its first spin set up.
+    // A step is a spin: its bands of bandRows coin rows are the items, and
+    // booking it sets up the next. The chain starts with its first spin set
+    // up.
     SessionChain chain(coins, spread, spinLimit, openLimit,
                        kernel ? *kernel : defaultSessionKernel());
     bool first = true;
+    CoinRows rows;
     runSteps(
         threads,
-        [&chain, &first] {
+        [&chain, &first, &rows] {
             if (!first) {
                 chain.finishSpin();
             }
             first = false;
-            const CoinRows rows = chain.pendingRows();
-            return StepItems{rows.first, rows.count};
+            rows = chain.pendingRows();
+            return StepItems{0, (rows.count + bandRows - 1) / bandRows};
         },
-        [&chain](std::int32_t r) { chain.moveRow(r); });
+        [&chain, &rows](std::int32_t band) {
+            const std::int32_t r = rows.first + band * bandRows;
+            chain.moveRows(r, std::min(bandRows, rows.first + rows.count - r));
+        });
     SessionOutcome out = std::move(chain).outcome();
 
     const SpinCountMoments moments = spinCountMoments(out.lengthProbability);

@@ -180,6 +180,9 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
       coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)), lead_(leadOf(moves_)),
       tail_(tailOf(moves_)), fusedRow_(fusedRowFunction(kernel)),
       noWeights_(static_cast<std::size_t>(spreads_), 0.0),
+      zeroRow_(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
+                   static_cast<std::size_t>(tail_),
+               0.0),
       grids_{Grid(coinRows_, spreads_, lead_, tail_), Grid(coinRows_, spreads_, lead_, tail_)},
       plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
              std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))} {
@@ -216,18 +219,30 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     }
 }
 
-// Row r of the next grid: cleared of what it held two spins ago, then, if
-// the spin moves anything into it, filled and planned.
-void SessionChain::moveRow(std::int32_t r) {
+// Rows first.. of the next grid: cleared of what they held two spins ago,
+// then those the spin moves anything into filled, a band at a time, and
+// planned.
+void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
     Grid& into = next();
-    into.clearRow(r);
-    if (r >= targetLow_ && r <= targetHigh_) {
+    const std::int32_t end = first + count;
+    for (std::int32_t r = first; r < end; ++r) {
+        into.clearRow(r);
+    }
+    const std::int32_t low = std::max(first, targetLow_);
+    const std::int32_t high = std::min(end - 1, targetHigh_);
+    for (std::int32_t r = low; r <= high; r += bandRows) {
+        const std::int32_t rows = std::min(bandRows, high - r + 1);
         if (fusedRow_ != nullptr) {
-            pullFused(r, into);
+            pullBand(r, rows, into);
         } else {
-            pull(r, into);
+            for (std::int32_t j = 0; j < rows; ++j) {
+                pull(r + j, into);
+            }
         }
-        plan(into, r, plans_[static_cast<std::size_t>(1 - current_)][static_cast<std::size_t>(r)]);
+        for (std::int32_t j = 0; j < rows; ++j) {
+            plan(into, r + j,
+                 plans_[static_cast<std::size_t>(1 - current_)][static_cast<std::size_t>(r + j)]);
+        }
     }
 }
 
@@ -296,50 +311,76 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
     }
 }
 
-// What pull does, with every shifting move added to a cell at once: the
-// terms of a cell in the same order, and a move whose counters do not reach
-// a cell adding exactly 0 there (its source cells outside the row's range
-// are 0), so every cell comes out bit for bit as pull leaves it. The cell a
-// reset lands on takes its sum between the shifted terms, so that cell is
-// added up again in pull's order.
-void SessionChain::pullFused(std::int32_t r, Grid& into) {
-    double* cells = into.row(r);
-    std::array<ShiftedTerm, payTable.size() + 1> terms{};
+// What pull does for rows first..first + rows - 1 (at most bandRows), with
+// every shifting move added to a cell at once: the terms of a cell in the
+// same order, and a move whose counters do not reach a cell adding exactly 0
+// there (its source cells outside the row's range are 0, and a row that
+// does not move on is read as the zero row), so every cell comes out bit for
+// bit as pull leaves it, and the cells a row's moves do not reach stay 0.
+// The cell a reset lands on takes its sum between the shifted terms, so that
+// cell is added up again in pull's order.
+void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
+    std::array<BandTerm, payTable.size() + 1> terms{};
+    std::array<double*, bandRows> out{};
+    std::array<std::int32_t, bandRows> rowLow{};
+    std::array<std::int32_t, bandRows> rowHigh{};
+    for (std::int32_t j = 0; j < rows; ++j) {
+        out[static_cast<std::size_t>(j)] = into.row(first + j);
+        rowLow[static_cast<std::size_t>(j)] = spreads_;
+        rowHigh[static_cast<std::size_t>(j)] = -1;
+    }
     std::int32_t count = 0;
     std::int32_t lo = spreads_;
     std::int32_t hi = -1;
-    std::array<std::int32_t, payTable.size() + 1> resetTargets{};
-    std::size_t resets = 0;
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
-        const std::int32_t c = r - move.coinChange;
-        const RowPlan* planned = activeSource(c);
-        if (planned == nullptr) {
-            continue;
-        }
         if (move.resets) {
-            resetTargets[resets++] = move.spreadTarget;
             continue;
         }
-        const RowPlan& source = *planned;
-        const std::int32_t bottom = std::max(source.low + move.spreadStep, 1);
-        const std::int32_t top = std::min(source.high + move.spreadStep, spreads_ - 1);
-        if (bottom > top) {
-            continue;
+        BandTerm term{move.padded.data() + lead_, move.spreadStep, {}};
+        bool reaches = false;
+        for (std::int32_t j = 0; j < rows; ++j) {
+            const auto jj = static_cast<std::size_t>(j);
+            const std::int32_t c = first + j - move.coinChange;
+            const RowPlan* source = activeSource(c);
+            term.from[jj] = zeroRow_.data() + lead_;
+            if (source == nullptr) {
+                continue;
+            }
+            const std::int32_t bottom = std::max(source->low + move.spreadStep, 1);
+            const std::int32_t top = std::min(source->high + move.spreadStep, spreads_ - 1);
+            if (bottom > top) {
+                continue;
+            }
+            term.from[jj] = now().row(c);
+            rowLow[jj] = std::min(rowLow[jj], bottom);
+            rowHigh[jj] = std::max(rowHigh[jj], top);
+            reaches = true;
         }
-        terms[static_cast<std::size_t>(count++)] = {now().row(c), move.padded.data() + lead_,
-                                                    move.spreadStep};
-        lo = std::min(lo, bottom);
-        hi = std::max(hi, top);
+        if (reaches) {
+            terms[static_cast<std::size_t>(count++)] = term;
+        }
+    }
+    for (std::int32_t j = 0; j < rows; ++j) {
+        lo = std::min(lo, rowLow[static_cast<std::size_t>(j)]);
+        hi = std::max(hi, rowHigh[static_cast<std::size_t>(j)]);
     }
     if (count > 0) {
-        fusedRow_(cells, terms.data(), count, lo, hi);
-        into.widen(r, lo, hi);
+        fusedRow_(out.data(), rows, terms.data(), count, lo, hi);
     }
-    for (std::size_t k = 0; k < resets; ++k) {
-        const std::int32_t target = resetTargets[k];
-        cells[target] = cellInPullOrder(r, target);
-        into.widen(r, target, target);
+    for (std::int32_t j = 0; j < rows; ++j) {
+        const std::int32_t r = first + j;
+        const auto jj = static_cast<std::size_t>(j);
+        if (rowLow[jj] <= rowHigh[jj]) {
+            into.widen(r, rowLow[jj], rowHigh[jj]);
+        }
+        for (std::size_t m : pullOrder_) {
+            const Move& move = moves_[m];
+            if (move.resets && activeSource(r - move.coinChange) != nullptr) {
+                out[jj][move.spreadTarget] = cellInPullOrder(r, move.spreadTarget);
+                into.widen(r, move.spreadTarget, move.spreadTarget);
+            }
+        }
     }
 }
 

@@ -39,10 +39,11 @@ public:
     // playing, or nothing left on the grid).
     [[nodiscard]] CoinRows pendingRows() const { return {phaseLow_, phaseRows_}; }
 
-    // Fills row r of the next grid, one of pendingRows(). Rows may be moved
-    // concurrently as long as no two calls have the same r and finishSpin is
-    // not running.
-    void moveRow(std::int32_t r);
+    // Fills rows first..first + count - 1 of the next grid, some of
+    // pendingRows(). Rows may be moved concurrently as long as no two calls
+    // share a row and finishSpin is not running; a call of bandRows rows (or
+    // a multiple) fills them in one pass with the fused kernels.
+    void moveRows(std::int32_t first, std::int32_t count);
 
     // Once every pending row has been moved: makes the next grid the current
     // one and books the spin, skipping spins that visit no rows; then
@@ -121,7 +122,7 @@ private:
     static std::int32_t tailOf(const std::vector<Move>& moves);
     [[nodiscard]] const RowPlan* activeSource(std::int32_t c) const;
     void pull(std::int32_t r, Grid& into);
-    void pullFused(std::int32_t r, Grid& into);
+    void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
     double cellInPullOrder(std::int32_t r, std::int32_t target);
     void plan(Grid& grid, std::int32_t c, RowPlan& p) const;
     void startSpin();
@@ -137,6 +138,7 @@ private:
     std::int32_t tail_ = 0;         // and after its top counter
     FusedRowFunction fusedRow_;     // nullptr: move row by row, pass by pass
     std::vector<double> noWeights_; // zeros, when no move resets
+    std::vector<double> zeroRow_;   // a padded row of zeros: what a row that is dropped moves
     std::vector<std::size_t> pullOrder_;
     std::size_t resetMove_ = 0; // the first resetting move (past the end: none)
     std::array<Grid, 2> grids_;
