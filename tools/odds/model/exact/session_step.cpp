@@ -185,7 +185,9 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
                0.0),
       grids_{Grid(coinRows_, spreads_, lead_, tail_), Grid(coinRows_, spreads_, lead_, tail_)},
       plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
-             std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))} {
+             std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))},
+      targets_{std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_)),
+               std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_))} {
     for (Move& move : moves_) {
         move.padded.assign(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
                                static_cast<std::size_t>(tail_),
@@ -213,6 +215,8 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     lowCoins_ = coins;
     highCoins_ = coins;
     plan(now(), coins, plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
+    targets_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)] =
+        targetsOf(plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
     startSpin();
     if (!finished_ && phaseRows_ == 0) {
         finishSpin();
@@ -240,14 +244,19 @@ void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
             }
         }
         for (std::int32_t j = 0; j < rows; ++j) {
-            plan(into, r + j,
-                 plans_[static_cast<std::size_t>(1 - current_)][static_cast<std::size_t>(r + j)]);
+            const auto row = static_cast<std::size_t>(r + j);
+            RowPlan& p = plans_[static_cast<std::size_t>(1 - current_)][row];
+            plan(into, r + j, p);
+            targets_[static_cast<std::size_t>(1 - current_)][row] = targetsOf(p);
         }
     }
 }
 
 void SessionChain::finishSpin() {
     do {
+        if (bookingPending_) {
+            bookSpin();
+        }
         current_ = 1 - current_;
         lowCoins_ = targetLow_;
         highCoins_ = targetHigh_;
@@ -258,6 +267,13 @@ void SessionChain::finishSpin() {
 SessionOutcome SessionChain::outcome() && {
     out_.unfinished = std::max(0.0, open_ - out_.neglected);
     return std::move(out_);
+}
+
+// The coin rows a planned row moves into, none ({coinRows_, 0}) if it is
+// dropped.
+std::array<std::int32_t, 2> SessionChain::targetsOf(const RowPlan& p) const {
+    return p.active ? std::array<std::int32_t, 2>{p.targetLow, p.targetHigh}
+                    : std::array<std::int32_t, 2>{coinRows_, 0};
 }
 
 // The plan of coin row c of the current grid if the row moves on this spin;
@@ -479,36 +495,27 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     }
 }
 
-// Books spin n on the current grid's plans (what it ends and drops, in row
-// order) and sets up the rows of the next grid; or finishes when the session
-// is followed far enough. The grid may also run empty once all that is left
-// has been dropped as negligible.
+// Sets up spin n on the current grid: the rows of the next grid it visits,
+// its booking left pending (bookSpin); or finishes when the session is
+// followed far enough. The grid may also run empty once all that is left has
+// been dropped as negligible. Needs the spin before booked.
 void SessionChain::startSpin() {
     if (n_ > spinLimit_ || open_ < openLimit_ || lowCoins_ > highCoins_) {
         finished_ = true;
+        bookingPending_ = false;
         phaseLow_ = 0;
         phaseRows_ = 0;
         return;
     }
-    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
-    double ended = 0;
+    const auto& targets = targets_[static_cast<std::size_t>(current_)];
     targetLow_ = coinRows_;
     targetHigh_ = 0;
     for (std::int32_t c = lowCoins_; c <= highCoins_; ++c) {
-        const RowPlan& p = plans[static_cast<std::size_t>(c)];
-        for (double d : p.dropped) {
-            out_.neglected += d;
-        }
-        if (p.active) {
-            ended += p.ended;
-            targetLow_ = std::min(targetLow_, p.targetLow);
-            targetHigh_ = std::max(targetHigh_, p.targetHigh);
-        }
+        const std::array<std::int32_t, 2>& t = targets[static_cast<std::size_t>(c)];
+        targetLow_ = std::min(targetLow_, t[0]);
+        targetHigh_ = std::max(targetHigh_, t[1]);
     }
-    out_.lengthProbability.push_back(ended);
-    open_ -= ended;
-    out_.spinsFollowed = n_;
-    ++n_;
+    bookingPending_ = true;
     // The next grid's rows: those the spin moves into, and those it held two
     // spins ago, to be cleared.
     std::int32_t low = targetLow_;
@@ -521,6 +528,27 @@ void SessionChain::startSpin() {
     staleHigh_ = highCoins_;
     phaseLow_ = low;
     phaseRows_ = std::max(0, high - low + 1);
+}
+
+// Books spin n on the current grid's plans: what it ends and drops, in row
+// order.
+void SessionChain::bookSpin() {
+    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
+    double ended = 0;
+    for (std::int32_t c = lowCoins_; c <= highCoins_; ++c) {
+        const RowPlan& p = plans[static_cast<std::size_t>(c)];
+        for (double d : p.dropped) {
+            out_.neglected += d;
+        }
+        if (p.active) {
+            ended += p.ended;
+        }
+    }
+    out_.lengthProbability.push_back(ended);
+    open_ -= ended;
+    out_.spinsFollowed = n_;
+    ++n_;
+    bookingPending_ = false;
 }
 
 } // namespace vokarin::odds

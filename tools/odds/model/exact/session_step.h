@@ -45,9 +45,20 @@ public:
     // a multiple) fills them in one pass with the fused kernels.
     void moveRows(std::int32_t first, std::int32_t count);
 
-    // Once every pending row has been moved: makes the next grid the current
-    // one and books the spin, skipping spins that visit no rows; then
-    // pendingRows() gives the coming spin's rows.
+    // Whether the spin the rows are moved for is still to be booked
+    // (bookSpin): it may be, while its rows are moved.
+    [[nodiscard]] bool bookingPending() const { return bookingPending_; }
+
+    // Books the spin the pending rows are moved for: what it ends and drops,
+    // in row order. Needs bookingPending(); may run while rows are moved,
+    // not while finishSpin runs.
+    void bookSpin();
+
+    // Once every pending row has been moved and the spin booked (if it was
+    // not, it is booked here): makes the next grid the current one and sets
+    // up the coming spin, skipping spins that visit no rows; then
+    // pendingRows() gives the coming spin's rows, and bookingPending() says
+    // whether its booking is still to come.
     void finishSpin();
 
     // What the session came to; the chain is spent.
@@ -121,6 +132,7 @@ private:
     static std::int32_t leadOf(const std::vector<Move>& moves);
     static std::int32_t tailOf(const std::vector<Move>& moves);
     [[nodiscard]] const RowPlan* activeSource(std::int32_t c) const;
+    [[nodiscard]] std::array<std::int32_t, 2> targetsOf(const RowPlan& p) const;
     void pull(std::int32_t r, Grid& into);
     void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
     double cellInPullOrder(std::int32_t r, std::int32_t target);
@@ -143,8 +155,12 @@ private:
     std::size_t resetMove_ = 0; // the first resetting move (past the end: none)
     std::array<Grid, 2> grids_;
     std::array<std::vector<RowPlan>, 2> plans_;
+    // The coin rows each planned row moves into, packed apart from the plans
+    // so that setting up a spin reads few cache lines.
+    std::array<std::vector<std::array<std::int32_t, 2>>, 2> targets_;
     int current_ = 0;
     bool finished_ = false;
+    bool bookingPending_ = false;
 
     SessionOutcome out_;
     double open_ = 1.0;
