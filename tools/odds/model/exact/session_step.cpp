@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -445,15 +446,22 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     if (lo > hi) {
         return;
     }
+    // The ends' cells go to dropped in the order they are trimmed (the low
+    // end upwards, then the high end downwards), copied in one go each.
     double* cells = grid.row(c);
+    const std::int32_t oldLo = lo;
     while (lo <= hi && cells[lo] < smallestCell) {
-        p.dropped.push_back(cells[lo]);
-        cells[lo++] = 0.0;
+        ++lo;
     }
+    p.dropped.insert(p.dropped.end(), cells + oldLo, cells + lo);
+    std::fill(cells + oldLo, cells + lo, 0.0);
+    const std::int32_t oldHi = hi;
     while (hi >= lo && cells[hi] < smallestCell) {
-        p.dropped.push_back(cells[hi]);
-        cells[hi--] = 0.0;
+        --hi;
     }
+    p.dropped.insert(p.dropped.end(), std::make_reverse_iterator(cells + oldHi + 1),
+                     std::make_reverse_iterator(cells + hi + 1));
+    std::fill(cells + hi + 1, cells + oldHi + 1, 0.0);
     const double* resetWeights =
         resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
     const RowSums sums = sumRow(cells, resetWeights, lo, hi);
@@ -461,18 +469,18 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
         p.dropped.push_back(sums.mass);
         return;
     }
-    p.active = true;
-    p.resetSum = sums.weighted;
-    p.low = lo;
-    p.high = hi;
-    p.targetLow = coinRows_;
-    p.targetHigh = 0;
+    // The sums and ends are kept apart from p until the end: p's cache lines
+    // were last read by the booking on another thread, so a write there
+    // waits for them, and so would every read of it that followed.
+    double ended = 0;
+    std::int32_t targetLow = coinRows_;
+    std::int32_t targetHigh = 0;
     for (const Move& move : moves_) {
         const double* pr = move.probability.data();
         const std::int32_t to = c + move.coinChange;
         if (to == 0) {
             for (std::int32_t s = lo; s <= hi; ++s) {
-                p.ended += cells[s] * pr[s];
+                ended += cells[s] * pr[s];
             }
             continue;
         }
@@ -490,9 +498,16 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
                 p.dropped.push_back(cells[s] * pr[s]);
             }
         }
-        p.targetLow = std::min(p.targetLow, to);
-        p.targetHigh = std::max(p.targetHigh, to);
+        targetLow = std::min(targetLow, to);
+        targetHigh = std::max(targetHigh, to);
     }
+    p.active = true;
+    p.resetSum = sums.weighted;
+    p.low = lo;
+    p.high = hi;
+    p.ended = ended;
+    p.targetLow = targetLow;
+    p.targetHigh = targetHigh;
 }
 
 // Sets up spin n on the current grid: the rows of the next grid it visits,

@@ -117,7 +117,7 @@ private:
     // What a coin row of the grid does on the coming spin, as far as the row
     // alone decides it; worked out when the row is filled, so that the spin
     // itself only moves probability.
-    struct RowPlan {
+    struct alignas(64) RowPlan {
         bool active = false;          // the row moves on; otherwise it is dropped
         std::int32_t low = 0;         // the counters that hold any, once the ends
         std::int32_t high = -1;       // of next to nothing are trimmed
