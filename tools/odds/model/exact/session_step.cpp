@@ -165,6 +165,22 @@ void SessionChain::Grid::widen(std::int32_t coins, std::int32_t low, std::int32_
     high_[c] = std::max(high_[c], high);
 }
 
+void SessionChain::Grid::clearRowOutside(std::int32_t coins, std::int32_t lo, std::int32_t hi) {
+    double* cells = row(coins);
+    const std::int32_t low = this->low(coins);
+    const std::int32_t high = this->high(coins);
+    // Below lo, then above hi, each an empty range where the row has no
+    // cells there.
+    const std::int32_t belowEnd = lo > hi ? high + 1 : std::min(high + 1, lo);
+    std::fill(cells + low, cells + std::max(low, belowEnd), 0.0);
+    if (lo <= hi) {
+        const std::int32_t aboveStart = std::max(low, hi + 1);
+        std::fill(cells + aboveStart, cells + std::max(aboveStart, high + 1), 0.0);
+    }
+    low_[static_cast<std::size_t>(coins)] = spreads_;
+    high_[static_cast<std::size_t>(coins)] = -1;
+}
+
 void SessionChain::Grid::clearRow(std::int32_t coins) {
     double* cells = row(coins);
     for (std::int32_t s = low(coins); s <= high(coins); ++s) {
@@ -230,11 +246,15 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
 void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
     Grid& into = next();
     const std::int32_t end = first + count;
-    for (std::int32_t r = first; r < end; ++r) {
-        into.clearRow(r);
-    }
     const std::int32_t low = std::max(first, targetLow_);
     const std::int32_t high = std::min(end - 1, targetHigh_);
+    // The fused kernels clear the rows they fill themselves: what a band
+    // writes need not be cleared first.
+    for (std::int32_t r = first; r < end; ++r) {
+        if (fusedRow_ == nullptr || r < low || r > high) {
+            into.clearRow(r);
+        }
+    }
     for (std::int32_t r = low; r <= high; r += bandRows) {
         const std::int32_t rows = std::min(bandRows, high - r + 1);
         if (fusedRow_ != nullptr) {
@@ -381,6 +401,9 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
     for (std::int32_t j = 0; j < rows; ++j) {
         lo = std::min(lo, rowLow[static_cast<std::size_t>(j)]);
         hi = std::max(hi, rowHigh[static_cast<std::size_t>(j)]);
+    }
+    for (std::int32_t j = 0; j < rows; ++j) {
+        into.clearRowOutside(first + j, lo, hi);
     }
     if (count > 0) {
         fusedRow_(out.data(), rows, terms.data(), count, lo, hi);

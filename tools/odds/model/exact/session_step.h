@@ -101,6 +101,8 @@ private:
             return high_[static_cast<std::size_t>(coins)];
         }
         void clearRow(std::int32_t coins);
+        // clearRow, except the cells lo..hi, which the caller writes next.
+        void clearRowOutside(std::int32_t coins, std::int32_t lo, std::int32_t hi);
 
     private:
         struct Free {
