@@ -28,7 +28,7 @@ fi
 [ -n "$base" ] ||
     { echo "quick-test: no main branch to compare with; set VOKARIN_QUICK_BASE" >&2; exit 2; }
 
-"$root/scripts/install-deps.sh" test
+"$root/scripts/install-deps.sh" quick
 
 cmake --preset default
 cmake --build --preset unit --parallel "$jobs"
