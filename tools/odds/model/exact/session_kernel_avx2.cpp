@@ -5,8 +5,8 @@
 
 namespace vokarin::odds {
 
-void fusedRowAvx2(double* const* out, std::int32_t rows, const BandTerm* terms,
-                  std::int32_t count, std::int32_t lo, std::int32_t hi) {
+void fusedRowAvx2(double* const* out, std::int32_t rows, const BandTerm* terms, std::int32_t count,
+                  std::int32_t lo, std::int32_t hi) {
     using Vector = double __attribute__((vector_size(32)));
     fused::fillBand<Vector, 2>(out, rows, terms, count, lo, hi);
 }

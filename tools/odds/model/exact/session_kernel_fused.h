@@ -13,10 +13,10 @@ namespace vokarin::odds {
 
 // The fused kernel for each instruction set, in session_kernel_<isa>.cpp
 // (x86 only); call one only where sessionKernelSupported says so.
-void fusedRowSse2(double* const* out, std::int32_t rows, const BandTerm* terms,
-                  std::int32_t count, std::int32_t lo, std::int32_t hi);
-void fusedRowAvx2(double* const* out, std::int32_t rows, const BandTerm* terms,
-                  std::int32_t count, std::int32_t lo, std::int32_t hi);
+void fusedRowSse2(double* const* out, std::int32_t rows, const BandTerm* terms, std::int32_t count,
+                  std::int32_t lo, std::int32_t hi);
+void fusedRowAvx2(double* const* out, std::int32_t rows, const BandTerm* terms, std::int32_t count,
+                  std::int32_t lo, std::int32_t hi);
 void fusedRowAvx512(double* const* out, std::int32_t rows, const BandTerm* terms,
                     std::int32_t count, std::int32_t lo, std::int32_t hi);
 
@@ -90,8 +90,8 @@ template <class Vector, std::ptrdiff_t group, std::int32_t rows>
 // The cells t..hi that no group covers: single vectors, then one by one;
 // a cell alone gets the same two roundings per term as a lane.
 template <class Vector>
-[[gnu::always_inline]] inline void fillRest(const Round& round, std::int32_t rows,
-                                            std::ptrdiff_t t, std::ptrdiff_t hi) {
+[[gnu::always_inline]] inline void fillRest(const Round& round, std::int32_t rows, std::ptrdiff_t t,
+                                            std::ptrdiff_t hi) {
     constexpr std::ptrdiff_t w = sizeof(Vector) / sizeof(double);
     for (std::int32_t j = 0; j < rows; ++j) {
         double* out = round.out[j];
@@ -114,8 +114,7 @@ template <class Vector>
 }
 
 template <class Vector, std::ptrdiff_t group, std::int32_t rows>
-[[gnu::always_inline]] inline void fillRound(const Round& round, std::int32_t lo,
-                                             std::int32_t hi) {
+[[gnu::always_inline]] inline void fillRound(const Round& round, std::int32_t lo, std::int32_t hi) {
     const std::ptrdiff_t rest = fillGroups<Vector, group, rows>(round, lo, hi);
     fillRest<Vector>(round, rows, rest, hi);
 }
