@@ -43,6 +43,27 @@ struct Round {
     bool fresh; // the first round: the cells start from 0, not from out
 };
 
+// One term added to a group of cells of every row: its weights at p, its
+// rows' cells at from[j] + t.
+template <class Vector, std::ptrdiff_t group, std::int32_t rows>
+[[gnu::always_inline]] inline void addTerm(Vector (&a)[rows][group], const double* p,
+                                           const double* const* from, std::ptrdiff_t t) {
+    constexpr std::ptrdiff_t w = sizeof(Vector) / sizeof(double);
+    Vector weight[group];
+#pragma GCC unroll 16
+    for (std::ptrdiff_t b = 0; b < group; ++b) {
+        weight[b] = load<Vector>(p + b * w);
+    }
+#pragma GCC unroll 16
+    for (std::int32_t j = 0; j < rows; ++j) {
+        const double* f = from[j] + t;
+#pragma GCC unroll 16
+        for (std::ptrdiff_t b = 0; b < group; ++b) {
+            a[j][b] += load<Vector>(f + b * w) * weight[b];
+        }
+    }
+}
+
 // Cells t.. of `rows` rows in groups of `group` vectors while a whole group
 // fits below hi; returns the first cell not done. A cell's terms are one
 // chain of dependent additions, so a group keeps several cells' chains in
@@ -61,20 +82,7 @@ template <class Vector, std::ptrdiff_t group, std::int32_t rows>
             }
         }
         for (std::int32_t k = 0; k < round.count; ++k) {
-            const double* p = round.weights[k] + t;
-            Vector weight[group];
-#pragma GCC unroll 16
-            for (std::ptrdiff_t b = 0; b < group; ++b) {
-                weight[b] = load<Vector>(p + b * w);
-            }
-#pragma GCC unroll 16
-            for (std::int32_t j = 0; j < rows; ++j) {
-                const double* f = round.from[k][j] + t;
-#pragma GCC unroll 16
-                for (std::ptrdiff_t b = 0; b < group; ++b) {
-                    a[j][b] += load<Vector>(f + b * w) * weight[b];
-                }
-            }
+            addTerm<Vector, group, rows>(a, round.weights[k] + t, round.from[k], t);
         }
 #pragma GCC unroll 16
         for (std::int32_t j = 0; j < rows; ++j) {

@@ -264,10 +264,10 @@ void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
                 pull(r + j, into);
             }
         }
-        for (std::int32_t j = 0; j < rows; ++j) {
-            const auto row = static_cast<std::size_t>(r + j);
+        for (std::int32_t q = r; q < r + rows; ++q) {
+            const auto row = static_cast<std::size_t>(q);
             RowPlan& p = plans_[static_cast<std::size_t>(1 - current_)][row];
-            plan(into, r + j, p);
+            plan(into, q, p);
             targets_[static_cast<std::size_t>(1 - current_)][row] = targetsOf(p);
         }
     }
@@ -409,17 +409,22 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
         fusedRow_(out.data(), rows, terms.data(), count, lo, hi);
     }
     for (std::int32_t j = 0; j < rows; ++j) {
-        const std::int32_t r = first + j;
         const auto jj = static_cast<std::size_t>(j);
         if (rowLow[jj] <= rowHigh[jj]) {
-            into.widen(r, rowLow[jj], rowHigh[jj]);
+            into.widen(first + j, rowLow[jj], rowHigh[jj]);
         }
-        for (std::size_t m : pullOrder_) {
-            const Move& move = moves_[m];
-            if (move.resets && activeSource(r - move.coinChange) != nullptr) {
-                out[jj][move.spreadTarget] = cellInPullOrder(r, move.spreadTarget);
-                into.widen(r, move.spreadTarget, move.spreadTarget);
-            }
+        landResets(first + j, out[jj], into);
+    }
+}
+
+// The cells of row r (its cells in `into`) that resetting moves land on,
+// added up again in pull's order.
+void SessionChain::landResets(std::int32_t r, double* cells, Grid& into) {
+    for (std::size_t m : pullOrder_) {
+        const Move& move = moves_[m];
+        if (move.resets && activeSource(r - move.coinChange) != nullptr) {
+            cells[move.spreadTarget] = cellInPullOrder(r, move.spreadTarget);
+            into.widen(r, move.spreadTarget, move.spreadTarget);
         }
     }
 }

@@ -137,6 +137,7 @@ private:
     [[nodiscard]] std::array<std::int32_t, 2> targetsOf(const RowPlan& p) const;
     void pull(std::int32_t r, Grid& into);
     void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
+    void landResets(std::int32_t r, double* cells, Grid& into);
     double cellInPullOrder(std::int32_t r, std::int32_t target);
     void plan(Grid& grid, std::int32_t c, RowPlan& p) const;
     void startSpin();
