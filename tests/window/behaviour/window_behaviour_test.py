@@ -416,7 +416,11 @@ CASES = [
     ("AllEightPayRowsAreOnTheScreen", "640x480", "openbox", all_eight_pay_rows_are_on_the_screen),
     ("FrameIsWhollyOnASmallScreen", "640x480", "openbox", frame_is_on_the_screen),
     ("TitleBarIsOnAScreenTooLowForTheFrame", "800x360", "openbox", frame_is_on_the_screen),
-    # The Linux window's promise; wine's own frame handling is not icewm's.
+    # The Linux window's promise. Wine's own frame handling does not follow:
+    # under icewm it maps a window with a program-given place, which icewm
+    # keeps on the work area by the client area and title bar, leaving the
+    # frame's top border above the screen; on a bare X server it keeps room
+    # for a title bar that nothing draws, pushing the client area down.
     ("FrameIsWhollyOnASmallScreenUnderIcewm", "640x480", "icewm", frame_is_on_the_screen),
     ("TitleBarIsOnAScreenTooLowForTheFrameUnderIcewm", "800x360", "icewm",
      frame_is_on_the_screen),
@@ -426,8 +430,9 @@ CASES = [
 ]
 
 # Cases that only one of the windows plays.
-ONLY = {"FrameIsWhollyOnASmallScreenUnderIcewm": "qt",
-        "TitleBarIsOnAScreenTooLowForTheFrameUnderIcewm": "qt"}
+ONLY = {name: "qt" for name in ("FrameIsWhollyOnASmallScreenUnderIcewm",
+                                "TitleBarIsOnAScreenTooLowForTheFrameUnderIcewm",
+                                "WindowIsWhollyOnAScreenTooLowWithoutAWindowManager")}
 
 
 def main():

@@ -23,9 +23,9 @@ work=$(mktemp -d)
 trap 'x_session_stop; rm -rf "$work"' EXIT
 
 status=0
-desktops=(640x480:openbox 800x360:openbox 800x360:none)
-# icewm places the Qt window's frame only (see the table).
-[ "${1:-}" = --qt ] && desktops+=(640x480:icewm 800x360:icewm)
+desktops=(640x480:openbox 800x360:openbox)
+# icewm and a bare X server place the Qt window's frame only (see the table).
+[ "${1:-}" = --qt ] && desktops+=(640x480:icewm 800x360:icewm 800x360:none)
 for desktop in "${desktops[@]}"; do
     geometry=${desktop%%:*}
     case ${desktop#*:} in
