@@ -110,7 +110,8 @@ protected:
                     handle_->installEventFilter(this);
                 }
                 QCoreApplication::instance()->installNativeEventFilter(this);
-                place(frameBeforeMapping(*window_, estimatePatience).value_or(frameMargins(*window_)));
+                place(frameBeforeMapping(*window_, estimatePatience)
+                          .value_or(frameMargins(*window_)));
             }
             break;
         case QEvent::Hide:

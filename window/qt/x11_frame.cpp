@@ -117,8 +117,8 @@ std::optional<QMargins> frameBeforeMapping([[maybe_unused]] const QWidget& windo
         return std::nullopt;
     }
     const auto handle = static_cast<xcb_window_t>(window.winId());
-    const auto geometry = owned(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, handle), nullptr));
+    const auto geometry =
+        owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, handle), nullptr));
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
     if (geometry == nullptr || request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE ||
