@@ -56,10 +56,13 @@ unsigned laneCount(LaneKernel kernel) {
 }
 
 LaneKernel defaultLaneKernel() {
-    // Not yet the default: the lanes settle each win through the game's
-    // spin one lane at a time, and that costs what the lanes save.
+    // SSE2's 4 lanes are slower than no lanes: they settle wins lane by
+    // lane, without a compress or a table lookup in one instruction.
+    static const LaneKernel fastest = laneKernelSupported(LaneKernel::avx512) ? LaneKernel::avx512
+                                      : laneKernelSupported(LaneKernel::avx2) ? LaneKernel::avx2
+                                                                              : LaneKernel::none;
     return kernelFromEnvironment("VOKARIN_SIMULATOR_LANES", widestFirst, laneKernelName,
-                                 laneKernelSupported, LaneKernel::none);
+                                 laneKernelSupported, fastest);
 }
 
 void playLanes(LaneKernel kernel, const LaneRun& run) {

@@ -20,8 +20,8 @@ bool laneKernelSupported(LaneKernel kernel);
 
 // The kernel the simulator uses unless told otherwise: the one
 // VOKARIN_SIMULATOR_LANES names (none, sse2, avx2 or avx512) if it is set,
-// otherwise none (the lanes are not faster yet: each win goes through the
-// game's spin one lane at a time). Throws std::invalid_argument when the
+// otherwise the fastest this processor runs: avx512, else avx2, else none
+// (sse2 is slower than none). Throws std::invalid_argument when the
 // variable names no kernel or one this processor cannot run.
 LaneKernel defaultLaneKernel();
 

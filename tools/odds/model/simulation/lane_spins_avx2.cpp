@@ -7,7 +7,8 @@ namespace vokarin::odds {
 
 void playLanesAvx2(const LaneRun& run) {
     using Word = std::uint32_t __attribute__((vector_size(32)));
-    lanes::play<Word, 8>(run);
+    using Pairs = std::uint64_t __attribute__((vector_size(32)));
+    lanes::play<Word, Pairs, 8>(run);
 }
 
 } // namespace vokarin::odds

@@ -7,7 +7,8 @@ namespace vokarin::odds {
 
 void playLanesAvx512(const LaneRun& run) {
     using Word = std::uint32_t __attribute__((vector_size(64)));
-    lanes::play<Word, 16>(run);
+    using Pairs = std::uint64_t __attribute__((vector_size(64)));
+    lanes::play<Word, Pairs, 16>(run);
 }
 
 } // namespace vokarin::odds

@@ -4,6 +4,8 @@
 // vector extension); each lane_spins_<isa>.cpp instantiates it with the
 // width its instructions hold.
 
+#include "game/pay_table.h"
+#include "game/random_draw.h"
 #include "game/spin_outcome.h"
 #include "tools/odds/model/simulation/block_spins.h"
 #include "tools/odds/model/simulation/lane_spins.h"
@@ -97,88 +99,260 @@ struct Lane {
     return outcome.spreadAfter;
 }
 
-// The spins from i up to `end` (at most common) with every lane in step,
-// outputs at the first of them; returns the outputs after them. Every lane
-// loses unless its counter is out of the loss scan's range or its offset
-// output draws 0 (block_spins.h); those lanes, and only they, go through
-// the game's spin, and the others' counters fall by one at once.
-// The lanes whose spin loses by the loss scan's test, as bits: counter (the
-// counter after the decrement) below `limit` and the offset output above
-// lastZero[counter]. With the instruction set's own gather and compares
-// where it has them; lane by lane otherwise.
+// The wins of a block, in the order they came, booked once the block is
+// played: each as lane | row << rowShift | spin in the block << spinShift,
+// and the counter after it.
+struct Wins {
+    static constexpr unsigned rowShift = 4;
+    static constexpr unsigned spinShift = 8;
+    static constexpr std::size_t most = mt19937::n / 2 * 16 + 16; // and room for a vector's store
+    std::array<std::uint32_t, most> win;
+    std::array<std::uint32_t, most> spreadAfter;
+    std::size_t count = 0;
+
+    void push(std::uint32_t lane, std::uint32_t row, std::uint32_t spin, std::uint32_t after) {
+        win[count] = lane | row << rowShift | spin << spinShift;
+        spreadAfter[count] = after;
+        ++count;
+    }
+};
+
+// Lane by lane: the upper 32 bits of a * b, drawFrom(a, b), the game's draw.
+template <class Word, class Pairs>
+[[gnu::always_inline]] inline Word drawnFrom(Word a, Word b) {
+    // Two lanes to a 64-bit pair (Pairs: the vector of 64-bit lanes as wide
+    // as Word): the product of the even lanes' words and that of the odd
+    // ones', each 32 by 32 bits to 64, the upper halves put back where the
+    // lanes were.
+    const auto x = reinterpret_cast<Pairs>(a);
+    const auto y = reinterpret_cast<Pairs>(b);
+    const Pairs xOdd = x >> 32U;
+    const Pairs yOdd = y >> 32U;
+#if defined(__AVX512F__)
+    if constexpr (sizeof(Word) == 64) {
+        // The zero-masked forms: GCC 12 warns that the plain ones read an
+        // undefined register.
+        const auto even = reinterpret_cast<Pairs>(_mm512_maskz_mul_epu32(
+                              0xff, reinterpret_cast<__m512i>(x), reinterpret_cast<__m512i>(y))) >>
+                          32U;
+        const __m512i odd = _mm512_maskz_mul_epu32(0xff, reinterpret_cast<__m512i>(xOdd),
+                                                   reinterpret_cast<__m512i>(yOdd));
+        return reinterpret_cast<Word>(
+            _mm512_mask_blend_epi32(0xaaaa, reinterpret_cast<__m512i>(even), odd));
+    }
+#endif
+#if defined(__AVX2__)
+    if constexpr (sizeof(Word) == 32) {
+        const auto even = reinterpret_cast<Pairs>(_mm256_mul_epu32(
+                              reinterpret_cast<__m256i>(x), reinterpret_cast<__m256i>(y))) >>
+                          32U;
+        const __m256i odd =
+            _mm256_mul_epu32(reinterpret_cast<__m256i>(xOdd), reinterpret_cast<__m256i>(yOdd));
+        return reinterpret_cast<Word>(
+            _mm256_blend_epi32(reinterpret_cast<__m256i>(even), odd, 0xaa));
+    }
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(Word) == 16) {
+        const auto even = reinterpret_cast<Pairs>(
+                              _mm_mul_epu32(reinterpret_cast<__m128i>(x), reinterpret_cast<__m128i>(y))) >>
+                          32U;
+        const auto odd = reinterpret_cast<Pairs>(
+            _mm_mul_epu32(reinterpret_cast<__m128i>(xOdd), reinterpret_cast<__m128i>(yOdd)));
+        const Pairs low = Pairs{} + 0xffffffffULL;
+        return reinterpret_cast<Word>(even | (odd & ~low));
+    }
+#endif
+    Word high;
+    for (std::size_t j = 0; j < sizeof(Word) / sizeof(std::uint32_t); ++j) {
+        high[j] = static_cast<std::uint32_t>(drawFrom(a[j], static_cast<std::int32_t>(b[j])));
+    }
+    return high;
+}
+
+// Lane by lane: table[index] for indices below 16.
 template <class Word, std::size_t lanes>
-[[gnu::always_inline]] inline std::uint32_t
-losingLanes(Word counter, Word offsetOutput, const std::uint32_t* lastZero, std::uint32_t limit) {
+[[gnu::always_inline]] inline Word lookUp(const std::array<std::uint32_t, 16>& table, Word index) {
+    if constexpr (lanes == 16) {
+        Word t;
+        std::memcpy(&t, table.data(), sizeof t);
+        return __builtin_shuffle(t, index);
+    } else if constexpr (lanes == 8) {
+        Word low;
+        Word high;
+        std::memcpy(&low, table.data(), sizeof low);
+        std::memcpy(&high, table.data() + 8, sizeof high);
+        return __builtin_shuffle(low, high, index);
+    } else {
+        Word v;
+        for (std::size_t j = 0; j < lanes; ++j) {
+            v[j] = table[index[j]];
+        }
+        return v;
+    }
+}
+
+// The lanes of a comparison's result (all ones or 0 in each) as bits.
+template <class Word, std::size_t lanes>
+[[gnu::always_inline]] inline std::uint32_t laneBits(Word mask) {
 #if defined(__AVX512F__)
     if constexpr (lanes == 16) {
-        const auto c = reinterpret_cast<__m512i>(counter);
-        const __mmask16 inRange =
-            _mm512_cmplt_epu32_mask(c, _mm512_set1_epi32(static_cast<int>(limit)));
-        const __m512i threshold =
-            _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), inRange, c, lastZero, 4);
-        return _mm512_mask_cmpgt_epu32_mask(inRange, reinterpret_cast<__m512i>(offsetOutput),
-                                            threshold);
+        return _mm512_test_epi32_mask(reinterpret_cast<__m512i>(mask),
+                                      reinterpret_cast<__m512i>(mask));
     }
 #endif
 #if defined(__AVX2__)
     if constexpr (lanes == 8) {
-        const auto c = reinterpret_cast<__m256i>(counter);
-        const __m256i flip = _mm256_set1_epi32(static_cast<int>(0x80000000U));
-        // Unsigned a > b as signed (a ^ flip) > (b ^ flip).
-        const __m256i inRange = _mm256_cmpgt_epi32(
-            _mm256_set1_epi32(static_cast<int>(limit ^ 0x80000000U)), _mm256_xor_si256(c, flip));
-        const __m256i threshold = _mm256_mask_i32gather_epi32(
-            _mm256_setzero_si256(), reinterpret_cast<const int*>(lastZero), c, inRange, 4);
-        const __m256i above =
-            _mm256_cmpgt_epi32(_mm256_xor_si256(reinterpret_cast<__m256i>(offsetOutput), flip),
-                               _mm256_xor_si256(threshold, flip));
         return static_cast<std::uint32_t>(
-            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inRange, above))));
+            _mm256_movemask_ps(_mm256_castsi256_ps(reinterpret_cast<__m256i>(mask))));
+    }
+#endif
+#if defined(__SSE2__)
+    if constexpr (lanes == 4) {
+        return static_cast<std::uint32_t>(
+            _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(mask))));
     }
 #endif
     std::uint32_t bits = 0;
     for (std::size_t j = 0; j < lanes; ++j) {
-        const std::uint32_t c = counter[j];
-        bits |= (c < limit && offsetOutput[j] > lastZero[c] ? 1U : 0U) << j;
+        bits |= (mask[j] != 0 ? 1U : 0U) << j;
     }
     return bits;
 }
 
-// The spins from i up to `end` (at most common) with every lane in step,
-// outputs at the first of them; returns the outputs after them. Every lane
-// loses unless its counter is out of the loss scan's range or its offset
-// output draws 0 (block_spins.h); those lanes, and only they, go through
-// the game's spin, and the others' counters fall by one at once.
-template <class Word, std::size_t lanes>
-[[gnu::always_inline]] inline const std::uint32_t*
-playInStep(const LaneRun& run, std::vector<Lane>& state, std::uint32_t* spreads,
-           std::uint32_t active, const std::uint32_t* outputs, std::uint64_t i, std::uint64_t end) {
-    const LossThresholds& thresholds = lossThresholds();
-    const auto limit = static_cast<std::uint32_t>(thresholds.limit);
-    const std::uint32_t* lastZero = thresholds.lastZeroOutput.data();
-    for (; i < end; ++i, outputs += 2 * lanes) {
-        Word spread;
-        std::memcpy(&spread, spreads, sizeof spread);
-        spread -= 1U; // the decrement; lanes that do not lose are settled below
-        std::memcpy(spreads, &spread, sizeof spread);
-        Word offsetOutput;
-        std::memcpy(&offsetOutput, outputs + lanes, sizeof offsetOutput);
-        std::uint32_t others =
-            ~losingLanes<Word, lanes>(spread, offsetOutput, lastZero, limit) & active;
-        while (others != 0) {
-            const auto j = static_cast<std::size_t>(__builtin_ctz(others));
-            others &= others - 1;
-            spreads[j] = static_cast<std::uint32_t>(
-                settle(state[j], static_cast<std::int32_t>(spreads[j] + 1U), i, outputs[j],
-                       outputs[lanes + j], *run.plays[j], *run.tallies[j]));
+// For AVX2: for each 8 bits, the lanes they pick, one per byte, first to last.
+constexpr std::array<std::uint64_t, 256> pickedLanes = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        unsigned n = 0;
+        for (unsigned j = 0; j < 8; ++j) {
+            if ((bits >> j & 1U) != 0) {
+                table[bits] |= static_cast<std::uint64_t>(j) << (8 * n++);
+            }
         }
     }
+    return table;
+}();
+
+// Writes the lanes of v that `bits` picks to `to`, in order, and may write
+// up to a whole vector there.
+template <class Word, std::size_t lanes>
+[[gnu::always_inline]] inline void writePicked(std::uint32_t bits, Word v, std::uint32_t* to) {
+#if defined(__AVX512F__)
+    if constexpr (lanes == 16) {
+        _mm512_storeu_si512(to, _mm512_maskz_compress_epi32(static_cast<__mmask16>(bits),
+                                                            reinterpret_cast<__m512i>(v)));
+        return;
+    }
+#endif
+#if defined(__AVX2__)
+    if constexpr (lanes == 8) {
+        const __m256i order = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(
+            static_cast<long long>(pickedLanes[bits]))); // NOLINT(google-runtime-int)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                            _mm256_permutevar8x32_epi32(reinterpret_cast<__m256i>(v), order));
+        return;
+    }
+#endif
+    std::size_t n = 0;
+    for (std::size_t j = 0; j < lanes; ++j) {
+        to[n] = v[j];
+        n += bits >> j & 1U;
+    }
+}
+
+// The spins from i up to `end` (at most common) with every lane in step,
+// outputs at the first of them, `begin` the block's first spin; returns
+// the outputs after them. A lane whose counter (after the decrement) is in
+// the loss scan's range settles by the thresholds' tables without a
+// branch: it loses, and its counter falls by one, unless its offset draw
+// is 0, and then it wins by its face's row of the tables (block_spins.h).
+// The wins go to `wins`, booked later; lanes outside that range (a counter
+// that is high, 0 or below, rare) go through the game's spin one by one.
+template <class Word, class Pairs, std::size_t lanes>
+[[gnu::always_inline]] inline const std::uint32_t*
+playInStep(std::uint32_t* spreads, std::uint32_t active,
+           const std::uint32_t* outputs, std::uint64_t begin, std::uint64_t i, std::uint64_t end,
+           Wins& wins) {
+    const LossThresholds& tables = lossThresholds();
+    const Word limit = Word{} + static_cast<std::uint32_t>(tables.limit);
+    const Word faces = Word{} + static_cast<std::uint32_t>(tables.faces);
+    Word activeLanes;
+    Word laneIndex;
+    for (std::size_t j = 0; j < lanes; ++j) {
+        activeLanes[j] = (active >> j & 1U) != 0 ? ~0U : 0U;
+        laneIndex[j] = static_cast<std::uint32_t>(j);
+    }
+    Word spread;
+    std::memcpy(&spread, spreads, sizeof spread);
+    std::size_t count = wins.count; // kept in a register, not in `wins`, along the loop
+    for (; i < end; ++i, outputs += 2 * lanes) {
+        Word faceOutput;
+        Word offsetOutput;
+        std::memcpy(&faceOutput, outputs, sizeof faceOutput);
+        std::memcpy(&offsetOutput, outputs + lanes, sizeof offsetOutput);
+        const Word counter = spread - 1U;
+        const Word inRange = reinterpret_cast<Word>(counter < limit) & activeLanes;
+        const Word won =
+            inRange & reinterpret_cast<Word>(drawnFrom<Word, Pairs>(offsetOutput, counter) == 0U);
+        const Word face = drawnFrom<Word, Pairs>(faceOutput, faces);
+        const Word after =
+            (counter & lookUp<Word, lanes>(tables.keep, face)) + lookUp<Word, lanes>(tables.add, face);
+        spread = (after & won) | (counter & ~won);
+        const std::uint32_t winBits = laneBits<Word, lanes>(won);
+        const auto spin = static_cast<std::uint32_t>(i - begin);
+        const Word win = laneIndex | lookUp<Word, lanes>(tables.row, face) << Wins::rowShift |
+                         spin << Wins::spinShift;
+        writePicked<Word, lanes>(winBits, win, wins.win.data() + count);
+        writePicked<Word, lanes>(winBits, after, wins.spreadAfter.data() + count);
+        count += static_cast<std::size_t>(__builtin_popcount(winBits));
+        std::uint32_t others = laneBits<Word, lanes>(activeLanes & ~inRange);
+        if (others != 0) [[unlikely]] {
+            std::memcpy(spreads, &spread, sizeof spread);
+            wins.count = count;
+            while (others != 0) {
+                const auto j = static_cast<std::size_t>(__builtin_ctz(others));
+                others &= others - 1;
+                const SpinOutcome outcome = spinFromOutputs(
+                    static_cast<std::int32_t>(spreads[j] + 1U), faceOutput[j], offsetOutput[j]);
+                spreads[j] = static_cast<std::uint32_t>(outcome.spreadAfter);
+                if (outcome.win != nullptr) {
+                    wins.push(static_cast<std::uint32_t>(j),
+                              static_cast<std::uint32_t>(outcome.win - payTable.data()), spin,
+                              spreads[j]);
+                }
+            }
+            std::memcpy(&spread, spreads, sizeof spread);
+            count = wins.count;
+        }
+    }
+    wins.count = count;
+    std::memcpy(spreads, &spread, sizeof spread);
     return outputs;
 }
 
-template <class Word, std::size_t lanes> void play(const LaneRun& run) {
+// Books the wins of the block that began at spin `begin`, lane by lane in
+// the order they came.
+inline void bookWins(const LaneRun& run, std::vector<Lane>& state, std::uint64_t begin,
+                     Wins& wins) {
+    for (std::size_t k = 0; k < wins.count; ++k) {
+        const std::uint32_t w = wins.win[k];
+        const std::size_t j = w & ((1U << Wins::rowShift) - 1);
+        const std::size_t row = (w >> Wins::rowShift) & ((1U << (Wins::spinShift - Wins::rowShift)) - 1);
+        const std::uint64_t i = begin + (w >> Wins::spinShift);
+        Lane& lane = state[j];
+        bookRunInline(lane.runSpread, i + 1 - lane.runBegin, &payTable[row], *run.plays[j],
+                      *run.tallies[j], lane.spreadSteps);
+        lane.runBegin = i + 1;
+        lane.runSpread = static_cast<std::int32_t>(wins.spreadAfter[k]);
+    }
+    wins.count = 0;
+}
+
+template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& run) {
     constexpr std::uint64_t blockSpins = mt19937::n / 2;
     auto streams = std::make_unique<Streams<Word, lanes>>(run.seeds, run.count);
+    auto wins = std::make_unique<Wins>();
     std::vector<Lane> state(lanes);
     std::uint64_t common = run.count == 0 ? 0 : ~0ULL; // spins every lane plays
     std::uint64_t most = 0;
@@ -199,8 +373,9 @@ template <class Word, std::size_t lanes> void play(const LaneRun& run) {
         const std::uint64_t begin = i;
         const std::uint64_t end = std::min(i + blockSpins, most);
         const std::uint64_t stepEnd = std::max(i, std::min(end, common));
-        const std::uint32_t* outputs = playInStep<Word, lanes>(run, state, spreads.data(), active,
-                                                               streams->outputs.data(), i, stepEnd);
+        const std::uint32_t* outputs = playInStep<Word, Pairs, lanes>(
+            spreads.data(), active, streams->outputs.data(), begin, i, stepEnd, *wins);
+        bookWins(run, state, begin, *wins);
         // Past the spins every lane plays: lane by lane, those with more.
         for (i = stepEnd; i < end; ++i, outputs += 2 * lanes) {
             for (unsigned j = 0; j < run.count; ++j) {

@@ -7,7 +7,8 @@ namespace vokarin::odds {
 
 void playLanesSse2(const LaneRun& run) {
     using Word = std::uint32_t __attribute__((vector_size(16)));
-    lanes::play<Word, 4>(run);
+    using Pairs = std::uint64_t __attribute__((vector_size(16)));
+    lanes::play<Word, Pairs, 4>(run);
 }
 
 } // namespace vokarin::odds
