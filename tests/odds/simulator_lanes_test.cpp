@@ -1,4 +1,5 @@
 #include "plain_replications.h"
+#include "scoped_variable.h"
 #include "tools/odds/model/simulation/lane_spins.h"
 #include "tools/odds/model/simulation/mt19937_block.h"
 #include "tools/odds/model/simulation/simulator.h"
@@ -67,11 +68,53 @@ INSTANTIATE_TEST_SUITE_P(
                            // Counters of 0 and below fall on without end: always outside it.
                            LaneCase{"FromACounterOfZero", 655'363, 0, 3, 2, 2},
                            // Fewer spins than a block: the run ends inside the first one.
-                           LaneCase{"TenShortReplications", 2'003, 20, 50, 1, 2})),
+                           LaneCase{"TenShortReplications", 2'003, 20, 50, 1, 2},
+                           // 17 replications: a group of one lane after a full one at 16
+                           // lanes; more threads than groups; the largest seed.
+                           LaneCase{"SeventeenReplications", 1'114'129, 20, 50,
+                                    0xffff'ffff'ffff'ffffULL, 5},
+                           // Coins that wrap past 2^31 and never reach 0; a high start.
+                           LaneCase{"CoinsThatWrap", 1'966'087, 4'000, 2'147'483'600, 123, 2})),
     [](const ::testing::TestParamInfo<std::tuple<LaneKernel, LaneCase>>& info) {
         return std::string(laneKernelName(std::get<0>(info.param))) + "_" +
                std::get<1>(info.param).name;
     });
+
+// VOKARIN_SIMULATOR_LANES forces the kernel a request that names none
+// plays with; unset, the fastest there is, never the SSE2 lanes (slower
+// than none). Each forced kernel counts what the plain loop counts.
+TEST(SimulatorLanes, TheVariableForcesTheKernelAndEachCountsAsThePlainLoop) {
+    for (LaneKernel kernel :
+         {LaneKernel::none, LaneKernel::sse2, LaneKernel::avx2, LaneKernel::avx512}) {
+        const std::string name(laneKernelName(kernel));
+        SCOPED_TRACE(name);
+        const ScopedVariable set("VOKARIN_SIMULATOR_LANES", name.c_str());
+        SimulationRequest request;
+        request.spins = 1'048'583;
+        request.seed = 77;
+        request.threads = 2;
+        if (!laneKernelSupported(kernel)) {
+            EXPECT_THROW((void)defaultLaneKernel(), std::invalid_argument);
+            EXPECT_THROW((void)simulate(request), std::invalid_argument);
+            continue;
+        }
+        EXPECT_EQ(defaultLaneKernel(), kernel);
+        expectThePlainLoopsCounts(request, simulate(request));
+    }
+    {
+        const ScopedVariable set("VOKARIN_SIMULATOR_LANES", "");
+        const LaneKernel chosen = defaultLaneKernel();
+        EXPECT_NE(chosen, LaneKernel::sse2);
+        for (LaneKernel faster : {LaneKernel::avx512, LaneKernel::avx2}) {
+            if (faster == chosen) {
+                break;
+            }
+            EXPECT_FALSE(laneKernelSupported(faster)) << laneKernelName(faster);
+        }
+    }
+    const ScopedVariable set("VOKARIN_SIMULATOR_LANES", "avx1024");
+    EXPECT_THROW((void)defaultLaneKernel(), std::invalid_argument);
+}
 
 TEST(SimulatorLanes, RefuseAKernelThisProcessorCannotRunOrARunTooWide) {
     for (LaneKernel kernel : {LaneKernel::sse2, LaneKernel::avx2, LaneKernel::avx512}) {
