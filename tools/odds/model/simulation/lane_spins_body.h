@@ -7,6 +7,7 @@
 #include "game/pay_table.h"
 #include "game/random_draw.h"
 #include "game/spin_outcome.h"
+#include "game/wrapping.h"
 #include "tools/odds/model/simulation/block_spins.h"
 #include "tools/odds/model/simulation/lane_spins.h"
 #include "tools/odds/model/simulation/mt19937_words.h"
@@ -75,45 +76,169 @@ template <class Word, std::size_t lanes> struct Streams {
     }
 };
 
-// One lane's side of the run: where its present run of losses began (as
-// spin index and counter), and the counter histogram as steps.
+// One lane's side of the run, booked as it goes and put into its PlayState
+// and tally when the run ends: where its present run of losses began (spin
+// index and counter), where its last win was (gapBase: spin index, before
+// the first win minus the spins since the win before the run), the prizes
+// it has won (wrapping as the coins do), and its counts since they were
+// last added to the tally: the counter histogram as steps, the gaps and
+// the pay rows, in 32 bits so that 16 lanes' counts stay in the first
+// level cache (flushed before they could overflow).
 struct Lane {
+    // Spins a lane may play between two flushes.
+    static constexpr std::uint64_t flushSpins = 1ULL << 30;
+
     std::int32_t runSpread = 0;
     std::uint64_t runBegin = 0;
+    std::uint64_t gapBase = 0;
+    std::uint32_t prizes = 0;
     std::uint64_t spins = 0;
-    std::array<std::int64_t, SpinTally::spreadCells + 1> spreadSteps{};
+    std::int32_t coinsAtStart = 0;
+    std::uint64_t playedBefore = 0;
+    std::uint64_t spinsToNoCoins = 0;
+    SpinTally* tally = nullptr;
+    std::array<std::int32_t, SpinTally::spreadCells + 1> spreadSteps{};
+    std::array<std::uint32_t, SpinTally::gapCells> gaps{};
+    std::array<std::uint32_t, payTable.size()> rows{};
+
+    // Adds the counts to the tally and starts them again.
+    void flush() {
+        std::int64_t running = 0;
+        for (std::size_t k = 0; k < SpinTally::spreadCells; ++k) {
+            running += spreadSteps[k];
+            tally->spreadSeen[k] += static_cast<std::uint64_t>(running);
+        }
+        for (std::size_t k = 0; k < gaps.size(); ++k) {
+            tally->gapSeen[k] += gaps[k];
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            tally->rowWins[r] += rows[r];
+        }
+        spreadSteps.fill(0);
+        gaps.fill(0);
+        rows.fill(0);
+    }
+
+    void start(const PlayState& play, SpinTally& into, std::uint64_t spinsToPlay) {
+        runSpread = play.spread;
+        gapBase = 0 - play.spinsSinceWin;
+        spins = spinsToPlay;
+        coinsAtStart = play.coins;
+        playedBefore = play.spinsPlayed;
+        spinsToNoCoins = play.spinsToNoCoins;
+        tally = &into;
+    }
+
+    // The run of `length` spins from runBegin that ends in a loss (win
+    // nullptr) or in `win`: as bookRun books it.
+    [[gnu::always_inline]] void bookRunTo(std::uint64_t length, const PayRow* win) {
+        constexpr std::uint64_t last = SpinTally::spreadCells - 1;
+        const std::uint64_t high = static_cast<std::uint32_t>(runSpread - 1U);
+        const std::uint64_t low = high - (length - 1);
+        if (low < last) {
+            const std::uint64_t top = std::min(high, last - 1);
+            spreadSteps[low] += 1;
+            spreadSteps[top + 1] -= 1;
+        }
+        if (high >= last) [[unlikely]] {
+            const std::uint64_t inLast = high - std::max(low, last) + 1;
+            spreadSteps[last] += static_cast<std::int32_t>(inLast);
+            spreadSteps[last + 1] -= static_cast<std::int32_t>(inLast);
+        }
+        if (spinsToNoCoins == 0) {
+            // The coins as the run began, and after it; they reach 0 on its
+            // losing spin k when k is the coins at its start, or on its last.
+            const std::int32_t coinsAtRun = wrappingAdd(
+                wrappingSub(coinsAtStart, static_cast<std::int32_t>(static_cast<std::uint32_t>(runBegin))),
+                static_cast<std::int32_t>(prizes));
+            const std::int32_t coins = settleCoins(
+                wrappingSub(coinsAtRun, static_cast<std::int32_t>(static_cast<std::uint32_t>(length - 1))),
+                win);
+            const std::uint64_t k =
+                coinsAtRun == 0 ? (1ULL << 32) : static_cast<std::uint32_t>(coinsAtRun);
+            if (k < length) {
+                spinsToNoCoins = playedBefore + runBegin + k;
+            } else if (coins == 0) {
+                spinsToNoCoins = playedBefore + runBegin + length;
+            }
+        }
+    }
+
+    // A win at spin i by `win`, leaving the counter at `after`.
+    [[gnu::always_inline]] void bookWin(std::uint64_t i, const PayRow& win, std::int32_t after) {
+        bookRunTo(i + 1 - runBegin, &win);
+        prizes += static_cast<std::uint32_t>(win.coinsWon);
+        ++rows[static_cast<std::size_t>(&win - payTable.data())];
+        ++gaps[std::min<std::uint64_t>(i + 1 - gapBase, SpinTally::gapCells) - 1];
+        runBegin = i + 1;
+        gapBase = i + 1;
+        runSpread = after;
+    }
+
+    // Books the losses after the last win up to spin `playedTo` and leaves
+    // `play` and the tally as playSpins would, the counter at `spread`.
+    void finish(std::uint64_t playedTo, std::int32_t spread, PlayState& play) {
+        if (playedTo > runBegin) {
+            bookRunTo(playedTo - runBegin, nullptr);
+        }
+        play.spread = spread;
+        play.coins = wrappingAdd(
+            wrappingSub(coinsAtStart, static_cast<std::int32_t>(static_cast<std::uint32_t>(playedTo))),
+            static_cast<std::int32_t>(prizes));
+        play.spinsSinceWin = playedTo - gapBase;
+        play.spinsPlayed = playedBefore + playedTo;
+        play.spinsToNoCoins = spinsToNoCoins;
+        tally->spins += playedTo;
+        flush();
+    }
 };
 
-// Spin i of a lane, from the counter `spread` and outputs u0, u1, through
-// the game's own spin; books the run it ends if it wins. Returns the counter
-// after it.
-[[gnu::always_inline]] inline std::int32_t settle(Lane& lane, std::int32_t spread, std::uint64_t i,
-                                                  std::uint32_t u0, std::uint32_t u1,
-                                                  PlayState& play, SpinTally& tally) {
-    const SpinOutcome outcome = spinFromOutputs(spread, u0, u1);
-    if (outcome.win != nullptr) {
-        bookRun(lane.runSpread, i + 1 - lane.runBegin, outcome.win, play, tally, lane.spreadSteps);
-        lane.runBegin = i + 1;
-        lane.runSpread = outcome.spreadAfter;
-    }
-    return outcome.spreadAfter;
-}
-
 // The wins of a block, in the order they came, booked once the block is
-// played: each as lane | row << rowShift | spin in the block << spinShift,
-// and the counter after it.
+// played: each as lane | face draw << faceShift | spin in the block <<
+// spinShift, with `settled` set for a win the game's spin settled (a
+// counter outside the tables' range); those have their pay row and counter
+// after them in `rows` and `spreadsAfter`, in the same order.
 struct Wins {
-    static constexpr unsigned rowShift = 4;
+    static constexpr unsigned faceShift = 4;
     static constexpr unsigned spinShift = 8;
+    static constexpr std::uint32_t settled = 1U << 31;
     static constexpr std::size_t most = mt19937::n / 2 * 16 + 16; // and room for a vector's store
     std::array<std::uint32_t, most> win;
-    std::array<std::uint32_t, most> spreadAfter;
+    std::array<std::uint32_t, most> rows;
+    std::array<std::int32_t, most> spreadsAfter;
     std::size_t count = 0;
+    std::size_t settledCount = 0;
 
-    void push(std::uint32_t lane, std::uint32_t row, std::uint32_t spin, std::uint32_t after) {
-        win[count] = lane | row << rowShift | spin << spinShift;
-        spreadAfter[count] = after;
-        ++count;
+    void pushSettled(std::uint32_t lane, std::uint32_t spin, const SpinOutcome& outcome) {
+        win[count++] = lane | spin << spinShift | settled;
+        rows[settledCount] = static_cast<std::uint32_t>(outcome.win - payTable.data());
+        spreadsAfter[settledCount++] = outcome.spreadAfter;
+    }
+
+    // Books them into `state`, the block having begun at spin `begin`, and
+    // empties the list.
+    void book(std::vector<Lane>& state, std::uint64_t begin) {
+        const LossThresholds& tables = lossThresholds();
+        std::size_t nextSettled = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t w = win[k];
+            Lane& lane = state[w & ((1U << faceShift) - 1)];
+            const std::uint64_t i = begin + ((w & ~settled) >> spinShift);
+            if ((w & settled) != 0) [[unlikely]] {
+                lane.bookWin(i, payTable[rows[nextSettled]], spreadsAfter[nextSettled]);
+                ++nextSettled;
+            } else {
+                // The counter after the decrement fell by one a spin since the
+                // run began.
+                const std::size_t d = (w >> faceShift) & ((1U << (spinShift - faceShift)) - 1);
+                const auto counter =
+                    static_cast<std::uint32_t>(lane.runSpread) - static_cast<std::uint32_t>(i + 1 - lane.runBegin);
+                lane.bookWin(i, payTable[tables.row[d]],
+                             static_cast<std::int32_t>((counter & tables.keep[d]) + tables.add[d]));
+            }
+        }
+        count = 0;
+        settledCount = 0;
     }
 };
 
@@ -271,9 +396,8 @@ template <class Word, std::size_t lanes>
 // that is high, 0 or below, rare) go through the game's spin one by one.
 template <class Word, class Pairs, std::size_t lanes>
 [[gnu::always_inline]] inline const std::uint32_t*
-playInStep(std::uint32_t* spreads, std::uint32_t active,
-           const std::uint32_t* outputs, std::uint64_t begin, std::uint64_t i, std::uint64_t end,
-           Wins& wins) {
+playInStep(std::uint32_t* spreads, std::uint32_t active, const std::uint32_t* outputs,
+           std::uint64_t begin, std::uint64_t i, std::uint64_t end, Wins& wins) {
     const LossThresholds& tables = lossThresholds();
     const Word limit = Word{} + static_cast<std::uint32_t>(tables.limit);
     const Word faces = Word{} + static_cast<std::uint32_t>(tables.faces);
@@ -292,21 +416,39 @@ playInStep(std::uint32_t* spreads, std::uint32_t active,
         std::memcpy(&faceOutput, outputs, sizeof faceOutput);
         std::memcpy(&offsetOutput, outputs + lanes, sizeof offsetOutput);
         const Word counter = spread - 1U;
-        const Word inRange = reinterpret_cast<Word>(counter < limit) & activeLanes;
-        const Word won =
-            inRange & reinterpret_cast<Word>(drawnFrom<Word, Pairs>(offsetOutput, counter) == 0U);
         const Word face = drawnFrom<Word, Pairs>(faceOutput, faces);
-        const Word after =
-            (counter & lookUp<Word, lanes>(tables.keep, face)) + lookUp<Word, lanes>(tables.add, face);
-        spread = (after & won) | (counter & ~won);
-        const std::uint32_t winBits = laneBits<Word, lanes>(won);
+        const Word after = (counter & lookUp<Word, lanes>(tables.keep, face)) +
+                           lookUp<Word, lanes>(tables.add, face);
+        std::uint32_t winBits = 0;
+        std::uint32_t others = 0;
+#if defined(__AVX512F__)
+        if constexpr (lanes == 16) {
+            // The same in mask registers: the chain from one spin's counter
+            // to the next is a multiply, a blend, a test and a masked move.
+            const auto c = reinterpret_cast<__m512i>(counter);
+            const __mmask16 inRange = _mm512_mask_cmplt_epu32_mask(
+                static_cast<__mmask16>(active), c, reinterpret_cast<__m512i>(limit));
+            const auto drawn =
+                reinterpret_cast<__m512i>(drawnFrom<Word, Pairs>(offsetOutput, counter));
+            const __mmask16 won = _mm512_mask_testn_epi32_mask(inRange, drawn, drawn);
+            spread = reinterpret_cast<Word>(
+                _mm512_mask_mov_epi32(c, won, reinterpret_cast<__m512i>(after)));
+            winBits = won;
+            others = active & ~static_cast<std::uint32_t>(inRange);
+        } else
+#endif
+        {
+            const Word inRange = reinterpret_cast<Word>(counter < limit) & activeLanes;
+            const Word won = inRange & reinterpret_cast<Word>(
+                                           drawnFrom<Word, Pairs>(offsetOutput, counter) == 0U);
+            spread = (after & won) | (counter & ~won);
+            winBits = laneBits<Word, lanes>(won);
+            others = laneBits<Word, lanes>(activeLanes & ~inRange);
+        }
         const auto spin = static_cast<std::uint32_t>(i - begin);
-        const Word win = laneIndex | lookUp<Word, lanes>(tables.row, face) << Wins::rowShift |
-                         spin << Wins::spinShift;
+        const Word win = laneIndex | face << Wins::faceShift | spin << Wins::spinShift;
         writePicked<Word, lanes>(winBits, win, wins.win.data() + count);
-        writePicked<Word, lanes>(winBits, after, wins.spreadAfter.data() + count);
         count += static_cast<std::size_t>(__builtin_popcount(winBits));
-        std::uint32_t others = laneBits<Word, lanes>(activeLanes & ~inRange);
         if (others != 0) [[unlikely]] {
             std::memcpy(spreads, &spread, sizeof spread);
             wins.count = count;
@@ -317,9 +459,7 @@ playInStep(std::uint32_t* spreads, std::uint32_t active,
                     static_cast<std::int32_t>(spreads[j] + 1U), faceOutput[j], offsetOutput[j]);
                 spreads[j] = static_cast<std::uint32_t>(outcome.spreadAfter);
                 if (outcome.win != nullptr) {
-                    wins.push(static_cast<std::uint32_t>(j),
-                              static_cast<std::uint32_t>(outcome.win - payTable.data()), spin,
-                              spreads[j]);
+                    wins.pushSettled(static_cast<std::uint32_t>(j), spin, outcome);
                 }
             }
             std::memcpy(&spread, spreads, sizeof spread);
@@ -329,24 +469,6 @@ playInStep(std::uint32_t* spreads, std::uint32_t active,
     wins.count = count;
     std::memcpy(spreads, &spread, sizeof spread);
     return outputs;
-}
-
-// Books the wins of the block that began at spin `begin`, lane by lane in
-// the order they came.
-inline void bookWins(const LaneRun& run, std::vector<Lane>& state, std::uint64_t begin,
-                     Wins& wins) {
-    for (std::size_t k = 0; k < wins.count; ++k) {
-        const std::uint32_t w = wins.win[k];
-        const std::size_t j = w & ((1U << Wins::rowShift) - 1);
-        const std::size_t row = (w >> Wins::rowShift) & ((1U << (Wins::spinShift - Wins::rowShift)) - 1);
-        const std::uint64_t i = begin + (w >> Wins::spinShift);
-        Lane& lane = state[j];
-        bookRunInline(lane.runSpread, i + 1 - lane.runBegin, &payTable[row], *run.plays[j],
-                      *run.tallies[j], lane.spreadSteps);
-        lane.runBegin = i + 1;
-        lane.runSpread = static_cast<std::int32_t>(wins.spreadAfter[k]);
-    }
-    wins.count = 0;
 }
 
 template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& run) {
@@ -360,29 +482,38 @@ template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& r
     alignas(64) std::array<std::uint32_t, lanes> spreads{};
     for (unsigned j = 0; j < run.count; ++j) {
         spreads[j] = static_cast<std::uint32_t>(run.plays[j]->spread);
-        state[j].runSpread = run.plays[j]->spread;
-        state[j].spins = run.spins[j];
+        state[j].start(*run.plays[j], *run.tallies[j], run.spins[j]);
         common = std::min(common, run.spins[j]);
         most = std::max(most, run.spins[j]);
         active |= 1U << j;
     }
 
     std::uint64_t i = 0;
+    std::uint64_t flushed = 0;
     while (i < most && !run.stopping->load(std::memory_order_relaxed)) {
+        if (i - flushed >= Lane::flushSpins) {
+            for (unsigned j = 0; j < run.count; ++j) {
+                state[j].flush();
+            }
+            flushed = i;
+        }
         streams->refill();
         const std::uint64_t begin = i;
         const std::uint64_t end = std::min(i + blockSpins, most);
         const std::uint64_t stepEnd = std::max(i, std::min(end, common));
         const std::uint32_t* outputs = playInStep<Word, Pairs, lanes>(
             spreads.data(), active, streams->outputs.data(), begin, i, stepEnd, *wins);
-        bookWins(run, state, begin, *wins);
+        wins->book(state, begin);
         // Past the spins every lane plays: lane by lane, those with more.
         for (i = stepEnd; i < end; ++i, outputs += 2 * lanes) {
             for (unsigned j = 0; j < run.count; ++j) {
                 if (i < state[j].spins) {
-                    spreads[j] = static_cast<std::uint32_t>(
-                        settle(state[j], static_cast<std::int32_t>(spreads[j]), i, outputs[j],
-                               outputs[lanes + j], *run.plays[j], *run.tallies[j]));
+                    const SpinOutcome outcome = spinFromOutputs(
+                        static_cast<std::int32_t>(spreads[j]), outputs[j], outputs[lanes + j]);
+                    spreads[j] = static_cast<std::uint32_t>(outcome.spreadAfter);
+                    if (outcome.win != nullptr) {
+                        state[j].bookWin(i, *outcome.win, outcome.spreadAfter);
+                    }
                 }
             }
         }
@@ -392,16 +523,9 @@ template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& r
         }
         run.done->fetch_add(played, std::memory_order_relaxed);
     }
-    // What each lane played of its last run, booked as a run of losses.
     for (unsigned j = 0; j < run.count; ++j) {
-        Lane& lane = state[j];
-        const std::uint64_t playedTo = std::min(lane.spins, i);
-        if (playedTo > lane.runBegin) {
-            bookRun(lane.runSpread, playedTo - lane.runBegin, nullptr, *run.plays[j],
-                    *run.tallies[j], lane.spreadSteps);
-        }
-        run.plays[j]->spread = static_cast<std::int32_t>(spreads[j]);
-        addSpreadSteps(lane.spreadSteps, *run.tallies[j]);
+        state[j].finish(std::min(state[j].spins, i), static_cast<std::int32_t>(spreads[j]),
+                        *run.plays[j]);
     }
 }
 
