@@ -164,11 +164,12 @@ struct Lane {
         }
     }
 
-    // A win at spin i by `win`, leaving the counter at `after`.
-    [[gnu::always_inline]] void bookWin(std::uint64_t i, const PayRow& win, std::int32_t after) {
+    // A win at spin i by payTable[row], leaving the counter at `after`.
+    [[gnu::always_inline]] void bookWin(std::uint64_t i, std::size_t row, std::int32_t after) {
+        const PayRow& win = payTable[row];
         bookRunTo(i + 1 - runBegin, &win);
         prizes += static_cast<std::uint32_t>(win.coinsWon);
-        ++rows[static_cast<std::size_t>(&win - payTable.data())];
+        ++rows[row];
         ++gaps[std::min<std::uint64_t>(i + 1 - gapBase, SpinTally::gapCells) - 1];
         runBegin = i + 1;
         gapBase = i + 1;
@@ -225,7 +226,7 @@ struct Wins {
             Lane& lane = state[w & ((1U << faceShift) - 1)];
             const std::uint64_t i = begin + ((w & ~settled) >> spinShift);
             if ((w & settled) != 0) [[unlikely]] {
-                lane.bookWin(i, payTable[rows[nextSettled]], spreadsAfter[nextSettled]);
+                lane.bookWin(i, rows[nextSettled], spreadsAfter[nextSettled]);
                 ++nextSettled;
             } else {
                 // The counter after the decrement fell by one a spin since the
@@ -233,7 +234,7 @@ struct Wins {
                 const std::size_t d = (w >> faceShift) & ((1U << (spinShift - faceShift)) - 1);
                 const auto counter =
                     static_cast<std::uint32_t>(lane.runSpread) - static_cast<std::uint32_t>(i + 1 - lane.runBegin);
-                lane.bookWin(i, payTable[tables.row[d]],
+                lane.bookWin(i, tables.row[d],
                              static_cast<std::int32_t>((counter & tables.keep[d]) + tables.add[d]));
             }
         }
@@ -455,8 +456,10 @@ playInStep(std::uint32_t* spreads, std::uint32_t active, const std::uint32_t* ou
             while (others != 0) {
                 const auto j = static_cast<std::size_t>(__builtin_ctz(others));
                 others &= others - 1;
+                // From memory, not from the vectors: that would keep them on
+                // the stack every spin.
                 const SpinOutcome outcome = spinFromOutputs(
-                    static_cast<std::int32_t>(spreads[j] + 1U), faceOutput[j], offsetOutput[j]);
+                    static_cast<std::int32_t>(spreads[j] + 1U), outputs[j], outputs[lanes + j]);
                 spreads[j] = static_cast<std::uint32_t>(outcome.spreadAfter);
                 if (outcome.win != nullptr) {
                     wins.pushSettled(static_cast<std::uint32_t>(j), spin, outcome);
@@ -512,7 +515,8 @@ template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& r
                         static_cast<std::int32_t>(spreads[j]), outputs[j], outputs[lanes + j]);
                     spreads[j] = static_cast<std::uint32_t>(outcome.spreadAfter);
                     if (outcome.win != nullptr) {
-                        state[j].bookWin(i, *outcome.win, outcome.spreadAfter);
+                        state[j].bookWin(i, static_cast<std::size_t>(outcome.win - payTable.data()),
+                                         outcome.spreadAfter);
                     }
                 }
             }
