@@ -5,6 +5,9 @@
 #include "tools/odds/model/simulation/simulator.h"
 #include "tools/odds/model/simulation/spin_tally.h"
 
+#include "game/random_draw.h"
+
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -79,6 +82,63 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(laneKernelName(std::get<0>(info.param))) + "_" +
                std::get<1>(info.param).name;
     });
+
+// playLanes on its own: lanes with very different spins (none, less than a
+// block, a block and one more, many), each from a play state and tally
+// already under way (coins about to run out, spins since a win, spins
+// before), end with the play state and tally that playSpins leaves.
+TEST(SimulatorLanes, LeaveEachLanesPlayAndTallyAsThePlainLoop) {
+    const std::vector<std::uint64_t> spins = {0,      1,      311,  312,   313,   5'000,  100'003,
+                                              7,      624,    2,    9'999, 1'249,  40'000, 312 * 7,
+                                              65'536, 3'000};
+    for (LaneKernel kernel : {LaneKernel::sse2, LaneKernel::avx2, LaneKernel::avx512}) {
+        if (!laneKernelSupported(kernel)) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(laneKernelName(kernel)));
+        const unsigned count = laneCount(kernel);
+        std::vector<std::uint32_t> seeds(count);
+        std::vector<PlayState> plays(count);
+        std::vector<SpinTally> tallies(count);
+        std::vector<PlayState*> playPointers(count);
+        std::vector<SpinTally*> tallyPointers(count);
+        for (unsigned j = 0; j < count; ++j) {
+            seeds[j] = 1000 + 17 * j;
+            // A first stretch played by the plain loop, from a counter that
+            // may be above the tables' range or below 1, with few coins.
+            Mt19937Source warmUp(seeds[j] + 1);
+            plays[j] = {static_cast<std::int32_t>(j * 40) - 20, static_cast<std::int32_t>(j % 4)};
+            playSpins(warmUp, 50 + j, plays[j], tallies[j]);
+            playPointers[j] = &plays[j];
+            tallyPointers[j] = &tallies[j];
+        }
+        std::vector<PlayState> expected = plays;
+        std::vector<SpinTally> expectedTallies = tallies;
+        for (unsigned j = 0; j < count; ++j) {
+            Mt19937Source random(seeds[j]);
+            playSpins(random, spins[j], expected[j], expectedTallies[j]);
+        }
+        std::atomic<std::uint64_t> done{0};
+        const std::atomic<bool> stopping{false};
+        playLanes(kernel, {count, seeds.data(), spins.data(), playPointers.data(),
+                           tallyPointers.data(), &done, &stopping});
+        std::uint64_t total = 0;
+        for (unsigned j = 0; j < count; ++j) {
+            SCOPED_TRACE(j);
+            total += spins[j];
+            EXPECT_EQ(plays[j].spread, expected[j].spread);
+            EXPECT_EQ(plays[j].coins, expected[j].coins);
+            EXPECT_EQ(plays[j].spinsSinceWin, expected[j].spinsSinceWin);
+            EXPECT_EQ(plays[j].spinsPlayed, expected[j].spinsPlayed);
+            EXPECT_EQ(plays[j].spinsToNoCoins, expected[j].spinsToNoCoins);
+            EXPECT_EQ(tallies[j].spins, expectedTallies[j].spins);
+            EXPECT_EQ(tallies[j].rowWins, expectedTallies[j].rowWins);
+            EXPECT_EQ(tallies[j].spreadSeen, expectedTallies[j].spreadSeen);
+            EXPECT_EQ(tallies[j].gapSeen, expectedTallies[j].gapSeen);
+        }
+        EXPECT_EQ(done.load(), total);
+    }
+}
 
 // VOKARIN_SIMULATOR_LANES forces the kernel a request that names none
 // plays with; unset, the fastest there is, never the SSE2 lanes (slower
