@@ -36,9 +36,11 @@ namespace vokarin::odds::lanes {
 // `lanes` streams of std::mt19937 interleaved word by word: word k of
 // stream j at [k * lanes + j], so one vector holds word k of every stream
 // and the twist runs on all of them at once, in the generator's own order.
+// The outputs are the twisted words tempered, which the spins do as they
+// read them (mt19937::tempered): a second array of 40 kB would not stay in
+// the first level cache beside the state.
 template <class Word, std::size_t lanes> struct Streams {
     alignas(64) std::array<std::uint32_t, mt19937::n * lanes> state;
-    alignas(64) std::array<std::uint32_t, mt19937::n * lanes> outputs;
 
     explicit Streams(const std::uint32_t* seeds, unsigned count) {
         for (std::size_t j = 0; j < lanes; ++j) {
@@ -59,8 +61,8 @@ template <class Word, std::size_t lanes> struct Streams {
     }
     void store(std::size_t k, Word w) { std::memcpy(state.data() + k * lanes, &w, sizeof w); }
 
-    // The next 624 outputs of every stream into `outputs`.
-    void refill() {
+    // Twists every stream's state: its next 624 outputs, untempered.
+    void twist() {
         using namespace mt19937;
         for (std::size_t k = 0; k < n - m; ++k) {
             store(k, twisted(load(k), load(k + 1), load(k + m)));
@@ -69,10 +71,6 @@ template <class Word, std::size_t lanes> struct Streams {
             store(k, twisted(load(k), load(k + 1), load(k - (n - m))));
         }
         store(n - 1, twisted(load(n - 1), load(0), load(m - 1)));
-        for (std::size_t k = 0; k < n; ++k) {
-            const Word t = tempered(load(k));
-            std::memcpy(outputs.data() + k * lanes, &t, sizeof t);
-        }
     }
 };
 
@@ -388,8 +386,8 @@ template <class Word, std::size_t lanes>
 }
 
 // The spins from i up to `end` (at most common) with every lane in step,
-// outputs at the first of them, `begin` the block's first spin; returns
-// the outputs after them. A lane whose counter (after the decrement) is in
+// `outputs` (untempered) at the first of them, `begin` the block's first
+// spin; returns the outputs after them. A lane whose counter (after the decrement) is in
 // the loss scan's range settles by the thresholds' tables without a
 // branch: it loses, and its counter falls by one, unless its offset draw
 // is 0, and then it wins by its face's row of the tables (block_spins.h).
@@ -403,10 +401,10 @@ playInStep(std::uint32_t* spreads, std::uint32_t active, const std::uint32_t* ou
     const Word limit = Word{} + static_cast<std::uint32_t>(tables.limit);
     const Word faces = Word{} + static_cast<std::uint32_t>(tables.faces);
     Word activeLanes;
-    Word laneIndex;
+    Word laneAndSpin; // a win's record but for its face
     for (std::size_t j = 0; j < lanes; ++j) {
         activeLanes[j] = (active >> j & 1U) != 0 ? ~0U : 0U;
-        laneIndex[j] = static_cast<std::uint32_t>(j);
+        laneAndSpin[j] = static_cast<std::uint32_t>(j | (i - begin) << Wins::spinShift);
     }
     Word spread;
     std::memcpy(&spread, spreads, sizeof spread);
@@ -416,6 +414,8 @@ playInStep(std::uint32_t* spreads, std::uint32_t active, const std::uint32_t* ou
         Word offsetOutput;
         std::memcpy(&faceOutput, outputs, sizeof faceOutput);
         std::memcpy(&offsetOutput, outputs + lanes, sizeof offsetOutput);
+        faceOutput = mt19937::tempered(faceOutput);
+        offsetOutput = mt19937::tempered(offsetOutput);
         const Word counter = spread - 1U;
         const Word face = drawnFrom<Word, Pairs>(faceOutput, faces);
         const Word after = (counter & lookUp<Word, lanes>(tables.keep, face)) +
@@ -447,7 +447,8 @@ playInStep(std::uint32_t* spreads, std::uint32_t active, const std::uint32_t* ou
             others = laneBits<Word, lanes>(activeLanes & ~inRange);
         }
         const auto spin = static_cast<std::uint32_t>(i - begin);
-        const Word win = laneIndex | face << Wins::faceShift | spin << Wins::spinShift;
+        const Word win = laneAndSpin | face << Wins::faceShift;
+        laneAndSpin += 1U << Wins::spinShift;
         writePicked<Word, lanes>(winBits, win, wins.win.data() + count);
         count += static_cast<std::size_t>(__builtin_popcount(winBits));
         if (others != 0) [[unlikely]] {
@@ -459,7 +460,8 @@ playInStep(std::uint32_t* spreads, std::uint32_t active, const std::uint32_t* ou
                 // From memory, not from the vectors: that would keep them on
                 // the stack every spin.
                 const SpinOutcome outcome = spinFromOutputs(
-                    static_cast<std::int32_t>(spreads[j] + 1U), outputs[j], outputs[lanes + j]);
+                    static_cast<std::int32_t>(spreads[j] + 1U), mt19937::tempered(outputs[j]),
+                    mt19937::tempered(outputs[lanes + j]));
                 spreads[j] = static_cast<std::uint32_t>(outcome.spreadAfter);
                 if (outcome.win != nullptr) {
                     wins.pushSettled(static_cast<std::uint32_t>(j), spin, outcome);
@@ -500,19 +502,20 @@ template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& r
             }
             flushed = i;
         }
-        streams->refill();
+        streams->twist();
         const std::uint64_t begin = i;
         const std::uint64_t end = std::min(i + blockSpins, most);
         const std::uint64_t stepEnd = std::max(i, std::min(end, common));
         const std::uint32_t* outputs = playInStep<Word, Pairs, lanes>(
-            spreads.data(), active, streams->outputs.data(), begin, i, stepEnd, *wins);
+            spreads.data(), active, streams->state.data(), begin, i, stepEnd, *wins);
         wins->book(state, begin);
         // Past the spins every lane plays: lane by lane, those with more.
         for (i = stepEnd; i < end; ++i, outputs += 2 * lanes) {
             for (unsigned j = 0; j < run.count; ++j) {
                 if (i < state[j].spins) {
                     const SpinOutcome outcome = spinFromOutputs(
-                        static_cast<std::int32_t>(spreads[j]), outputs[j], outputs[lanes + j]);
+                        static_cast<std::int32_t>(spreads[j]), mt19937::tempered(outputs[j]),
+                        mt19937::tempered(outputs[lanes + j]));
                     spreads[j] = static_cast<std::uint32_t>(outcome.spreadAfter);
                     if (outcome.win != nullptr) {
                         state[j].bookWin(i, static_cast<std::size_t>(outcome.win - payTable.data()),
