@@ -1,11 +1,10 @@
+#include "game/random_draw.h"
 #include "plain_replications.h"
 #include "scoped_variable.h"
 #include "tools/odds/model/simulation/lane_spins.h"
 #include "tools/odds/model/simulation/mt19937_block.h"
 #include "tools/odds/model/simulation/simulator.h"
 #include "tools/odds/model/simulation/spin_tally.h"
-
-#include "game/random_draw.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -88,9 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
 // already under way (coins about to run out, spins since a win, spins
 // before), end with the play state and tally that playSpins leaves.
 TEST(SimulatorLanes, LeaveEachLanesPlayAndTallyAsThePlainLoop) {
-    const std::vector<std::uint64_t> spins = {0,      1,      311,  312,   313,   5'000,  100'003,
-                                              7,      624,    2,    9'999, 1'249,  40'000, 312 * 7,
-                                              65'536, 3'000};
+    const std::vector<std::uint64_t> spins = {
+        0,      1,    311, 312,   313,   5'000,  100'003,
+        7,      624,  2,   9'999, 1'249, 40'000, std::uint64_t{312} * 7,
+        65'536, 3'000};
     for (LaneKernel kernel : {LaneKernel::sse2, LaneKernel::avx2, LaneKernel::avx512}) {
         if (!laneKernelSupported(kernel)) {
             continue;

@@ -80,7 +80,8 @@ bool winsSettleByTheTable(std::int32_t counter, const LossThresholds& table) {
     for (std::int32_t d = 0; d < faces; ++d) {
         const auto i = static_cast<std::size_t>(d);
         const SpinOutcome outcome = settleSpin(counter + 1, d, 0);
-        const std::uint32_t after = (static_cast<std::uint32_t>(counter) & table.keep[i]) + table.add[i];
+        const std::uint32_t after =
+            (static_cast<std::uint32_t>(counter) & table.keep[i]) + table.add[i];
         if (outcome.win == nullptr || outcome.win - payTable.data() != table.row[i] ||
             static_cast<std::uint32_t>(outcome.spreadAfter) != after) {
             return false;

@@ -147,10 +147,12 @@ struct Lane {
             // The coins as the run began, and after it; they reach 0 on its
             // losing spin k when k is the coins at its start, or on its last.
             const std::int32_t coinsAtRun = wrappingAdd(
-                wrappingSub(coinsAtStart, static_cast<std::int32_t>(static_cast<std::uint32_t>(runBegin))),
+                wrappingSub(coinsAtStart,
+                            static_cast<std::int32_t>(static_cast<std::uint32_t>(runBegin))),
                 static_cast<std::int32_t>(prizes));
             const std::int32_t coins = settleCoins(
-                wrappingSub(coinsAtRun, static_cast<std::int32_t>(static_cast<std::uint32_t>(length - 1))),
+                wrappingSub(coinsAtRun,
+                            static_cast<std::int32_t>(static_cast<std::uint32_t>(length - 1))),
                 win);
             const std::uint64_t k =
                 coinsAtRun == 0 ? (1ULL << 32) : static_cast<std::uint32_t>(coinsAtRun);
@@ -182,7 +184,8 @@ struct Lane {
         }
         play.spread = spread;
         play.coins = wrappingAdd(
-            wrappingSub(coinsAtStart, static_cast<std::int32_t>(static_cast<std::uint32_t>(playedTo))),
+            wrappingSub(coinsAtStart,
+                        static_cast<std::int32_t>(static_cast<std::uint32_t>(playedTo))),
             static_cast<std::int32_t>(prizes));
         play.spinsSinceWin = playedTo - gapBase;
         play.spinsPlayed = playedBefore + playedTo;
@@ -230,8 +233,8 @@ struct Wins {
                 // The counter after the decrement fell by one a spin since the
                 // run began.
                 const std::size_t d = (w >> faceShift) & ((1U << (spinShift - faceShift)) - 1);
-                const auto counter =
-                    static_cast<std::uint32_t>(lane.runSpread) - static_cast<std::uint32_t>(i + 1 - lane.runBegin);
+                const auto counter = static_cast<std::uint32_t>(lane.runSpread) -
+                                     static_cast<std::uint32_t>(i + 1 - lane.runBegin);
                 lane.bookWin(i, tables.row[d],
                              static_cast<std::int32_t>((counter & tables.keep[d]) + tables.add[d]));
             }
@@ -242,8 +245,7 @@ struct Wins {
 };
 
 // Lane by lane: the upper 32 bits of a * b, drawFrom(a, b), the game's draw.
-template <class Word, class Pairs>
-[[gnu::always_inline]] inline Word drawnFrom(Word a, Word b) {
+template <class Word, class Pairs> [[gnu::always_inline]] inline Word drawnFrom(Word a, Word b) {
     // Two lanes to a 64-bit pair (Pairs: the vector of 64-bit lanes as wide
     // as Word): the product of the even lanes' words and that of the odd
     // ones', each 32 by 32 bits to 64, the upper halves put back where the
@@ -267,8 +269,8 @@ template <class Word, class Pairs>
 #endif
 #if defined(__AVX2__)
     if constexpr (sizeof(Word) == 32) {
-        const auto even = reinterpret_cast<Pairs>(_mm256_mul_epu32(
-                              reinterpret_cast<__m256i>(x), reinterpret_cast<__m256i>(y))) >>
+        const auto even = reinterpret_cast<Pairs>(_mm256_mul_epu32(reinterpret_cast<__m256i>(x),
+                                                                   reinterpret_cast<__m256i>(y))) >>
                           32U;
         const __m256i odd =
             _mm256_mul_epu32(reinterpret_cast<__m256i>(xOdd), reinterpret_cast<__m256i>(yOdd));
@@ -278,8 +280,8 @@ template <class Word, class Pairs>
 #endif
 #if defined(__SSE2__)
     if constexpr (sizeof(Word) == 16) {
-        const auto even = reinterpret_cast<Pairs>(
-                              _mm_mul_epu32(reinterpret_cast<__m128i>(x), reinterpret_cast<__m128i>(y))) >>
+        const auto even = reinterpret_cast<Pairs>(_mm_mul_epu32(reinterpret_cast<__m128i>(x),
+                                                                reinterpret_cast<__m128i>(y))) >>
                           32U;
         const auto odd = reinterpret_cast<Pairs>(
             _mm_mul_epu32(reinterpret_cast<__m128i>(xOdd), reinterpret_cast<__m128i>(yOdd)));
@@ -297,23 +299,32 @@ template <class Word, class Pairs>
 // Lane by lane: table[index] for indices below 16.
 template <class Word, std::size_t lanes>
 [[gnu::always_inline]] inline Word lookUp(const std::array<std::uint32_t, 16>& table, Word index) {
+#if defined(__AVX512F__)
     if constexpr (lanes == 16) {
-        Word t;
-        std::memcpy(&t, table.data(), sizeof t);
-        return __builtin_shuffle(t, index);
-    } else if constexpr (lanes == 8) {
-        Word low;
-        Word high;
-        std::memcpy(&low, table.data(), sizeof low);
-        std::memcpy(&high, table.data() + 8, sizeof high);
-        return __builtin_shuffle(low, high, index);
-    } else {
-        Word v;
-        for (std::size_t j = 0; j < lanes; ++j) {
-            v[j] = table[index[j]];
-        }
-        return v;
+        // Zero-masked: GCC 12 warns that the plain form reads an undefined
+        // register.
+        return reinterpret_cast<Word>(_mm512_maskz_permutexvar_epi32(
+            0xffff, reinterpret_cast<__m512i>(index), _mm512_loadu_si512(table.data())));
     }
+#endif
+#if defined(__AVX2__)
+    if constexpr (lanes == 8) {
+        // Each half of the table by the index's low 3 bits, then the half
+        // its bit 3 picks.
+        const auto i = reinterpret_cast<__m256i>(index);
+        const __m256i low = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data())), i);
+        const __m256i high = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data() + 8)), i);
+        const __m256i inHigh = _mm256_cmpgt_epi32(i, _mm256_set1_epi32(7));
+        return reinterpret_cast<Word>(_mm256_blendv_epi8(low, high, inHigh));
+    }
+#endif
+    Word v;
+    for (std::size_t j = 0; j < lanes; ++j) {
+        v[j] = table[index[j]];
+    }
+    return v;
 }
 
 // The lanes of a comparison's result (all ones or 0 in each) as bits.
@@ -476,6 +487,28 @@ playInStep(std::uint32_t* spreads, std::uint32_t active, const std::uint32_t* ou
     return outputs;
 }
 
+// The spins from i up to `end` past those every lane plays, outputs
+// (untempered) at the first of them: lane by lane, for the lanes with more.
+template <std::size_t lanes>
+void playPastCommon(std::vector<Lane>& state, std::uint32_t* spreads, unsigned count,
+                    const std::uint32_t* outputs, std::uint64_t i, std::uint64_t end) {
+    for (; i < end; ++i, outputs += 2 * lanes) {
+        for (unsigned j = 0; j < count; ++j) {
+            if (i >= state[j].spins) {
+                continue;
+            }
+            const SpinOutcome outcome = spinFromOutputs(static_cast<std::int32_t>(spreads[j]),
+                                                        mt19937::tempered(outputs[j]),
+                                                        mt19937::tempered(outputs[lanes + j]));
+            spreads[j] = static_cast<std::uint32_t>(outcome.spreadAfter);
+            if (outcome.win != nullptr) {
+                state[j].bookWin(i, static_cast<std::size_t>(outcome.win - payTable.data()),
+                                 outcome.spreadAfter);
+            }
+        }
+    }
+}
+
 template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& run) {
     constexpr std::uint64_t blockSpins = mt19937::n / 2;
     auto streams = std::make_unique<Streams<Word, lanes>>(run.seeds, run.count);
@@ -509,21 +542,8 @@ template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& r
         const std::uint32_t* outputs = playInStep<Word, Pairs, lanes>(
             spreads.data(), active, streams->state.data(), begin, i, stepEnd, *wins);
         wins->book(state, begin);
-        // Past the spins every lane plays: lane by lane, those with more.
-        for (i = stepEnd; i < end; ++i, outputs += 2 * lanes) {
-            for (unsigned j = 0; j < run.count; ++j) {
-                if (i < state[j].spins) {
-                    const SpinOutcome outcome = spinFromOutputs(
-                        static_cast<std::int32_t>(spreads[j]), mt19937::tempered(outputs[j]),
-                        mt19937::tempered(outputs[lanes + j]));
-                    spreads[j] = static_cast<std::uint32_t>(outcome.spreadAfter);
-                    if (outcome.win != nullptr) {
-                        state[j].bookWin(i, static_cast<std::size_t>(outcome.win - payTable.data()),
-                                         outcome.spreadAfter);
-                    }
-                }
-            }
-        }
+        playPastCommon<lanes>(state, spreads.data(), run.count, outputs, stepEnd, end);
+        i = end;
         std::uint64_t played = 0;
         for (unsigned j = 0; j < run.count; ++j) {
             played += std::min(state[j].spins, end) - std::min(state[j].spins, begin);
