@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs and that are missing.
-# Usage: install-deps.sh play|test|package
+# Usage: install-deps.sh play|quick|test|package
 set -euo pipefail
 
 play_packages=(
@@ -19,16 +19,22 @@ play_packages=(
     # msgfmt, which builds the odds tool's Russian catalogue.
     gettext
 )
-test_packages=(
+# scripts/quick-test.sh: the unit suites, and the lint of a change
+# (clang-format, clang-tidy, shellcheck, and git, which lists the files).
+quick_packages=(
     "${play_packages[@]}"
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # The odds tool's Russian tests compile the ru_RU.UTF-8 locale from the
+    # sources this package ships.
+    locales
+    clang-format-14 clang-tidy-14 shellcheck git
+)
+test_packages=(
+    "${quick_packages[@]}"
     # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
     clang-14 libclang-rt-14-dev
     # The start-up benchmark counts instructions with callgrind.
     valgrind
-    # The odds tool's Russian tests compile the ru_RU.UTF-8 locale from the
-    # sources this package ships.
-    locales
     # The status line read through AT-SPI in a virtual X server: private
     # session and accessibility buses and a Python client on libatspi.
     xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
@@ -38,9 +44,6 @@ test_packages=(
     # reads what is on the screen with xwd and places the frame under icewm
     # as well.
     weston qt6-wayland openbox icewm xdotool x11-utils x11-apps
-    # scripts/lint.sh: the formatting and static-analysis checks, shellcheck
-    # over the shell scripts, and git, which lists the files they check.
-    clang-format-14 clang-tidy-14 shellcheck git
     # Counter file faults: a FUSE mount that refuses chmod, and an
     # access-control list set and read back.
     bindfs fuse3 acl
@@ -61,10 +64,11 @@ package_packages=(
 
 case "${1:-}" in
 play) wanted=("${play_packages[@]}") ;;
+quick) wanted=("${quick_packages[@]}") ;;
 test) wanted=("${test_packages[@]}") ;;
 package) wanted=("${package_packages[@]}") ;;
 *)
-    echo "usage: $0 play|test|package" >&2
+    echo "usage: $0 play|quick|test|package" >&2
     exit 2
     ;;
 esac

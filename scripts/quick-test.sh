@@ -16,6 +16,9 @@ source "$root/scripts/standard-env.sh"
 cd "$root"
 jobs="${VOKARIN_JOBS:-$(nproc)}"
 
+# First, since the change is found with git, which may be missing too.
+"$root/scripts/install-deps.sh" quick
+
 base="${VOKARIN_QUICK_BASE:-}"
 if [ -z "$base" ]; then
     for candidate in main origin/main; do
@@ -27,8 +30,6 @@ if [ -z "$base" ]; then
 fi
 [ -n "$base" ] ||
     { echo "quick-test: no main branch to compare with; set VOKARIN_QUICK_BASE" >&2; exit 2; }
-
-"$root/scripts/install-deps.sh" test
 
 cmake --preset default
 cmake --build --preset unit --parallel "$jobs"

@@ -7,6 +7,7 @@
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
 #include "support/full_disk.h"
+#include "support/sanitizer.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -323,17 +324,6 @@ TEST(UnreadCounterFile, IsNeverWrittenOverAndTheOtherFileIsStillSaved) {
     }
 }
 
-bool underAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 // A takings file of `size` bytes with no line feed (sparse, so it takes no
 // disk), opened and then left by Exit in a child whose address space may
 // grow by only `room` more; its outcome, and whether the file kept its size.
@@ -366,7 +356,7 @@ std::string longLineUnderAMemoryLimit(off_t size, rlim_t room) {
 }
 
 TEST(UnreadCounterFile, PastTheLineBoundOrTheMemoryThereIsFailsTheOpeningAndIsNeverWrittenOver) {
-    if (underAddressSanitizer()) {
+    if (support::underAddressSanitizer()) {
         GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
     }
     // 8 GiB: refused at the bound, well within 256 MiB of room. Just within

@@ -9,6 +9,7 @@
 #include "support/counter_dirs.h"
 #include "support/dir_snapshot.h"
 #include "support/required_tool.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 #include <cerrno>
@@ -166,17 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-bool underAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 // What the tree holds, with each file of more than a megabyte described by
 // its size and inode instead of its bytes, so a 2 GB file can be compared.
 std::string stateOf(const CounterDirs& dirs) {
@@ -310,7 +300,7 @@ TEST(ProgramUnderALimit, FewOpenFilesStillShowTheOpeningsBoxAndSave) {
 }
 
 TEST(ProgramUnderALimit, HugeOrSparseTakingsFileIsRefusedWithinTheMemoryThereIs) {
-    if (underAddressSanitizer()) {
+    if (support::underAddressSanitizer()) {
         GTEST_SKIP() << "the address sanitizer reserves more address space than a limit leaves";
     }
     // A 200 MB first line and a 2 GB file with no blocks on disk, each under

@@ -1,6 +1,6 @@
-// vokarin-odds.exe's output files by names outside the code page: the
+// vokarin-odds.exe's output files: by names outside the code page (the
 // command line is read wide, and the file is written through the game's
-// wide-character save.
+// wide-character save), and to a device or a named pipe.
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <windows.h>
 
 namespace {
@@ -60,6 +61,92 @@ TEST(OddsOutput, MissingFolderOutsideTheCodePageIsRefusedWithStatusTwo) {
     const vokarin::support::TempDir folder;
     const fs::path svg = folder.path() / report / L"odds.svg";
     EXPECT_EQ(runTool(L"--svg \"" + svg.wstring() + L"\"", folder.path()), 2);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST(OddsOutput, DeviceTakesTheDocumentAndNothingIsCreated) {
+    const vokarin::support::TempDir folder;
+    for (const wchar_t* device : {L"NUL", L"nul", L"\\\\.\\NUL"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(device)));
+        EXPECT_EQ(runTool(L"--json " + std::wstring(device), folder.path()), 0);
+        EXPECT_TRUE(fs::is_empty(folder.path()));
+    }
+}
+
+// A named pipe of this process's own, served until the tool is done.
+class ServedPipe {
+public:
+    ServedPipe()
+        : name_(L"\\\\.\\pipe\\vokarin-odds-test-" + std::to_wstring(::GetCurrentProcessId())),
+          pipe_(::CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_INBOUND,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+                                   1U << 16U, 0, nullptr)) {}
+    ServedPipe(const ServedPipe&) = delete;
+    ServedPipe& operator=(const ServedPipe&) = delete;
+    ~ServedPipe() {
+        stopServing();
+        ::CloseHandle(pipe_);
+    }
+
+    [[nodiscard]] bool valid() const { return pipe_ != INVALID_HANDLE_VALUE; }
+    [[nodiscard]] const std::wstring& name() const { return name_; }
+
+    // Takes one client and reads all it writes, in the background.
+    void serve() {
+        reader_ = std::thread([this] {
+            if (::ConnectNamedPipe(pipe_, nullptr) == 0 &&
+                ::GetLastError() != ERROR_PIPE_CONNECTED) {
+                return;
+            }
+            char buffer[4096];
+            DWORD read = 0;
+            while (::ReadFile(pipe_, buffer, sizeof buffer, &read, nullptr) != 0 && read > 0) {
+                received_.append(buffer, read);
+            }
+        });
+    }
+
+    // What the client wrote, once it is gone; a client that never came
+    // leaves it empty.
+    std::string received() {
+        stopServing();
+        return received_;
+    }
+
+private:
+    // Ends a wait for a client that never came by being that client, then
+    // waits for the reader.
+    void stopServing() {
+        if (!reader_.joinable()) {
+            return;
+        }
+        const HANDLE self =
+            ::CreateFileW(name_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (self != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(self);
+        }
+        reader_.join();
+    }
+
+    std::wstring name_;
+    HANDLE pipe_;
+    std::thread reader_;
+    std::string received_;
+};
+
+TEST(OddsOutput, NamedPipeWithAServerGetsTheWholeDocument) {
+    const vokarin::support::TempDir folder;
+    ServedPipe pipe;
+    ASSERT_TRUE(pipe.valid());
+    pipe.serve();
+    EXPECT_EQ(runTool(L"--json " + pipe.name(), folder.path()), 0);
+    EXPECT_TRUE(nlohmann::json::accept(pipe.received()));
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST(OddsOutput, PipeNobodyServesIsRefusedWithStatusTwo) {
+    const vokarin::support::TempDir folder;
+    EXPECT_EQ(runTool(L"--json \\\\.\\pipe\\vokarin-odds-test-none", folder.path()), 2);
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <windows.h>
@@ -178,14 +179,50 @@ void answerStake(const Game& game, const std::wstring& typed) {
     click(dialog, IDOK);
 }
 
-TEST(WindowsGame, SpinPaysThePayTableAndExitSavesBothFiles) {
-    const TempDir dir;
-    dir.write("data.dm", "10");
-    dir.write("via.pb", "2");
-    const Game game(dir.path());
-    ASSERT_TRUE(game.started());
-    answerStake(game, L"13");
-    const HWND chis = game.window("Vokarin v1.1");
+// The text of the error box the game shows, titled by the executable's name,
+// once it is dismissed with OK; empty when no box comes.
+std::wstring dismissErrorBox(const Game& game) {
+    const HWND box = game.window("Vokarin");
+    if (box == nullptr) {
+        return {};
+    }
+    std::wstring text = messageBoxText(box);
+    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
+    return text;
+}
+
+// The game played in a folder of its own.
+class WindowsGame : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::optional<Game> game;
+
+    // Starts the game in folder (the test's own when empty).
+    void start(std::wstring_view options = {}, const std::filesystem::path& folder = {}) {
+        game.emplace(folder.empty() ? dir.path() : folder, options);
+        ASSERT_TRUE(game->started());
+    }
+
+    // Starts the game on counter files holding bank and spread.
+    void startOn(std::string_view bank, std::string_view spread) {
+        dir.write("data.dm", bank);
+        dir.write("via.pb", spread);
+        start();
+    }
+
+    // Starts the game on counter files holding bank and spread, answers the
+    // stake dialog with typed and waits for the game window.
+    HWND play(std::string_view bank, std::string_view spread, const std::wstring& typed) {
+        startOn(bank, spread);
+        answerStake(*game, typed);
+        const HWND chis = game->window("Vokarin v1.1");
+        EXPECT_NE(chis, nullptr) << "no game window";
+        return chis;
+    }
+};
+
+TEST_F(WindowsGame, SpinPaysThePayTableAndExitSavesBothFiles) {
+    const HWND chis = play("10", "2", L"13");
     ASSERT_NE(chis, nullptr);
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT1)), L"777");
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"3");
@@ -207,41 +244,30 @@ TEST(WindowsGame, SpinPaysThePayTableAndExitSavesBothFiles) {
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT4)), std::to_wstring(spreadAfter));
 
     click(chis, VOKARIN_BUTTON2);
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_EQ(dir.read("data.dm"), std::to_string(10 + 1 - row->coinsWon));
     EXPECT_EQ(dir.read("via.pb"), std::to_string(spreadAfter));
 }
 
-TEST(WindowsGame, CancelGivesTwentyCoinsAndTheCloseBoxSavesNothing) {
-    const TempDir dir;
-    dir.write("data.dm", "10");
-    dir.write("via.pb", "2");
-    const Game game(dir.path());
-    ASSERT_TRUE(game.started());
-    answerStake(game, L"");
-    const HWND chis = game.window("Vokarin v1.1");
+TEST_F(WindowsGame, CancelGivesTwentyCoinsAndTheCloseBoxSavesNothing) {
+    const HWND chis = play("10", "2", L"");
     ASSERT_NE(chis, nullptr);
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
     click(chis, VOKARIN_BUTTON1);
     ::PostMessageW(chis, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_EQ(dir.read("data.dm"), "10");
     EXPECT_EQ(dir.read("via.pb"), "2");
 }
 
-TEST(WindowsGame, MissingCounterFileShowsTheErrorBoxThenExitCreatesBoth) {
-    const TempDir dir;
-    const Game game(dir.path());
-    ASSERT_TRUE(game.started());
-    const HWND box = game.window("Vokarin");
-    ASSERT_NE(box, nullptr) << "no error box titled by the executable's name";
-    EXPECT_EQ(messageBoxText(box), L"File not found.");
-    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
-    const HWND chis = game.window("Vokarin v1.1");
+TEST_F(WindowsGame, MissingCounterFileShowsTheErrorBoxThenExitCreatesBoth) {
+    start();
+    EXPECT_EQ(dismissErrorBox(*game), L"File not found.");
+    const HWND chis = game->window("Vokarin v1.1");
     ASSERT_NE(chis, nullptr);
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
     click(chis, VOKARIN_BUTTON2);
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_EQ(dir.read("data.dm"), "0");
     EXPECT_EQ(dir.read("via.pb"), "20");
 }
@@ -258,68 +284,45 @@ public:
     ~LocalAppData() { ::SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr); }
 };
 
-TEST(WindowsGame, ShortcutsOptionMakesAndEntersThePlayersFolder) {
-    const TempDir dir;
+TEST_F(WindowsGame, ShortcutsOptionMakesAndEntersThePlayersFolder) {
     const TempDir elsewhere;
     const LocalAppData localAppData(dir.path() / "Local");
     std::filesystem::create_directory(dir.path() / "Local");
-    const Game game(elsewhere.path(), L"--local-app-data");
-    ASSERT_TRUE(game.started());
-    const HWND box = game.window("Vokarin");
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(messageBoxText(box), L"File not found.");
-    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
-    const HWND chis = game.window("Vokarin v1.1");
+    start(L"--local-app-data", elsewhere.path());
+    EXPECT_EQ(dismissErrorBox(*game), L"File not found.");
+    const HWND chis = game->window("Vokarin v1.1");
     ASSERT_NE(chis, nullptr);
     click(chis, VOKARIN_BUTTON2);
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_EQ(dir.read("Local/Vokarin/data.dm"), "0");
     EXPECT_EQ(dir.read("Local/Vokarin/via.pb"), "20");
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
 }
 
-TEST(WindowsGame, ShortcutsOptionShowsWhyThePlayersFolderCannotBeMade) {
-    const TempDir dir;
+TEST_F(WindowsGame, ShortcutsOptionShowsWhyThePlayersFolderCannotBeMade) {
     // A file where the folder holding the player's folder should be.
     dir.write("Local", "");
     const LocalAppData localAppData(dir.path() / "Local");
-    const Game game(dir.path(), L"--local-app-data");
-    ASSERT_TRUE(game.started());
-    const HWND box = game.window("Vokarin");
-    ASSERT_NE(box, nullptr);
-    const std::wstring text = messageBoxText(box);
+    start(L"--local-app-data");
+    const std::wstring text = dismissErrorBox(*game);
     EXPECT_NE(text.find(L"cannot be made: Invalid filename."), std::wstring::npos)
         << "the box says something else";
-    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
     // The game ends without opening its window or touching any file.
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_EQ(dir.read("Local"), "");
 }
 
-TEST(WindowsGame, AnswerThatIsNoIntegerIsReportedAndLeavesTwentyCoins) {
-    const TempDir dir;
-    dir.write("data.dm", "10");
-    dir.write("via.pb", "2");
-    const Game game(dir.path());
-    ASSERT_TRUE(game.started());
-    answerStake(game, L"12abc");
-    const HWND box = game.window("Vokarin");
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(messageBoxText(box), L"'12abc' is not a valid integer value.");
-    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
-    const HWND chis = game.window("Vokarin v1.1");
+TEST_F(WindowsGame, AnswerThatIsNoIntegerIsReportedAndLeavesTwentyCoins) {
+    startOn("10", "2");
+    answerStake(*game, L"12abc");
+    EXPECT_EQ(dismissErrorBox(*game), L"'12abc' is not a valid integer value.");
+    const HWND chis = game->window("Vokarin v1.1");
     ASSERT_NE(chis, nullptr);
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"20");
 }
 
-TEST(WindowsGame, ClientAreaIsTheDesignedSizeAndTabFollowsTheDesignedOrder) {
-    const TempDir dir;
-    dir.write("data.dm", "10");
-    dir.write("via.pb", "2");
-    const Game game(dir.path());
-    ASSERT_TRUE(game.started());
-    answerStake(game, L"100");
-    const HWND chis = game.window("Vokarin v1.1");
+TEST_F(WindowsGame, ClientAreaIsTheDesignedSizeAndTabFollowsTheDesignedOrder) {
+    const HWND chis = play("10", "2", L"100");
     ASSERT_NE(chis, nullptr);
     // 305 x 345 at 96 pixels per inch, scaled to the window's.
     const UINT dpi = ::GetDpiForWindow(chis);
@@ -360,34 +363,28 @@ void pressSpace(HWND control, bool repeat) {
     ::PostMessageW(control, WM_KEYUP, VK_SPACE, 1 | (LPARAM{0x39} << 16) | (LPARAM{3} << 30));
 }
 
-TEST(WindowsGame, SpaceSpinsAndASpinKeyNeverPressesExit) {
-    const TempDir dir;
-    dir.write("data.dm", "10");
+TEST_F(WindowsGame, SpaceSpinsAndASpinKeyNeverPressesExit) {
     // A counter this high all but never pays: the one coin is lost.
-    dir.write("via.pb", "1000000");
-    const Game game(dir.path());
-    ASSERT_TRUE(game.started());
-    answerStake(game, L"5");
-    const HWND chis = game.window("Vokarin v1.1");
+    const HWND chis = play("10", "1000000", L"5");
     ASSERT_NE(chis, nullptr);
     const HWND spin = ::GetDlgItem(chis, VOKARIN_BUTTON1);
     const HWND exit = ::GetDlgItem(chis, VOKARIN_BUTTON2);
-    EXPECT_EQ(game.focus(), spin);
+    EXPECT_EQ(game->focus(), spin);
 
     pressSpace(spin, false);
     // The held key repeats on Exit, where the focus went, and a new press
     // comes at once: neither leaves the game.
     pressSpace(exit, true);
     pressSpace(exit, false);
-    ASSERT_TRUE(game.stillRunningAfter(std::chrono::milliseconds(1000)));
+    ASSERT_TRUE(game->stillRunningAfter(std::chrono::milliseconds(1000)));
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_EDIT3)), L"0");
     EXPECT_EQ(textOf(::GetDlgItem(chis, VOKARIN_LABEL1)), widen(vokarin::noCoinsStatus));
     EXPECT_EQ(::IsWindowEnabled(spin), FALSE);
-    EXPECT_EQ(game.focus(), exit);
+    EXPECT_EQ(game->focus(), exit);
 
     // A press well after the focus moved is the player's: Exit saves.
     pressSpace(exit, false);
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_EQ(dir.read("data.dm"), "11");
 }
 
@@ -439,14 +436,8 @@ private:
 // While Exit waits for another program's lock the window still answers and
 // takes no input: the clicks made meanwhile are not played once the wait is
 // over, so one failed save shows one box.
-TEST(WindowsGame, ClicksWhileTheSaveWaitsForALockAreNotPlayedLater) {
-    const TempDir dir;
-    dir.write("data.dm", "10");
-    dir.write("via.pb", "2");
-    const Game game(dir.path());
-    ASSERT_TRUE(game.started());
-    answerStake(game, L"100");
-    const HWND chis = game.window("Vokarin v1.1");
+TEST_F(WindowsGame, ClicksWhileTheSaveWaitsForALockAreNotPlayedLater) {
+    const HWND chis = play("10", "2", L"100");
     ASSERT_NE(chis, nullptr);
     LockedFile lock(dir.path() / "data.dm");
     ASSERT_TRUE(lock.locked());
@@ -463,45 +454,37 @@ TEST(WindowsGame, ClicksWhileTheSaveWaitsForALockAreNotPlayedLater) {
     }
     EXPECT_TRUE(answered) << "the window did not answer while the save waited";
 
-    const HWND box = game.window("Vokarin");
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(messageBoxText(box), L"I/O error 33.");
-    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(game.window("Vokarin", std::chrono::seconds(5)), nullptr)
+    EXPECT_EQ(dismissErrorBox(*game), L"I/O error 33.");
+    EXPECT_EQ(game->window("Vokarin", std::chrono::seconds(5)), nullptr)
         << "a click made while the save waited ran Exit again";
-    ASSERT_TRUE(game.stillRunningAfter(std::chrono::milliseconds(500)));
+    ASSERT_TRUE(game->stillRunningAfter(std::chrono::milliseconds(500)));
     EXPECT_EQ(dir.read("data.dm"), "10");
 
     lock.unlock();
     click(chis, VOKARIN_BUTTON2);
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_EQ(dir.read("data.dm"), "10");
     EXPECT_EQ(dir.read("via.pb"), "2");
 }
 
 // Wine starts a program in the Windows folder when it cannot map the folder
 // it was started in; counters there would not be the player's.
-TEST(WindowsGame, WindowsFolderAsTheWorkingFolderIsRefusedAndNothingIsSavedThere) {
+TEST_F(WindowsGame, WindowsFolderAsTheWorkingFolderIsRefusedAndNothingIsSavedThere) {
     std::wstring windows(512, L'\0');
     windows.resize(::GetWindowsDirectoryW(windows.data(), static_cast<UINT>(windows.size())));
     const std::filesystem::path folder(windows);
     ASSERT_FALSE(std::filesystem::exists(folder / "data.dm"));
-    const Game game(folder);
-    ASSERT_TRUE(game.started());
-    const HWND box = game.window("Vokarin");
-    ASSERT_NE(box, nullptr);
-    const std::wstring text = messageBoxText(box);
+    start({}, folder);
+    const std::wstring text = dismissErrorBox(*game);
     EXPECT_NE(text.find(L"is the Windows folder"), std::wstring::npos) << narrowForTrace(text);
     EXPECT_NE(text.find(windows), std::wstring::npos) << "the box names the folder";
-    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_FALSE(std::filesystem::exists(folder / "data.dm"));
     EXPECT_FALSE(std::filesystem::exists(folder / "via.pb"));
 }
 
 // The player's folder at a length past the old 260-character limit.
-TEST(WindowsGame, ShortcutsOptionTakesALocalAppDataOfAnyLength) {
-    const TempDir dir;
+TEST_F(WindowsGame, ShortcutsOptionTakesALocalAppDataOfAnyLength) {
     std::filesystem::path local = dir.path();
     for (const char part : {'a', 'b', 'c'}) {
         local /= std::string(100, part);
@@ -510,34 +493,25 @@ TEST(WindowsGame, ShortcutsOptionTakesALocalAppDataOfAnyLength) {
     const std::wstring extended = L"\\\\?\\" + local.wstring();
     std::filesystem::create_directories(extended);
     const LocalAppData localAppData(local);
-    const Game game(dir.path(), L"--local-app-data");
-    ASSERT_TRUE(game.started());
-    const HWND box = game.window("Vokarin");
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(messageBoxText(box), L"File not found.") << "a fresh folder, entered";
-    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
-    const HWND chis = game.window("Vokarin v1.1");
+    start(L"--local-app-data");
+    EXPECT_EQ(dismissErrorBox(*game), L"File not found.") << "a fresh folder, entered";
+    const HWND chis = game->window("Vokarin v1.1");
     ASSERT_NE(chis, nullptr);
     click(chis, VOKARIN_BUTTON2);
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_TRUE(std::filesystem::exists(extended + L"\\Vokarin\\data.dm"));
     EXPECT_TRUE(std::filesystem::exists(extended + L"\\Vokarin\\via.pb"));
 }
 
-TEST(WindowsGame, ShortcutsOptionSaysInWordsThatAFileStandsWhereTheFolderShouldBe) {
-    const TempDir dir;
+TEST_F(WindowsGame, ShortcutsOptionSaysInWordsThatAFileStandsWhereTheFolderShouldBe) {
     std::filesystem::create_directory(dir.path() / "Local");
     dir.write("Local/Vokarin", "notes");
     const LocalAppData localAppData(dir.path() / "Local");
-    const Game game(dir.path(), L"--local-app-data");
-    ASSERT_TRUE(game.started());
-    const HWND box = game.window("Vokarin");
-    ASSERT_NE(box, nullptr);
-    const std::wstring text = messageBoxText(box);
+    start(L"--local-app-data");
+    const std::wstring text = dismissErrorBox(*game);
     EXPECT_NE(text.find(L"Vokarin is a file, not a folder."), std::wstring::npos)
         << narrowForTrace(text);
-    ::SendMessageW(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(game.ended());
+    EXPECT_TRUE(game->ended());
     EXPECT_EQ(dir.read("Local/Vokarin"), "notes");
 }
 
