@@ -31,7 +31,12 @@ void playLanesAvx512(const LaneRun& run);
 
 } // namespace vokarin::odds
 
+// Everything below has internal linkage: each lane_spins_<isa>.cpp builds
+// its own copy for its own instruction set, and the linker must not take
+// one file's copy of a function (or of std::vector<Lane>) for another's,
+// which could run AVX-512 instructions where the processor has none.
 namespace vokarin::odds::lanes {
+namespace {
 
 // `lanes` streams of std::mt19937 interleaved word by word: word k of
 // stream j at [k * lanes + j], so one vector holds word k of every stream
@@ -556,4 +561,5 @@ template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& r
     }
 }
 
+} // namespace
 } // namespace vokarin::odds::lanes
