@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                            LaneCase{"FifteenReplications", 983'047, 20, 50, 17, 1},
                            // 45 replications on 3 threads, from a certain win and one coin.
                            LaneCase{"FromACounterOfOne", 2'949'121, 1, 1, 5, 3},
-                           // 240 replications, above the loss scan's range at first.
+                           // 240 replications, above the loss scan's range at first; each
+                           // lane group plays two turns, on whichever of the 4 threads is free.
                            LaneCase{"AboveTheScansRange", 20'000'013, 300, 10, 99, 4},
                            // Counters of 0 and below fall on without end: always outside it.
                            LaneCase{"FromACounterOfZero", 655'363, 0, 3, 2, 2},

@@ -65,7 +65,7 @@ LaneKernel defaultLaneKernel() {
                                  laneKernelSupported, fastest);
 }
 
-void playLanes(LaneKernel kernel, const LaneRun& run) {
+std::unique_ptr<LaneGroup> startLanes(LaneKernel kernel, const LaneRun& run) {
     if (!laneKernelSupported(kernel) || kernel == LaneKernel::none ||
         run.count > laneCount(kernel)) {
         throw std::invalid_argument("the simulator's lanes cannot play this run");
@@ -73,17 +73,20 @@ void playLanes(LaneKernel kernel, const LaneRun& run) {
     switch (kernel) {
 #ifdef VOKARIN_X86
     case LaneKernel::sse2:
-        playLanesSse2(run);
-        break;
+        return startLanesSse2(run);
     case LaneKernel::avx2:
-        playLanesAvx2(run);
-        break;
+        return startLanesAvx2(run);
     case LaneKernel::avx512:
-        playLanesAvx512(run);
-        break;
+        return startLanesAvx512(run);
 #endif
     default:
-        break;
+        throw std::invalid_argument("the simulator's lanes cannot play this run");
+    }
+}
+
+void playLanes(LaneKernel kernel, const LaneRun& run) {
+    const std::unique_ptr<LaneGroup> group = startLanes(kernel, run);
+    while (group->play(~0ULL)) {
     }
 }
 

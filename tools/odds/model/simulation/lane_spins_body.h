@@ -25,9 +25,9 @@ namespace vokarin::odds {
 
 // The lanes kernel for each instruction set, in lane_spins_<isa>.cpp (x86
 // only); call one only where laneKernelSupported says so.
-void playLanesSse2(const LaneRun& run);
-void playLanesAvx2(const LaneRun& run);
-void playLanesAvx512(const LaneRun& run);
+std::unique_ptr<LaneGroup> startLanesSse2(const LaneRun& run);
+std::unique_ptr<LaneGroup> startLanesAvx2(const LaneRun& run);
+std::unique_ptr<LaneGroup> startLanesAvx512(const LaneRun& run);
 
 } // namespace vokarin::odds
 
@@ -514,52 +514,79 @@ void playPastCommon(std::vector<Lane>& state, std::uint32_t* spreads, unsigned c
     }
 }
 
-template <class Word, class Pairs, std::size_t lanes> void play(const LaneRun& run) {
-    constexpr std::uint64_t blockSpins = mt19937::n / 2;
-    auto streams = std::make_unique<Streams<Word, lanes>>(run.seeds, run.count);
-    auto wins = std::make_unique<Wins>();
-    std::vector<Lane> state(lanes);
-    std::uint64_t common = run.count == 0 ? 0 : ~0ULL; // spins every lane plays
-    std::uint64_t most = 0;
-    std::uint32_t active = 0; // lanes with a replication, as bits
-    alignas(64) std::array<std::uint32_t, lanes> spreads{};
-    for (unsigned j = 0; j < run.count; ++j) {
-        spreads[j] = static_cast<std::uint32_t>(run.plays[j]->spread);
-        state[j].start(*run.plays[j], *run.tallies[j], run.spins[j]);
-        common = std::min(common, run.spins[j]);
-        most = std::max(most, run.spins[j]);
-        active |= 1U << j;
+// A run of lanes played a stretch of blocks at a time.
+template <class Word, class Pairs, std::size_t lanes> class Group final : public LaneGroup {
+public:
+    explicit Group(const LaneRun& run)
+        : run_(run), streams_(std::make_unique<Streams<Word, lanes>>(run.seeds, run.count)),
+          wins_(std::make_unique<Wins>()), state_(lanes) {
+        for (unsigned j = 0; j < run.count; ++j) {
+            spreads_[j] = static_cast<std::uint32_t>(run.plays[j]->spread);
+            state_[j].start(*run.plays[j], *run.tallies[j], run.spins[j]);
+            common_ = std::min(common_, run.spins[j]);
+            most_ = std::max(most_, run.spins[j]);
+            active_ |= 1U << j;
+        }
+        if (run.count == 0) {
+            common_ = 0;
+        }
     }
 
-    std::uint64_t i = 0;
-    std::uint64_t flushed = 0;
-    while (i < most && !run.stopping->load(std::memory_order_relaxed)) {
-        if (i - flushed >= Lane::flushSpins) {
-            for (unsigned j = 0; j < run.count; ++j) {
-                state[j].flush();
+    bool play(std::uint64_t blocks) override {
+        for (; blocks > 0 && i_ < most_ && !run_.stopping->load(std::memory_order_relaxed);
+             --blocks) {
+            playBlock();
+        }
+        if (i_ < most_ && !run_.stopping->load(std::memory_order_relaxed)) {
+            return true;
+        }
+        if (!finished_) {
+            finished_ = true;
+            for (unsigned j = 0; j < run_.count; ++j) {
+                state_[j].finish(std::min(state_[j].spins, i_),
+                                 static_cast<std::int32_t>(spreads_[j]), *run_.plays[j]);
             }
-            flushed = i;
         }
-        streams->twist();
-        const std::uint64_t begin = i;
-        const std::uint64_t end = std::min(i + blockSpins, most);
-        const std::uint64_t stepEnd = std::max(i, std::min(end, common));
+        return false;
+    }
+
+private:
+    void playBlock() {
+        constexpr std::uint64_t blockSpins = mt19937::n / 2;
+        if (i_ - flushed_ >= Lane::flushSpins) {
+            for (unsigned j = 0; j < run_.count; ++j) {
+                state_[j].flush();
+            }
+            flushed_ = i_;
+        }
+        streams_->twist();
+        const std::uint64_t begin = i_;
+        const std::uint64_t end = std::min(i_ + blockSpins, most_);
+        const std::uint64_t stepEnd = std::max(i_, std::min(end, common_));
         const std::uint32_t* outputs = playInStep<Word, Pairs, lanes>(
-            spreads.data(), active, streams->state.data(), begin, i, stepEnd, *wins);
-        wins->book(state, begin);
-        playPastCommon<lanes>(state, spreads.data(), run.count, outputs, stepEnd, end);
-        i = end;
+            spreads_.data(), active_, streams_->state.data(), begin, i_, stepEnd, *wins_);
+        wins_->book(state_, begin);
+        playPastCommon<lanes>(state_, spreads_.data(), run_.count, outputs, stepEnd, end);
+        i_ = end;
         std::uint64_t played = 0;
-        for (unsigned j = 0; j < run.count; ++j) {
-            played += std::min(state[j].spins, end) - std::min(state[j].spins, begin);
+        for (unsigned j = 0; j < run_.count; ++j) {
+            played += std::min(state_[j].spins, end) - std::min(state_[j].spins, begin);
         }
-        run.done->fetch_add(played, std::memory_order_relaxed);
+        run_.done->fetch_add(played, std::memory_order_relaxed);
     }
-    for (unsigned j = 0; j < run.count; ++j) {
-        state[j].finish(std::min(state[j].spins, i), static_cast<std::int32_t>(spreads[j]),
-                        *run.plays[j]);
-    }
-}
+
+    LaneRun run_;
+    std::unique_ptr<Streams<Word, lanes>> streams_;
+    std::unique_ptr<Wins> wins_;
+    std::vector<Lane> state_;
+    alignas(64) std::array<std::uint32_t, lanes> spreads_{};
+    std::uint64_t common_ = ~0ULL; // spins every lane plays
+    std::uint64_t most_ = 0;
+    std::uint32_t active_ = 0; // lanes with a replication, as bits
+    std::uint64_t i_ = 0;      // the next spin
+    std::uint64_t flushed_ = 0;
+    bool finished_ = false;
+};
 
 } // namespace
 } // namespace vokarin::odds::lanes
