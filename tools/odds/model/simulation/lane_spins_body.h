@@ -361,7 +361,7 @@ template <class Word, std::size_t lanes>
 }
 
 // For AVX2: for each 8 bits, the lanes they pick, one per byte, first to last.
-constexpr std::array<std::uint64_t, 256> pickedLanes = [] {
+inline constexpr std::array<std::uint64_t, 256> pickedLanes = [] {
     std::array<std::uint64_t, 256> table{};
     for (unsigned bits = 0; bits < 256; ++bits) {
         unsigned n = 0;
