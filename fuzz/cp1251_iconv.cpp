@@ -8,8 +8,8 @@
 namespace vokarin::fuzz {
 
 std::string systemCharacterCp1251(unsigned char byte) {
-    static const iconv_t converter = [] {
-        const iconv_t opened = ::iconv_open("UTF-8", "CP1251");
+    static iconv_t converter = [] {
+        iconv_t opened = ::iconv_open("UTF-8", "CP1251");
         // iconv_open reports a failure as (iconv_t)-1.
         if (opened == reinterpret_cast<iconv_t>(-1)) { // NOLINT(performance-no-int-to-ptr)
             std::perror("iconv_open CP1251");
