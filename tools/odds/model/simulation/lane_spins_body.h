@@ -403,12 +403,13 @@ template <class Word, std::size_t lanes>
 
 // The spins from i up to `end` (at most common) with every lane in step,
 // `outputs` (untempered) at the first of them, `begin` the block's first
-// spin; returns the outputs after them. A lane whose counter (after the decrement) is in
-// the loss scan's range settles by the thresholds' tables without a
-// branch: it loses, and its counter falls by one, unless its offset draw
-// is 0, and then it wins by its face's row of the tables (block_spins.h).
-// The wins go to `wins`, booked later; lanes outside that range (a counter
-// that is high, 0 or below, rare) go through the game's spin one by one.
+// spin; returns the outputs after them. A lane whose counter (after the
+// decrement) is in the loss scan's range settles by the thresholds' tables
+// without a branch: it loses, and its counter falls by one, unless its
+// offset draw is 0, and then it wins by its face's row of the tables
+// (block_spins.h). The wins go to `wins`, booked later; lanes outside that
+// range (a counter that is high, 0 or below, rare) go through the game's
+// spin one by one.
 template <class Word, class Pairs, std::size_t lanes>
 [[gnu::always_inline]] inline const std::uint32_t*
 playInStep(std::uint32_t* spreads, std::uint32_t active, const std::uint32_t* outputs,
