@@ -17,6 +17,8 @@ std::string kernelName(Kernel kernel) {
         return "Sse2";
     case Kernel::avx2:
         return "Avx2";
+    case Kernel::avx512:
+        return "Avx512";
     }
     return "Unknown";
 }
@@ -83,7 +85,7 @@ TEST_P(BlockStream, ReadInPlaceIsTheSameStream) {
 
 std::vector<StreamCase> streamCases() {
     std::vector<StreamCase> cases;
-    for (Kernel kernel : {Kernel::portable, Kernel::sse2, Kernel::avx2}) {
+    for (Kernel kernel : {Kernel::portable, Kernel::sse2, Kernel::avx2, Kernel::avx512}) {
         cases.push_back({kernel, 0, "Zero"});
         cases.push_back({kernel, 5489, "StdDefault"});
         cases.push_back({kernel, 0x9d2c5680U, "Mixed"});

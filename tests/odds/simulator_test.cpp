@@ -84,8 +84,8 @@ TEST_P(PlaySpins, BooksRunsExactlyAsSpinBySpin) {
 // every kernel the processor has: the same state and tally, bit for bit.
 TEST_P(PlaySpins, FromBlocksCountsExactlyAsThePlainLoop) {
     const PlayCase c = GetParam();
-    for (Mt19937Block::Kernel kernel :
-         {Mt19937Block::Kernel::portable, Mt19937Block::Kernel::sse2, Mt19937Block::Kernel::avx2}) {
+    for (Mt19937Block::Kernel kernel : {Mt19937Block::Kernel::portable, Mt19937Block::Kernel::sse2,
+                                        Mt19937Block::Kernel::avx2, Mt19937Block::Kernel::avx512}) {
         if (!Mt19937Block::supported(kernel)) {
             continue;
         }

@@ -1,7 +1,9 @@
-// The frame of the two fixed-size windows: no maximise box, the main
-// window's icon text, and a stake dialog wide enough for its title where the
-// toolkit draws the title bar. The same tests run once more under a real
-// Wayland compositor (the "wayland." tests), where that title bar is drawn.
+// The frame of the two fixed-size windows: no maximise box in their flags
+// (which X11 window managers honour, and Qt's own Wayland title bar does
+// not), the main window's icon text, and a stake dialog and an error box wide
+// enough for their titles where the toolkit draws the title bar. The same
+// tests run once more under a real Wayland compositor (the "wayland." tests),
+// where that title bar is drawn.
 
 #include "window/qt/error_box.h"
 #include "window/qt/fixed_frame.h"

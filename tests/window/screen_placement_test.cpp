@@ -6,9 +6,13 @@
 #include "window/qt/screen_placement.h"
 #include "window_fixture.h"
 
+#include <QGuiApplication>
+#include <QList>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace vokarin::support {
 namespace {
@@ -98,6 +102,57 @@ TEST(ScreenPlacementFollower, PlacesAFrameThatGrowsAfterShowingUntilThePlayerMov
     window.setFixedSize(350, 300);
     QTest::qWait(50);
     EXPECT_EQ(window.frameGeometry().topLeft(), playersPlace) << "left where the player put it";
+}
+
+// The sizes a widget has been given, as its resize events said them.
+class SizesSeen final : public QObject {
+public:
+    explicit SizesSeen(QWidget& widget) { widget.installEventFilter(this); }
+    [[nodiscard]] bool saw(QSize size) const { return sizes_.contains(size); }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            sizes_.append(static_cast<QResizeEvent*>(event)->size());
+        }
+        return false;
+    }
+
+private:
+    QList<QSize> sizes_;
+};
+
+// While a window manager frames a window on a busy machine, the toolkit may
+// report a window of fixed size, for one event, as large as the screen. The
+// window is placed for the size it keeps, not for that one: placed for the
+// screen's size it would go to the screen's corner.
+TEST(ScreenPlacementFollower, PlacesAFixedSizeWindowByItsSizeWhenReportedAsLargeAsTheScreen) {
+    if (QGuiApplication::platformName() != u"offscreen") {
+        // Wayland's, for one, keeps a window's size within its limits.
+        GTEST_SKIP() << "only the offscreen platform reports any size it is given";
+    }
+    QWidget window;
+    const QSize fixed(200, 120);
+    window.setFixedSize(fixed);
+    window::placeWhenShown(&window, window::centredOnScreen());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QScreen& screen = *window.screen();
+    const auto centred = [&] {
+        return window.frameGeometry().topLeft() ==
+               window::centredOn(window.frameGeometry().size(), screen.geometry());
+    };
+    ASSERT_TRUE(centred()) << ::testing::PrintToString(window.frameGeometry());
+    ASSERT_GT(window.frameGeometry().width(), window.width()) << "the platform draws no frame";
+
+    // As the platform reports it, past the widget's own size limits.
+    const SizesSeen seen(window);
+    const QSize reported = screen.geometry().size();
+    window.windowHandle()->resize(reported);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return seen.saw(reported) && window.size() == fixed && centred(); }, 30000))
+        << (seen.saw(reported) ? "" : "never reported as large as the screen; ") << "now at "
+        << ::testing::PrintToString(window.frameGeometry());
 }
 
 using ScreenPlacementTest = WindowTest;

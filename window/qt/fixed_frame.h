@@ -10,8 +10,10 @@ namespace vokarin::window {
 
 // A window of fixed size offers no maximise box: there is nothing to
 // maximise. Window managers on X11 already leave it out for a window whose
-// least and greatest sizes are the same; elsewhere (the toolkit's own title
-// bar under Wayland) the window's flags are all there is to say it.
+// least and greatest sizes are the same; elsewhere the window's flags are all
+// there is to say it. The toolkit's own title bar under Wayland (Qt 6.4's
+// "bradient") draws a maximise box whatever the flags, the states and the
+// size limits say; clicked, it does nothing to a window of fixed size.
 constexpr Qt::WindowFlags withoutMaximise(Qt::WindowFlags flags) {
     return flags & ~Qt::WindowFlags(Qt::WindowMaximizeButtonHint);
 }

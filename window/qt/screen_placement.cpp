@@ -1,5 +1,7 @@
 #include "screen_placement.h"
 
+#include "x11_frame.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QEvent>
@@ -8,15 +10,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <cmath>
-#include <cstdint>
-#include <optional>
+#include <chrono>
 #include <utility>
 
 #ifdef VOKARIN_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
-#include <cstdlib>
-#include <memory>
 #include <xcb/xcb.h>
 #endif
 
@@ -39,58 +36,21 @@ bool mayReportFrame([[maybe_unused]] const QByteArray& eventType,
     return false;
 }
 
-#ifdef VOKARIN_HAVE_XCB
-// The frame extents the X11 window manager reports for a window (left,
-// right, top, bottom, in device pixels), or nothing where it reports none.
-std::optional<QMargins> reportedExtents(xcb_connection_t* connection, xcb_window_t window) {
-    constexpr char name[] = "_NET_FRAME_EXTENTS";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name),
-                              nullptr),
-        &std::free);
-    if (atom == nullptr || atom->atom == XCB_ATOM_NONE) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-        xcb_get_property_reply(
-            connection,
-            xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr),
-        &std::free);
-    if (property == nullptr || property->format != 32 ||
-        xcb_get_property_value_length(property.get()) != 16) {
-        return std::nullopt;
-    }
-    const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
-    return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
-                    static_cast<int>(extents[1]), static_cast<int>(extents[3]));
-}
-#endif
-
-// The frame around a window's client area. On X11 it is read from what the
-// window manager reports, which the toolkit may not have taken in yet; on
-// other platforms it is the toolkit's.
-QMargins frameMargins(const QWidget& window) {
-#ifdef VOKARIN_HAVE_XCB
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // Every platform answers for the interface; only xcb has a connection.
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection != nullptr) {
-        if (const auto extents =
-                reportedExtents(connection, static_cast<xcb_window_t>(window.winId()))) {
-            // Device pixels, in the toolkit's logical ones.
-            const qreal ratio = window.devicePixelRatioF();
-            const auto logical = [ratio](int pixels) {
-                return static_cast<int>(std::lround(pixels / ratio));
-            };
-            return {logical(extents->left()), logical(extents->top()), logical(extents->right()),
-                    logical(extents->bottom())};
-        }
-    }
-#endif
+// The frame around a window's client area as the toolkit knows it.
+QMargins toolkitFrame(const QWidget& window) {
     const QRect frame = window.frameGeometry();
     const QRect client = window.geometry();
     return {client.left() - frame.left(), client.top() - frame.top(),
             frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+// The frame around a window's client area: as the X11 window manager reports
+// it, which the toolkit may not have taken in yet, or else the toolkit's.
+QMargins frameMargins(const QWidget& window) {
+    if (const auto reported = reportedFrame(window)) {
+        return *reported;
+    }
+    return toolkitFrame(window);
 }
 
 // The size of a window's client area. A window of fixed size has that size
@@ -102,6 +62,11 @@ QSize clientSize(const QWidget& window) {
     return window.minimumSize() == window.maximumSize() ? window.minimumSize()
                                                         : window.geometry().size();
 }
+
+// How long a window's first show waits for the X11 window manager to say
+// what frame it will get: it answers at once where it answers at all, and
+// this is for a busy machine.
+constexpr std::chrono::milliseconds estimatePatience{2000};
 
 // Follows one window's frame from its first show until someone else moves
 // it.
@@ -145,7 +110,8 @@ protected:
                     handle_->installEventFilter(this);
                 }
                 QCoreApplication::instance()->installNativeEventFilter(this);
-                place();
+                place(frameBeforeMapping(*window_, estimatePatience)
+                          .value_or(frameMargins(*window_)));
             }
             break;
         case QEvent::Hide:
@@ -169,7 +135,7 @@ protected:
     }
 
 private:
-    void place() {
+    void place(const QMargins& margins) {
         // The window's own moves and resizes, sent while it is placed, are
         // not changes to follow.
         placing_ = true;
@@ -181,7 +147,6 @@ private:
             // The client area goes where the frame's place puts it: moving
             // the client area directly keeps the frame's place exact,
             // whatever the window manager's gravity.
-            const QMargins margins = frameMargins(*window_);
             const QSize size = clientSize(*window_);
             const QSize frame = QRect(QPoint(), size).marginsAdded(margins).size();
             const QPoint client(margins.left(), margins.top());
@@ -199,7 +164,7 @@ private:
         case FrameChange::none:
             break;
         case FrameChange::resized:
-            place();
+            place(frameMargins(*window_));
             break;
         case FrameChange::moved:
             // Moved by the player or the window manager: theirs from now on.

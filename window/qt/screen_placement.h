@@ -53,7 +53,9 @@ Placement centredOnScreen();
 // Places a top-level window when it is first shown, and again each time its
 // frame changes size until it has been moved by anyone else: the window
 // manager reports the frame (title bar and borders) only once it has framed
-// the window, which may be after the window appeared. After the first move
+// the window, which may be after the window appeared. On X11 the first place
+// is taken with the frame the manager says beforehand, where it offers to
+// (x11_frame.h), so that the window is mapped where its frame goes. After the first move
 // that was not this one's the window is left alone for good. The follower is
 // the window's child and ends with it.
 void placeWhenShown(QWidget* window, Placement placement);

@@ -63,13 +63,23 @@ def wait_for(condition, what, seconds=PATIENCE):
 
 
 class Desktop:
-    """The X display the caller started, of the given size."""
+    """The X display the caller started, of the given size, with the window
+    manager named ("none" for a bare X server)."""
 
-    def __init__(self, size):
+    def __init__(self, size, manager):
         self.display = os.environ.get("DISPLAY", "")
         if not self.display:
             raise Failure("no X display: run window_behaviour_test.sh")
         self.width, self.height = (int(n) for n in size.split("x"))
+        self.managed = manager != "none"
+
+    def focus(self, window):
+        """Gives the window the keyboard: through the window manager, or
+        directly on a bare X server, where nothing else would."""
+        if self.managed:
+            run("xdotool", "windowactivate", "--sync", window)
+        else:
+            run("xdotool", "windowfocus", "--sync", window)
 
     def work_area(self):
         """The screen without the window manager's panels: x, y, width,
@@ -143,7 +153,8 @@ class WineWindow:
 class Game:
     """One run of the game in a folder of its own, with counter files."""
 
-    def __init__(self, window, work, bank="7", spread=LOSING_COUNTER):
+    def __init__(self, window, desktop, work, bank="7", spread=LOSING_COUNTER):
+        self.desktop = desktop
         self.folder = tempfile.mkdtemp(dir=work)
         for name, text in (("data.dm", bank), ("via.pb", spread)):
             with open(os.path.join(self.folder, name), "w", encoding="ascii") as file:
@@ -164,12 +175,12 @@ class Game:
 
     def answer_stake(self, roubles):
         dialog = self.find("Добро пожаловать!")
-        run("xdotool", "windowactivate", "--sync", dialog)
+        self.desktop.focus(dialog)
         time.sleep(0.5)
         run("xdotool", "type", "--delay", "50", roubles)
         run("xdotool", "key", "Return")
         self.id = self.find("Vokarin v1.1")
-        run("xdotool", "windowactivate", "--sync", self.id)
+        self.desktop.focus(self.id)
         # The window takes its first key once it has the focus.
         time.sleep(1)
 
@@ -248,18 +259,19 @@ def text_rows(image):
     return bands
 
 
-def frame_of(window):
+def frame_of(window, desktop):
     """The frame's x, y, width and height, from the client's place and the
-    extents the window manager reports."""
+    extents the window manager reports; on a bare X server the client's."""
     info = run("xwininfo", "-id", window)
     value = {}
     for line in info.splitlines():
         key, _, text = line.strip().partition(":")
         value[key] = text.strip()
     extents = run("xprop", "-id", window, "_NET_FRAME_EXTENTS").partition("=")[2]
-    if not extents.strip():
+    if desktop.managed and not extents.strip():
         return None
-    left, right, top, bottom = (int(n) for n in extents.split(","))
+    left, right, top, bottom = (int(n) for n in extents.split(",")) if desktop.managed else (
+        0, 0, 0, 0)
     return (int(value["Absolute upper-left X"]) - left, int(value["Absolute upper-left Y"]) - top,
             int(value["Width"]) + left + right, int(value["Height"]) + top + bottom)
 
@@ -372,7 +384,7 @@ def frame_is_on_the_screen(game, window, desktop):
         return inside and abs(start - wanted) <= window.frame_slack
 
     def placed():
-        frame = frame_of(game.id)
+        frame = frame_of(game.id, desktop)
         if frame is None:
             return None
         x, y, width, height = frame
@@ -382,7 +394,8 @@ def frame_is_on_the_screen(game, window, desktop):
     try:
         wait_for(placed, "the frame at its designed place kept on the screen", 20)
     except Failure:
-        raise Failure(f"frame {frame_of(game.id)} on the work area {desktop.work_area()}") from None
+        raise Failure(f"frame {frame_of(game.id, desktop)} on the work area "
+                      f"{desktop.work_area()}") from None
 
 
 # Name, screen, window manager, case.
@@ -403,12 +416,23 @@ CASES = [
     ("AllEightPayRowsAreOnTheScreen", "640x480", "openbox", all_eight_pay_rows_are_on_the_screen),
     ("FrameIsWhollyOnASmallScreen", "640x480", "openbox", frame_is_on_the_screen),
     ("TitleBarIsOnAScreenTooLowForTheFrame", "800x360", "openbox", frame_is_on_the_screen),
-    # The Linux window's promise; wine's own frame handling is not icewm's.
+    # The Linux window's promise. Wine's own frame handling does not follow:
+    # under icewm it maps a window with a program-given place, which icewm
+    # keeps on the work area by the client area and title bar, leaving the
+    # frame's top border above the screen; on a bare X server it keeps room
+    # for a title bar that nothing draws, pushing the client area down.
     ("FrameIsWhollyOnASmallScreenUnderIcewm", "640x480", "icewm", frame_is_on_the_screen),
+    ("TitleBarIsOnAScreenTooLowForTheFrameUnderIcewm", "800x360", "icewm",
+     frame_is_on_the_screen),
+    # No window manager: no frame, the client area placed as the frame would be.
+    ("WindowIsWhollyOnAScreenTooLowWithoutAWindowManager", "800x360", "none",
+     frame_is_on_the_screen),
 ]
 
 # Cases that only one of the windows plays.
-ONLY = {"FrameIsWhollyOnASmallScreenUnderIcewm": "qt"}
+ONLY = {name: "qt" for name in ("FrameIsWhollyOnASmallScreenUnderIcewm",
+                                "TitleBarIsOnAScreenTooLowForTheFrameUnderIcewm",
+                                "WindowIsWhollyOnAScreenTooLowWithoutAWindowManager")}
 
 
 def main():
@@ -427,7 +451,7 @@ def main():
     size, _, manager = options.desktop.partition(":")
 
     window = WineWindow(options) if options.wine else QtWindow(options)
-    desktop = Desktop(size)
+    desktop = Desktop(size, manager)
     failed = []
     with tempfile.TemporaryDirectory() as work:
         window.prepare(desktop)
@@ -437,7 +461,7 @@ def main():
                         options.case and options.case != name) or ONLY.get(
                             name, window.name) != window.name:
                     continue
-                game = Game(window, work)
+                game = Game(window, desktop, work)
                 try:
                     case(game, window, desktop)
                     print(f"ok {window.name}.{name}", flush=True)

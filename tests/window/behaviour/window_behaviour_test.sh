@@ -2,8 +2,8 @@
 # The game window's behaviours, one table of cases (window_behaviour_test.py)
 # played with real X input against either window, each group of cases on a
 # private virtual X server of its size with its window manager (openbox, and
-# icewm for the frame's place). A missing tool skips the test, naming its
-# package.
+# icewm or none at all for the frame's place). A missing tool skips the test,
+# naming its package.
 # Usage: window_behaviour_test.sh --qt PROGRAM
 #        window_behaviour_test.sh --wine PROGRAM.exe --prefix WINEPREFIX --redraw REDRAW.exe
 set -euo pipefail
@@ -24,14 +24,17 @@ trap 'x_session_stop; rm -rf "$work"' EXIT
 
 status=0
 desktops=(640x480:openbox 800x360:openbox)
-# icewm places the Qt window's frame only (see the table).
-[ "${1:-}" = --qt ] && desktops+=(640x480:icewm)
+# icewm and a bare X server place the Qt window's frame only (see the table).
+[ "${1:-}" = --qt ] && desktops+=(640x480:icewm 800x360:icewm 800x360:none)
 for desktop in "${desktops[@]}"; do
     geometry=${desktop%%:*}
-    manager=(icewm)
-    [ "${desktop#*:}" = openbox ] && manager=(openbox --sm-disable)
+    case ${desktop#*:} in
+    openbox) manager=(openbox --sm-disable) ;;
+    icewm) manager=(icewm) ;;
+    none) manager=() ;;
+    esac
     x_session_start "$work" "${geometry}x24" "${manager[@]}" ||
-        { echo "FAILED: no X server with ${manager[0]}" >&2; exit 1; }
+        { echo "FAILED: no X server for $desktop" >&2; exit 1; }
     python3 "$here/window_behaviour_test.py" --desktop "$desktop" "$@" || status=1
     x_session_stop
 done

@@ -51,8 +51,54 @@ bool lossJustDecrements(std::int32_t counter) {
     return true;
 }
 
+// Reads the settlement of face d's win at offset 0 off the game's spin from
+// a counter of 2 (after the decrement: 1, so raise and reset differ) and 3;
+// false if the face does not win there or settles in neither way.
+bool readFaceSettlement(std::int32_t d, LossThresholds& table) {
+    const SpinOutcome low = settleSpin(2, d, 0);
+    const SpinOutcome high = settleSpin(3, d, 0);
+    if (low.win == nullptr || high.win != low.win) {
+        return false;
+    }
+    const auto i = static_cast<std::size_t>(d);
+    table.row[i] = static_cast<std::uint32_t>(low.win - payTable.data());
+    if (high.spreadAfter == low.spreadAfter) {
+        table.keep[i] = 0;
+        table.add[i] = static_cast<std::uint32_t>(low.spreadAfter);
+    } else if (high.spreadAfter == low.spreadAfter + 1) {
+        table.keep[i] = ~0U;
+        table.add[i] = static_cast<std::uint32_t>(low.spreadAfter - 1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Whether every face's win at offset 0 from a counter of `counter` + 1
+// settles as the face table says.
+bool winsSettleByTheTable(std::int32_t counter, const LossThresholds& table) {
+    for (std::int32_t d = 0; d < faces; ++d) {
+        const auto i = static_cast<std::size_t>(d);
+        const SpinOutcome outcome = settleSpin(counter + 1, d, 0);
+        const std::uint32_t after =
+            (static_cast<std::uint32_t>(counter) & table.keep[i]) + table.add[i];
+        if (outcome.win == nullptr || outcome.win - payTable.data() != table.row[i] ||
+            static_cast<std::uint32_t>(outcome.spreadAfter) != after) {
+            return false;
+        }
+    }
+    return true;
+}
+
 LossThresholds findLossThresholds() {
     LossThresholds table;
+    static_assert(faceTable.size() <= LossThresholds::faceCells);
+    table.faces = faces;
+    for (std::int32_t d = 0; d < faces; ++d) {
+        if (!readFaceSettlement(d, table)) {
+            return table;
+        }
+    }
     if (!everyFaceWinsAtZero()) {
         return table;
     }
@@ -67,7 +113,7 @@ LossThresholds findLossThresholds() {
     std::int32_t t = 0;
     for (; t < LossThresholds::cells && offsetCount(t) <= firstOther; ++t) {
         // A counter of 0 or 1 never loses; from 2 on a loss must only decrement.
-        if (t >= 2 && !lossJustDecrements(t)) {
+        if ((t >= 2 && !lossJustDecrements(t)) || !winsSettleByTheTable(t, table)) {
             break;
         }
         table.lastZeroOutput[static_cast<std::size_t>(t)] = lastOutputDrawingZero(t);

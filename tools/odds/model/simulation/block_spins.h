@@ -17,10 +17,22 @@ namespace vokarin::odds {
 // offset draw is not 0, that is when the offset output is above
 // lastZeroOutput[counter]. Found by asking the game's spin arithmetic and
 // draw, so the table follows them; `limit` is 0 if they do not work so.
+//
+// A win in that range settles by its face draw d alone: the counter after
+// it is (counter & keep[d]) + add[d] (keep all ones where the face raises
+// the counter, 0 where it resets it) and it pays payTable[row[d]]. The
+// table is read off the game's settleSpin for every face and every counter
+// in range, and `limit` stops where it would not hold; the simulator's
+// lanes settle wins with it, without a branch.
 struct LossThresholds {
     static constexpr std::int32_t cells = 256;
-    std::int32_t limit = 0; // at most `cells`
+    static constexpr std::size_t faceCells = 16; // the face draws, padded to a vector
+    std::int32_t limit = 0;                      // at most `cells`
     std::array<std::uint32_t, cells> lastZeroOutput{};
+    std::int32_t faces = 0; // face draws 0..faces - 1, at most faceCells
+    std::array<std::uint32_t, faceCells> keep{};
+    std::array<std::uint32_t, faceCells> add{};
+    std::array<std::uint32_t, faceCells> row{};
 };
 
 // The table, computed on first use.

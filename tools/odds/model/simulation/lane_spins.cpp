@@ -56,13 +56,16 @@ unsigned laneCount(LaneKernel kernel) {
 }
 
 LaneKernel defaultLaneKernel() {
-    // Not yet the default: the lanes settle each win through the game's
-    // spin one lane at a time, and that costs what the lanes save.
+    // SSE2's 4 lanes are slower than no lanes: they settle wins lane by
+    // lane, without a compress or a table lookup in one instruction.
+    static const LaneKernel fastest = laneKernelSupported(LaneKernel::avx512) ? LaneKernel::avx512
+                                      : laneKernelSupported(LaneKernel::avx2) ? LaneKernel::avx2
+                                                                              : LaneKernel::none;
     return kernelFromEnvironment("VOKARIN_SIMULATOR_LANES", widestFirst, laneKernelName,
-                                 laneKernelSupported, LaneKernel::none);
+                                 laneKernelSupported, fastest);
 }
 
-void playLanes(LaneKernel kernel, const LaneRun& run) {
+std::unique_ptr<LaneGroup> startLanes(LaneKernel kernel, const LaneRun& run) {
     if (!laneKernelSupported(kernel) || kernel == LaneKernel::none ||
         run.count > laneCount(kernel)) {
         throw std::invalid_argument("the simulator's lanes cannot play this run");
@@ -70,17 +73,20 @@ void playLanes(LaneKernel kernel, const LaneRun& run) {
     switch (kernel) {
 #ifdef VOKARIN_X86
     case LaneKernel::sse2:
-        playLanesSse2(run);
-        break;
+        return startLanesSse2(run);
     case LaneKernel::avx2:
-        playLanesAvx2(run);
-        break;
+        return startLanesAvx2(run);
     case LaneKernel::avx512:
-        playLanesAvx512(run);
-        break;
+        return startLanesAvx512(run);
 #endif
     default:
-        break;
+        throw std::invalid_argument("the simulator's lanes cannot play this run");
+    }
+}
+
+void playLanes(LaneKernel kernel, const LaneRun& run) {
+    const std::unique_ptr<LaneGroup> group = startLanes(kernel, run);
+    while (group->play(~0ULL)) {
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace vokarin::odds {
@@ -20,8 +21,8 @@ bool laneKernelSupported(LaneKernel kernel);
 
 // The kernel the simulator uses unless told otherwise: the one
 // VOKARIN_SIMULATOR_LANES names (none, sse2, avx2 or avx512) if it is set,
-// otherwise none (the lanes are not faster yet: each win goes through the
-// game's spin one lane at a time). Throws std::invalid_argument when the
+// otherwise the fastest this processor runs: avx512, else avx2, else none
+// (sse2 is slower than none). Throws std::invalid_argument when the
 // variable names no kernel or one this processor cannot run.
 LaneKernel defaultLaneKernel();
 
@@ -45,9 +46,27 @@ struct LaneRun {
     const std::atomic<bool>* stopping = nullptr;
 };
 
-// Plays `run` with `kernel`, which must be supported and not none
-// (std::invalid_argument otherwise). Leaves every lane's play and tally as
-// playSpins would on std::mt19937 with the same seed and spins.
+// A run of lanes under way, played a stretch at a time, on any thread but
+// by one at a time; what `run` points to must outlive it.
+class LaneGroup {
+public:
+    LaneGroup() = default;
+    LaneGroup(const LaneGroup&) = delete;
+    LaneGroup& operator=(const LaneGroup&) = delete;
+    virtual ~LaneGroup() = default;
+    // Plays up to `blocks` more blocks of 312 spins. Returns true while
+    // spins are left; once it returns false (every lane has played its
+    // spins, or `stopping` was set), every lane's play and tally are as
+    // playSpins would leave them on std::mt19937 with the same seed after
+    // the spins it played.
+    virtual bool play(std::uint64_t blocks) = 0;
+};
+
+// Starts `run` with `kernel`, which must be supported and not none
+// (std::invalid_argument otherwise).
+std::unique_ptr<LaneGroup> startLanes(LaneKernel kernel, const LaneRun& run);
+
+// Plays `run` with `kernel` to its end (startLanes, then play until done).
 void playLanes(LaneKernel kernel, const LaneRun& run);
 
 } // namespace vokarin::odds

@@ -5,9 +5,10 @@
 
 namespace vokarin::odds {
 
-void playLanesAvx2(const LaneRun& run) {
+std::unique_ptr<LaneGroup> startLanesAvx2(const LaneRun& run) {
     using Word = std::uint32_t __attribute__((vector_size(32)));
-    lanes::play<Word, 8>(run);
+    using Pairs = std::uint64_t __attribute__((vector_size(32)));
+    return std::make_unique<lanes::Group<Word, Pairs, 8>>(run);
 }
 
 } // namespace vokarin::odds

@@ -5,9 +5,10 @@
 
 namespace vokarin::odds {
 
-void playLanesAvx512(const LaneRun& run) {
+std::unique_ptr<LaneGroup> startLanesAvx512(const LaneRun& run) {
     using Word = std::uint32_t __attribute__((vector_size(64)));
-    lanes::play<Word, 16>(run);
+    using Pairs = std::uint64_t __attribute__((vector_size(64)));
+    return std::make_unique<lanes::Group<Word, Pairs, 16>>(run);
 }
 
 } // namespace vokarin::odds

@@ -5,9 +5,10 @@
 
 namespace vokarin::odds {
 
-void playLanesSse2(const LaneRun& run) {
+std::unique_ptr<LaneGroup> startLanesSse2(const LaneRun& run) {
     using Word = std::uint32_t __attribute__((vector_size(16)));
-    lanes::play<Word, 4>(run);
+    using Pairs = std::uint64_t __attribute__((vector_size(16)));
+    return std::make_unique<lanes::Group<Word, Pairs, 4>>(run);
 }
 
 } // namespace vokarin::odds

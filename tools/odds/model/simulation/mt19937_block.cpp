@@ -63,6 +63,7 @@ void twistPortable(std::uint32_t* state, std::uint32_t* outputs) {
 #ifdef VOKARIN_X86
 using Words4 = std::uint32_t __attribute__((vector_size(16)));
 using Words8 = std::uint32_t __attribute__((vector_size(32)));
+using Words16 = std::uint32_t __attribute__((vector_size(64)));
 
 [[gnu::target("sse2")]] void twistSse2(std::uint32_t* state, std::uint32_t* outputs) {
     twistInGroups<Words4>(state, outputs);
@@ -70,6 +71,10 @@ using Words8 = std::uint32_t __attribute__((vector_size(32)));
 
 [[gnu::target("avx2")]] void twistAvx2(std::uint32_t* state, std::uint32_t* outputs) {
     twistInGroups<Words8>(state, outputs);
+}
+
+[[gnu::target("avx512f")]] void twistAvx512(std::uint32_t* state, std::uint32_t* outputs) {
+    twistInGroups<Words16>(state, outputs);
 }
 #endif
 
@@ -83,12 +88,15 @@ bool Mt19937Block::supported(Kernel kernel) {
         return processorHas(InstructionSet::sse2);
     case Kernel::avx2:
         return processorHas(InstructionSet::avx2);
+    case Kernel::avx512:
+        return processorHas(InstructionSet::avx512);
     }
     return false;
 }
 
 Mt19937Block::Kernel Mt19937Block::fastest() {
-    static const Kernel best = supported(Kernel::avx2)   ? Kernel::avx2
+    static const Kernel best = supported(Kernel::avx512) ? Kernel::avx512
+                               : supported(Kernel::avx2) ? Kernel::avx2
                                : supported(Kernel::sse2) ? Kernel::sse2
                                                          : Kernel::portable;
     return best;
@@ -105,6 +113,9 @@ Mt19937Block::Mt19937Block(std::uint32_t seed, Kernel kernel) {
         break;
     case Kernel::avx2:
         twist_ = twistAvx2;
+        break;
+    case Kernel::avx512:
+        twist_ = twistAvx512;
         break;
 #endif
     default:

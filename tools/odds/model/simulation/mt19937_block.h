@@ -9,15 +9,16 @@ namespace vokarin::odds {
 // The output stream of std::mt19937(seed), word for word, computed a whole
 // state of 624 words at a time: the twist and the tempering work on several
 // words at once with the processor's vector instructions, picked when the
-// program runs, so one binary runs on any x86-64 and uses AVX2 where it can.
+// program runs, so one binary runs on any x86-64 and uses AVX2 or AVX-512
+// where it can.
 // The simulator reads the block directly; next() serves one output at a time.
 class Mt19937Block {
 public:
     static constexpr std::size_t blockSize = 624;
 
     // Ways to compute a block. All give the same outputs; portable is plain
-    // C++, sse2 works on four words at a time, avx2 on eight.
-    enum class Kernel { portable, sse2, avx2 };
+    // C++, sse2 works on four words at a time, avx2 on eight, avx512 on 16.
+    enum class Kernel { portable, sse2, avx2, avx512 };
 
     // Whether this processor (and this build) can run `kernel`.
     static bool supported(Kernel kernel);

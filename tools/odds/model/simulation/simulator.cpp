@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -51,28 +56,92 @@ void runReplication(const SimulationRequest& request, unsigned r, unsigned count
     }
 }
 
-// Plays replications first.. first + width - 1 (those below count) side by
-// side in the lanes of `kernel`.
-void runLaneGroup(const SimulationRequest& request, LaneKernel kernel, unsigned first,
+// Blocks of 312 spins a lane group plays before it goes back to the queue
+// for any thread to take on: long enough (about a millisecond) that moving
+// its state (about 150 kB) to another core costs little, short enough that
+// a core that other work shares holds no group up for long.
+constexpr std::uint64_t blocksPerTurn = 256;
+
+// Replications first.. first + width - 1 (those below count) side by side
+// in the lanes of one kernel, and what its LaneRun points to.
+struct LaneGroupWork {
+    std::vector<std::uint32_t> seeds;
+    std::vector<std::uint64_t> spins;
+    std::vector<PlayState*> plays;
+    std::vector<SpinTally*> tallies;
+    std::unique_ptr<LaneGroup> group;
+
+    LaneGroupWork(const SimulationRequest& request, LaneKernel kernel, unsigned first,
                   unsigned count, std::vector<Replication>& reps, std::atomic<std::uint64_t>& done,
                   const std::atomic<bool>& stopping) {
-    const unsigned n = std::min(laneCount(kernel), count - first);
-    std::vector<std::uint32_t> seeds(n);
-    std::vector<std::uint64_t> spins(n);
-    std::vector<PlayState*> plays(n);
-    std::vector<SpinTally*> tallies(n);
-    for (unsigned j = 0; j < n; ++j) {
-        Replication& rep = reps[first + j];
-        rep.play.spread = request.spread;
-        rep.play.coins = request.coins;
-        seeds[j] = replicationSeed(request.seed, first + j);
-        spins[j] = replicationSpins(request, first + j, count);
-        plays[j] = &rep.play;
-        tallies[j] = &rep.tally;
+        const unsigned n = std::min(laneCount(kernel), count - first);
+        for (unsigned j = 0; j < n; ++j) {
+            Replication& rep = reps[first + j];
+            rep.play.spread = request.spread;
+            rep.play.coins = request.coins;
+            seeds.push_back(replicationSeed(request.seed, first + j));
+            spins.push_back(replicationSpins(request, first + j, count));
+            plays.push_back(&rep.play);
+            tallies.push_back(&rep.tally);
+        }
+        group = startLanes(kernel, {n, seeds.data(), spins.data(), plays.data(), tallies.data(),
+                                    &done, &stopping});
     }
-    playLanes(kernel,
-              {n, seeds.data(), spins.data(), plays.data(), tallies.data(), &done, &stopping});
-}
+};
+
+// The lane groups waiting for a thread. A thread takes one, plays it a turn
+// and puts it back, so that where there are as many groups as threads a
+// group whose core is shared with other work is taken on by a thread whose
+// group is done, and the run is not held up by its slowest core.
+class GroupQueue {
+public:
+    explicit GroupQueue(unsigned groups) : unfinished_(groups) {
+        for (unsigned g = 0; g < groups; ++g) {
+            ready_.push_back(g);
+        }
+    }
+
+    // The next group to play; none once every group is done or stop() was
+    // called. Waits while every unfinished group is being played.
+    std::optional<unsigned> take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stopped_ || unfinished_ == 0 || !ready_.empty(); });
+        if (stopped_ || ready_.empty()) {
+            return std::nullopt;
+        }
+        const unsigned g = ready_.front();
+        ready_.pop_front();
+        return g;
+    }
+
+    // Group g, taken, has spins left (it goes to the back) or is done.
+    void give(unsigned g, bool more) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (more) {
+                ready_.push_back(g);
+            } else {
+                --unfinished_;
+            }
+        }
+        changed_.notify_all();
+    }
+
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<unsigned> ready_;
+    unsigned unfinished_;
+    bool stopped_ = false;
+};
 
 double ratio(std::uint64_t a, std::uint64_t b) {
     return b == 0 ? 0.0 : static_cast<double>(a) / static_cast<double>(b);
@@ -152,29 +221,43 @@ SimulationResult simulate(const SimulationRequest& request) {
     if (!laneKernelSupported(kernel)) {
         throw std::invalid_argument("this processor cannot run the chosen simulator lanes");
     }
-    // Replications are taken a lane group at a time (one each without lanes).
+    // Replications are taken one at a time without lanes, a lane group's
+    // turn at a time with them.
     const unsigned width = laneCount(kernel);
     const unsigned groups = (count + width - 1) / width;
     std::vector<Replication> reps(count);
     std::atomic<unsigned> next{0};
     std::atomic<std::uint64_t> done{0};
     std::atomic<bool> stopping{false};
+    std::vector<std::unique_ptr<LaneGroupWork>> laneGroups;
+    if (width > 1) {
+        for (unsigned g = 0; g < groups; ++g) {
+            laneGroups.push_back(std::make_unique<LaneGroupWork>(request, kernel, g * width, count,
+                                                                 reps, done, stopping));
+        }
+    }
+    GroupQueue queue(width > 1 ? groups : 0);
 
     // A thread that cannot start, or a progress report that throws, stops
-    // the others after the chunk they are playing; the error reaches the
-    // caller.
+    // the others after the chunk or turn they are playing; the error reaches
+    // the caller.
     runWorkers(
         std::min(threads, groups),
         [&] {
-            for (unsigned g; !stopping.load() && (g = next.fetch_add(1)) < groups;) {
-                if (width == 1) {
-                    runReplication(request, g, count, reps[g], done, stopping);
-                } else {
-                    runLaneGroup(request, kernel, g * width, count, reps, done, stopping);
+            if (width > 1) {
+                for (std::optional<unsigned> g; (g = queue.take());) {
+                    queue.give(*g, laneGroups[*g]->group->play(blocksPerTurn));
                 }
+                return;
+            }
+            for (unsigned g; !stopping.load() && (g = next.fetch_add(1)) < groups;) {
+                runReplication(request, g, count, reps[g], done, stopping);
             }
         },
-        [&stopping] { stopping.store(true); },
+        [&stopping, &queue] {
+            stopping.store(true);
+            queue.stop();
+        },
         [&] {
             if (request.progress) {
                 request.progress(static_cast<double>(done.load()) /
