@@ -33,8 +33,9 @@ test_packages=(
     "${quick_packages[@]}"
     # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
     clang-14 libclang-rt-14-dev
-    # The start-up benchmark counts instructions with callgrind.
-    valgrind
+    # The start-up benchmark counts instructions with callgrind; a test whose
+    # program never ends shows its threads' stacks with gdb.
+    valgrind gdb
     # The status line read through AT-SPI in a virtual X server: private
     # session and accessibility buses and a Python client on libatspi.
     xvfb xauth dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
