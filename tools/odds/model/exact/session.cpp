@@ -4,6 +4,7 @@
 #include "tools/odds/model/exact/step_scheduler.h"
 #include "tools/odds/model/statistics.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -37,22 +38,34 @@ SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint
                                     std::to_string(maxSessionThreads) + " threads");
     }
 
-    // A step is a spin: its coin rows are the items, and booking it sets up
-    // the next. The chain starts with its first spin set up.
+    // A step is a spin: its bands of bandRows coin rows are the items, and
+    // the booking of the spin before them an item of its own, the first one,
+    // so that it runs beside the rows instead of after them. The chain starts
+    // with its first spin set up.
     SessionChain chain(coins, spread, spinLimit, openLimit,
                        kernel ? *kernel : defaultSessionKernel());
     bool first = true;
+    CoinRows rows;
+    std::int32_t booking = 0; // 1: item 0 books the spin
     runSteps(
         threads,
-        [&chain, &first] {
+        [&chain, &first, &rows, &booking] {
             if (!first) {
                 chain.finishSpin();
             }
             first = false;
-            const CoinRows rows = chain.pendingRows();
-            return StepItems{rows.first, rows.count};
+            rows = chain.pendingRows();
+            booking = rows.count > 0 && chain.bookingPending() ? 1 : 0;
+            return StepItems{0, booking + (rows.count + bandRows - 1) / bandRows};
         },
-        [&chain](std::int32_t r) { chain.moveRow(r); });
+        [&chain, &rows, &booking](std::int32_t item) {
+            if (item < booking) {
+                chain.bookSpin();
+                return;
+            }
+            const std::int32_t r = rows.first + (item - booking) * bandRows;
+            chain.moveRows(r, std::min(bandRows, rows.first + rows.count - r));
+        });
     SessionOutcome out = std::move(chain).outcome();
 
     const SpinCountMoments moments = spinCountMoments(out.lengthProbability);

@@ -9,8 +9,9 @@ namespace vokarin::odds {
 // figures bit for bit: every cell adds its terms in one fixed order, and no
 // kernel fuses a multiply with an add. passes moves each pay row as one
 // pass over the target row (the plain loop the others are held to); the
-// fused kernels add every pay row's term to a cell at once, with 2 (sse2),
-// 4 (avx2) or 8 (avx512) cells to a vector register.
+// fused kernels add every pay row's term to a cell at once, several coin
+// rows in one pass, with 2 (sse2), 4 (avx2) or 8 (avx512) cells to a vector
+// register.
 enum class SessionKernel { passes, sse2, avx2, avx512 };
 
 // Whether this processor (and this build) can run `kernel`.
@@ -25,19 +26,24 @@ SessionKernel defaultSessionKernel();
 // The kernel's name as VOKARIN_SESSION_KERNEL spells it.
 std::string_view sessionKernelName(SessionKernel kernel);
 
-// One term of a fused row: the cell t of the target row gets
-// from[t - step] * weights[t - step].
-struct ShiftedTerm {
-    const double* from;
+// The coin rows a fused kernel fills in one pass: the rows side by side
+// share each term's weights, so a weight is loaded once for all of them.
+inline constexpr std::int32_t bandRows = 4;
+
+// One term of a band of fused rows: cell t of the band's row j gets
+// from[j][t - step] * weights[t - step].
+struct BandTerm {
     const double* weights;
     std::int32_t step;
+    const double* from[bandRows];
 };
 
-// out[t] = ((0 + term 0) + term 1) + ... for t = lo..hi, the terms in the
-// order given. Needs from and weights of every term readable (and finite)
-// at lo - step .. hi - step; out must not overlap them.
-using FusedRowFunction = void (*)(double* out, const ShiftedTerm* terms, std::int32_t count,
-                                  std::int32_t lo, std::int32_t hi);
+// out[j][t] = ((0 + term 0) + term 1) + ... for j = 0..rows - 1 and t =
+// lo..hi, the terms in the order given. Needs 1 <= rows <= bandRows, every
+// term's weights and its rows' from readable (and finite) at lo - step ..
+// hi - step; no out may overlap any of them or another out.
+using FusedRowFunction = void (*)(double* const* out, std::int32_t rows, const BandTerm* terms,
+                                  std::int32_t count, std::int32_t lo, std::int32_t hi);
 
 // The fused kernel's function (nullptr for passes); `kernel` must be
 // supported.

@@ -5,10 +5,10 @@
 
 namespace vokarin::odds {
 
-void fusedRowAvx2(double* out, const ShiftedTerm* terms, std::int32_t count, std::int32_t lo,
-                  std::int32_t hi) {
+void fusedRowAvx2(double* const* out, std::int32_t rows, const BandTerm* terms, std::int32_t count,
+                  std::int32_t lo, std::int32_t hi) {
     using Vector = double __attribute__((vector_size(32)));
-    fused::fillRow<Vector, 4>(out, terms, count, lo, hi);
+    fused::fillBand<Vector, 2>(out, rows, terms, count, lo, hi);
 }
 
 } // namespace vokarin::odds

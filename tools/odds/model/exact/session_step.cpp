@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -164,6 +165,22 @@ void SessionChain::Grid::widen(std::int32_t coins, std::int32_t low, std::int32_
     high_[c] = std::max(high_[c], high);
 }
 
+void SessionChain::Grid::clearRowOutside(std::int32_t coins, std::int32_t lo, std::int32_t hi) {
+    double* cells = row(coins);
+    const std::int32_t low = this->low(coins);
+    const std::int32_t high = this->high(coins);
+    // Below lo, then above hi, each an empty range where the row has no
+    // cells there.
+    const std::int32_t belowEnd = lo > hi ? high + 1 : std::min(high + 1, lo);
+    std::fill(cells + low, cells + std::max(low, belowEnd), 0.0);
+    if (lo <= hi) {
+        const std::int32_t aboveStart = std::max(low, hi + 1);
+        std::fill(cells + aboveStart, cells + std::max(aboveStart, high + 1), 0.0);
+    }
+    low_[static_cast<std::size_t>(coins)] = spreads_;
+    high_[static_cast<std::size_t>(coins)] = -1;
+}
+
 void SessionChain::Grid::clearRow(std::int32_t coins) {
     double* cells = row(coins);
     for (std::int32_t s = low(coins); s <= high(coins); ++s) {
@@ -180,9 +197,14 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
       coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)), lead_(leadOf(moves_)),
       tail_(tailOf(moves_)), fusedRow_(fusedRowFunction(kernel)),
       noWeights_(static_cast<std::size_t>(spreads_), 0.0),
+      zeroRow_(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
+                   static_cast<std::size_t>(tail_),
+               0.0),
       grids_{Grid(coinRows_, spreads_, lead_, tail_), Grid(coinRows_, spreads_, lead_, tail_)},
       plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
-             std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))} {
+             std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))},
+      targets_{std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_)),
+               std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_))} {
     for (Move& move : moves_) {
         move.padded.assign(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
                                static_cast<std::size_t>(tail_),
@@ -210,29 +232,52 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     lowCoins_ = coins;
     highCoins_ = coins;
     plan(now(), coins, plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
+    targets_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)] =
+        targetsOf(plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
     startSpin();
     if (!finished_ && phaseRows_ == 0) {
         finishSpin();
     }
 }
 
-// Row r of the next grid: cleared of what it held two spins ago, then, if
-// the spin moves anything into it, filled and planned.
-void SessionChain::moveRow(std::int32_t r) {
+// Rows first.. of the next grid: cleared of what they held two spins ago,
+// then those the spin moves anything into filled, a band at a time, and
+// planned.
+void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
     Grid& into = next();
-    into.clearRow(r);
-    if (r >= targetLow_ && r <= targetHigh_) {
-        if (fusedRow_ != nullptr) {
-            pullFused(r, into);
-        } else {
-            pull(r, into);
+    const std::int32_t end = first + count;
+    const std::int32_t low = std::max(first, targetLow_);
+    const std::int32_t high = std::min(end - 1, targetHigh_);
+    // The fused kernels clear the rows they fill themselves: what a band
+    // writes need not be cleared first.
+    for (std::int32_t r = first; r < end; ++r) {
+        if (fusedRow_ == nullptr || r < low || r > high) {
+            into.clearRow(r);
         }
-        plan(into, r, plans_[static_cast<std::size_t>(1 - current_)][static_cast<std::size_t>(r)]);
+    }
+    for (std::int32_t r = low; r <= high; r += bandRows) {
+        const std::int32_t rows = std::min(bandRows, high - r + 1);
+        if (fusedRow_ != nullptr) {
+            pullBand(r, rows, into);
+        } else {
+            for (std::int32_t j = 0; j < rows; ++j) {
+                pull(r + j, into);
+            }
+        }
+        for (std::int32_t q = r; q < r + rows; ++q) {
+            const auto row = static_cast<std::size_t>(q);
+            RowPlan& p = plans_[static_cast<std::size_t>(1 - current_)][row];
+            plan(into, q, p);
+            targets_[static_cast<std::size_t>(1 - current_)][row] = targetsOf(p);
+        }
     }
 }
 
 void SessionChain::finishSpin() {
     do {
+        if (bookingPending_) {
+            bookSpin();
+        }
         current_ = 1 - current_;
         lowCoins_ = targetLow_;
         highCoins_ = targetHigh_;
@@ -243,6 +288,13 @@ void SessionChain::finishSpin() {
 SessionOutcome SessionChain::outcome() && {
     out_.unfinished = std::max(0.0, open_ - out_.neglected);
     return std::move(out_);
+}
+
+// The coin rows a planned row moves into, none ({coinRows_, 0}) if it is
+// dropped.
+std::array<std::int32_t, 2> SessionChain::targetsOf(const RowPlan& p) const {
+    return p.active ? std::array<std::int32_t, 2>{p.targetLow, p.targetHigh}
+                    : std::array<std::int32_t, 2>{coinRows_, 0};
 }
 
 // The plan of coin row c of the current grid if the row moves on this spin;
@@ -296,50 +348,84 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
     }
 }
 
-// What pull does, with every shifting move added to a cell at once: the
-// terms of a cell in the same order, and a move whose counters do not reach
-// a cell adding exactly 0 there (its source cells outside the row's range
-// are 0), so every cell comes out bit for bit as pull leaves it. The cell a
-// reset lands on takes its sum between the shifted terms, so that cell is
-// added up again in pull's order.
-void SessionChain::pullFused(std::int32_t r, Grid& into) {
-    double* cells = into.row(r);
-    std::array<ShiftedTerm, payTable.size() + 1> terms{};
+// What pull does for rows first..first + rows - 1 (at most bandRows), with
+// every shifting move added to a cell at once: the terms of a cell in the
+// same order, and a move whose counters do not reach a cell adding exactly 0
+// there (its source cells outside the row's range are 0, and a row that
+// does not move on is read as the zero row), so every cell comes out bit for
+// bit as pull leaves it, and the cells a row's moves do not reach stay 0.
+// The cell a reset lands on takes its sum between the shifted terms, so that
+// cell is added up again in pull's order.
+void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
+    std::array<BandTerm, payTable.size() + 1> terms{};
+    std::array<double*, bandRows> out{};
+    std::array<std::int32_t, bandRows> rowLow{};
+    std::array<std::int32_t, bandRows> rowHigh{};
+    for (std::int32_t j = 0; j < rows; ++j) {
+        out[static_cast<std::size_t>(j)] = into.row(first + j);
+        rowLow[static_cast<std::size_t>(j)] = spreads_;
+        rowHigh[static_cast<std::size_t>(j)] = -1;
+    }
     std::int32_t count = 0;
     std::int32_t lo = spreads_;
     std::int32_t hi = -1;
-    std::array<std::int32_t, payTable.size() + 1> resetTargets{};
-    std::size_t resets = 0;
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
-        const std::int32_t c = r - move.coinChange;
-        const RowPlan* planned = activeSource(c);
-        if (planned == nullptr) {
-            continue;
-        }
         if (move.resets) {
-            resetTargets[resets++] = move.spreadTarget;
             continue;
         }
-        const RowPlan& source = *planned;
-        const std::int32_t bottom = std::max(source.low + move.spreadStep, 1);
-        const std::int32_t top = std::min(source.high + move.spreadStep, spreads_ - 1);
-        if (bottom > top) {
-            continue;
+        BandTerm term{move.padded.data() + lead_, move.spreadStep, {}};
+        bool reaches = false;
+        for (std::int32_t j = 0; j < rows; ++j) {
+            const auto jj = static_cast<std::size_t>(j);
+            const std::int32_t c = first + j - move.coinChange;
+            const RowPlan* source = activeSource(c);
+            term.from[jj] = zeroRow_.data() + lead_;
+            if (source == nullptr) {
+                continue;
+            }
+            const std::int32_t bottom = std::max(source->low + move.spreadStep, 1);
+            const std::int32_t top = std::min(source->high + move.spreadStep, spreads_ - 1);
+            if (bottom > top) {
+                continue;
+            }
+            term.from[jj] = now().row(c);
+            rowLow[jj] = std::min(rowLow[jj], bottom);
+            rowHigh[jj] = std::max(rowHigh[jj], top);
+            reaches = true;
         }
-        terms[static_cast<std::size_t>(count++)] = {now().row(c), move.padded.data() + lead_,
-                                                    move.spreadStep};
-        lo = std::min(lo, bottom);
-        hi = std::max(hi, top);
+        if (reaches) {
+            terms[static_cast<std::size_t>(count++)] = term;
+        }
+    }
+    for (std::int32_t j = 0; j < rows; ++j) {
+        lo = std::min(lo, rowLow[static_cast<std::size_t>(j)]);
+        hi = std::max(hi, rowHigh[static_cast<std::size_t>(j)]);
+    }
+    for (std::int32_t j = 0; j < rows; ++j) {
+        into.clearRowOutside(first + j, lo, hi);
     }
     if (count > 0) {
-        fusedRow_(cells, terms.data(), count, lo, hi);
-        into.widen(r, lo, hi);
+        fusedRow_(out.data(), rows, terms.data(), count, lo, hi);
     }
-    for (std::size_t k = 0; k < resets; ++k) {
-        const std::int32_t target = resetTargets[k];
-        cells[target] = cellInPullOrder(r, target);
-        into.widen(r, target, target);
+    for (std::int32_t j = 0; j < rows; ++j) {
+        const auto jj = static_cast<std::size_t>(j);
+        if (rowLow[jj] <= rowHigh[jj]) {
+            into.widen(first + j, rowLow[jj], rowHigh[jj]);
+        }
+        landResets(first + j, out[jj], into);
+    }
+}
+
+// The cells of row r (its cells in `into`) that resetting moves land on,
+// added up again in pull's order.
+void SessionChain::landResets(std::int32_t r, double* cells, Grid& into) {
+    for (std::size_t m : pullOrder_) {
+        const Move& move = moves_[m];
+        if (move.resets && activeSource(r - move.coinChange) != nullptr) {
+            cells[move.spreadTarget] = cellInPullOrder(r, move.spreadTarget);
+            into.widen(r, move.spreadTarget, move.spreadTarget);
+        }
     }
 }
 
@@ -388,15 +474,22 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     if (lo > hi) {
         return;
     }
+    // The ends' cells go to dropped in the order they are trimmed (the low
+    // end upwards, then the high end downwards), copied in one go each.
     double* cells = grid.row(c);
+    const std::int32_t oldLo = lo;
     while (lo <= hi && cells[lo] < smallestCell) {
-        p.dropped.push_back(cells[lo]);
-        cells[lo++] = 0.0;
+        ++lo;
     }
+    p.dropped.insert(p.dropped.end(), cells + oldLo, cells + lo);
+    std::fill(cells + oldLo, cells + lo, 0.0);
+    const std::int32_t oldHi = hi;
     while (hi >= lo && cells[hi] < smallestCell) {
-        p.dropped.push_back(cells[hi]);
-        cells[hi--] = 0.0;
+        --hi;
     }
+    p.dropped.insert(p.dropped.end(), std::make_reverse_iterator(cells + oldHi + 1),
+                     std::make_reverse_iterator(cells + hi + 1));
+    std::fill(cells + hi + 1, cells + oldHi + 1, 0.0);
     const double* resetWeights =
         resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
     const RowSums sums = sumRow(cells, resetWeights, lo, hi);
@@ -404,18 +497,18 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
         p.dropped.push_back(sums.mass);
         return;
     }
-    p.active = true;
-    p.resetSum = sums.weighted;
-    p.low = lo;
-    p.high = hi;
-    p.targetLow = coinRows_;
-    p.targetHigh = 0;
+    // The sums and ends are kept apart from p until the end: p's cache lines
+    // were last read by the booking on another thread, so a write there
+    // waits for them, and so would every read of it that followed.
+    double ended = 0;
+    std::int32_t targetLow = coinRows_;
+    std::int32_t targetHigh = 0;
     for (const Move& move : moves_) {
         const double* pr = move.probability.data();
         const std::int32_t to = c + move.coinChange;
         if (to == 0) {
             for (std::int32_t s = lo; s <= hi; ++s) {
-                p.ended += cells[s] * pr[s];
+                ended += cells[s] * pr[s];
             }
             continue;
         }
@@ -433,41 +526,39 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
                 p.dropped.push_back(cells[s] * pr[s]);
             }
         }
-        p.targetLow = std::min(p.targetLow, to);
-        p.targetHigh = std::max(p.targetHigh, to);
+        targetLow = std::min(targetLow, to);
+        targetHigh = std::max(targetHigh, to);
     }
+    p.active = true;
+    p.resetSum = sums.weighted;
+    p.low = lo;
+    p.high = hi;
+    p.ended = ended;
+    p.targetLow = targetLow;
+    p.targetHigh = targetHigh;
 }
 
-// Books spin n on the current grid's plans (what it ends and drops, in row
-// order) and sets up the rows of the next grid; or finishes when the session
-// is followed far enough. The grid may also run empty once all that is left
-// has been dropped as negligible.
+// Sets up spin n on the current grid: the rows of the next grid it visits,
+// its booking left pending (bookSpin); or finishes when the session is
+// followed far enough. The grid may also run empty once all that is left has
+// been dropped as negligible. Needs the spin before booked.
 void SessionChain::startSpin() {
     if (n_ > spinLimit_ || open_ < openLimit_ || lowCoins_ > highCoins_) {
         finished_ = true;
+        bookingPending_ = false;
         phaseLow_ = 0;
         phaseRows_ = 0;
         return;
     }
-    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
-    double ended = 0;
+    const auto& targets = targets_[static_cast<std::size_t>(current_)];
     targetLow_ = coinRows_;
     targetHigh_ = 0;
     for (std::int32_t c = lowCoins_; c <= highCoins_; ++c) {
-        const RowPlan& p = plans[static_cast<std::size_t>(c)];
-        for (double d : p.dropped) {
-            out_.neglected += d;
-        }
-        if (p.active) {
-            ended += p.ended;
-            targetLow_ = std::min(targetLow_, p.targetLow);
-            targetHigh_ = std::max(targetHigh_, p.targetHigh);
-        }
+        const std::array<std::int32_t, 2>& t = targets[static_cast<std::size_t>(c)];
+        targetLow_ = std::min(targetLow_, t[0]);
+        targetHigh_ = std::max(targetHigh_, t[1]);
     }
-    out_.lengthProbability.push_back(ended);
-    open_ -= ended;
-    out_.spinsFollowed = n_;
-    ++n_;
+    bookingPending_ = true;
     // The next grid's rows: those the spin moves into, and those it held two
     // spins ago, to be cleared.
     std::int32_t low = targetLow_;
@@ -480,6 +571,27 @@ void SessionChain::startSpin() {
     staleHigh_ = highCoins_;
     phaseLow_ = low;
     phaseRows_ = std::max(0, high - low + 1);
+}
+
+// Books spin n on the current grid's plans: what it ends and drops, in row
+// order.
+void SessionChain::bookSpin() {
+    const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
+    double ended = 0;
+    for (std::int32_t c = lowCoins_; c <= highCoins_; ++c) {
+        const RowPlan& p = plans[static_cast<std::size_t>(c)];
+        for (double d : p.dropped) {
+            out_.neglected += d;
+        }
+        if (p.active) {
+            ended += p.ended;
+        }
+    }
+    out_.lengthProbability.push_back(ended);
+    open_ -= ended;
+    out_.spinsFollowed = n_;
+    ++n_;
+    bookingPending_ = false;
 }
 
 } // namespace vokarin::odds

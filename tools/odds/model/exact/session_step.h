@@ -39,14 +39,26 @@ public:
     // playing, or nothing left on the grid).
     [[nodiscard]] CoinRows pendingRows() const { return {phaseLow_, phaseRows_}; }
 
-    // Fills row r of the next grid, one of pendingRows(). Rows may be moved
-    // concurrently as long as no two calls have the same r and finishSpin is
-    // not running.
-    void moveRow(std::int32_t r);
+    // Fills rows first..first + count - 1 of the next grid, some of
+    // pendingRows(). Rows may be moved concurrently as long as no two calls
+    // share a row and finishSpin is not running; a call of bandRows rows (or
+    // a multiple) fills them in one pass with the fused kernels.
+    void moveRows(std::int32_t first, std::int32_t count);
 
-    // Once every pending row has been moved: makes the next grid the current
-    // one and books the spin, skipping spins that visit no rows; then
-    // pendingRows() gives the coming spin's rows.
+    // Whether the spin the rows are moved for is still to be booked
+    // (bookSpin): it may be, while its rows are moved.
+    [[nodiscard]] bool bookingPending() const { return bookingPending_; }
+
+    // Books the spin the pending rows are moved for: what it ends and drops,
+    // in row order. Needs bookingPending(); may run while rows are moved,
+    // not while finishSpin runs.
+    void bookSpin();
+
+    // Once every pending row has been moved and the spin booked (if it was
+    // not, it is booked here): makes the next grid the current one and sets
+    // up the coming spin, skipping spins that visit no rows; then
+    // pendingRows() gives the coming spin's rows, and bookingPending() says
+    // whether its booking is still to come.
     void finishSpin();
 
     // What the session came to; the chain is spent.
@@ -89,6 +101,8 @@ private:
             return high_[static_cast<std::size_t>(coins)];
         }
         void clearRow(std::int32_t coins);
+        // clearRow, except the cells lo..hi, which the caller writes next.
+        void clearRowOutside(std::int32_t coins, std::int32_t lo, std::int32_t hi);
 
     private:
         struct Free {
@@ -105,7 +119,7 @@ private:
     // What a coin row of the grid does on the coming spin, as far as the row
     // alone decides it; worked out when the row is filled, so that the spin
     // itself only moves probability.
-    struct RowPlan {
+    struct alignas(64) RowPlan {
         bool active = false;          // the row moves on; otherwise it is dropped
         std::int32_t low = 0;         // the counters that hold any, once the ends
         std::int32_t high = -1;       // of next to nothing are trimmed
@@ -120,8 +134,10 @@ private:
     static std::int32_t leadOf(const std::vector<Move>& moves);
     static std::int32_t tailOf(const std::vector<Move>& moves);
     [[nodiscard]] const RowPlan* activeSource(std::int32_t c) const;
+    [[nodiscard]] std::array<std::int32_t, 2> targetsOf(const RowPlan& p) const;
     void pull(std::int32_t r, Grid& into);
-    void pullFused(std::int32_t r, Grid& into);
+    void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
+    void landResets(std::int32_t r, double* cells, Grid& into);
     double cellInPullOrder(std::int32_t r, std::int32_t target);
     void plan(Grid& grid, std::int32_t c, RowPlan& p) const;
     void startSpin();
@@ -137,12 +153,17 @@ private:
     std::int32_t tail_ = 0;         // and after its top counter
     FusedRowFunction fusedRow_;     // nullptr: move row by row, pass by pass
     std::vector<double> noWeights_; // zeros, when no move resets
+    std::vector<double> zeroRow_;   // a padded row of zeros: what a row that is dropped moves
     std::vector<std::size_t> pullOrder_;
     std::size_t resetMove_ = 0; // the first resetting move (past the end: none)
     std::array<Grid, 2> grids_;
     std::array<std::vector<RowPlan>, 2> plans_;
+    // The coin rows each planned row moves into, packed apart from the plans
+    // so that setting up a spin reads few cache lines.
+    std::array<std::vector<std::array<std::int32_t, 2>>, 2> targets_;
     int current_ = 0;
     bool finished_ = false;
+    bool bookingPending_ = false;
 
     SessionOutcome out_;
     double open_ = 1.0;
