@@ -1,3 +1,4 @@
+#include "scoped_variable.h"
 #include "tools/odds/model/exact/session.h"
 #include "tools/odds/model/exact/session_kernel.h"
 
@@ -85,30 +86,9 @@ TEST(SessionKernel, RefusesOneThisProcessorCannotRun) {
     EXPECT_EQ(fusedRowFunction(SessionKernel::passes), nullptr);
 }
 
-// Sets VOKARIN_SESSION_KERNEL for one test, and puts back what was there.
-class KernelVariable {
-public:
-    explicit KernelVariable(const char* value) {
-        const char* old = std::getenv(variable);
-        hadOld_ = old != nullptr;
-        old_ = hadOld_ ? old : "";
-        set(value);
-    }
-    KernelVariable(const KernelVariable&) = delete;
-    KernelVariable& operator=(const KernelVariable&) = delete;
-    ~KernelVariable() { set(hadOld_ ? old_.c_str() : ""); }
-
-private:
-    static constexpr const char* variable = "VOKARIN_SESSION_KERNEL";
-    static void set(const char* value) {
-#ifdef _WIN32
-        _putenv_s(variable, value);
-#else
-        ::setenv(variable, value, 1);
-#endif
-    }
-    bool hadOld_ = false;
-    std::string old_;
+// VOKARIN_SESSION_KERNEL for one block of a test.
+struct KernelVariable : ScopedVariable {
+    explicit KernelVariable(const char* value) : ScopedVariable("VOKARIN_SESSION_KERNEL", value) {}
 };
 
 TEST(SessionKernel, TheVariableNamesTheDefaultKernel) {
