@@ -56,21 +56,44 @@ x_display_known() {
     [ -s "$x_session_dir/display" ] || ! kill -0 "$x_server_pid" 2>/dev/null
 }
 
+# x_session_failed WHAT PID: says that WHAT failed, and whether the process
+# PID still runs or how it ended.
+x_session_failed() {
+    local state="still runs" status=0
+    if ! kill -0 "$2" 2>/dev/null; then
+        wait "$2" 2>/dev/null || status=$?
+        state="ended with status $status"
+    fi
+    echo "x_session: $1; it $state" >&2
+}
+
+# One try; on failure says which step failed and how its process stands.
 x_session_try() {
     local geometry=$1
     : >"$x_session_dir/display"
+    : >"$x_session_dir/manager.log"
     Xvfb -displayfd 3 -nolisten tcp -screen 0 "$geometry" 3>"$x_session_dir/display" \
         >"$x_session_dir/xvfb.log" 2>&1 &
     x_server_pid=$!
-    wait_until x_display_known || return 1
-    [ -s "$x_session_dir/display" ] || return 1
+    if ! wait_until x_display_known || [ ! -s "$x_session_dir/display" ]; then
+        x_session_failed "Xvfb gave no display" "$x_server_pid"
+        return 1
+    fi
     DISPLAY=":$(head -n1 "$x_session_dir/display")"
     export DISPLAY
-    wait_until x_server_settled && x_server_answers || return 1
+    if ! { wait_until x_server_settled && x_server_answers; }; then
+        x_session_failed "Xvfb on $DISPLAY does not answer" "$x_server_pid"
+        return 1
+    fi
     [ ${#x_manager[@]} -gt 0 ] || return 0
     "${x_manager[@]}" >"$x_session_dir/manager.log" 2>&1 &
     x_manager_pid=$!
-    wait_until x_manager_settled && x_manager_answers
+    if ! { wait_until x_manager_settled && x_manager_answers; }; then
+        x_session_failed "${x_manager[0]} on $DISPLAY did not manage the screen with a work area" \
+            "$x_manager_pid"
+        xprop -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA >&2 || true
+        return 1
+    fi
 }
 
 x_session_stop() {
