@@ -1,8 +1,9 @@
 // GoogleTest with one QApplication for the whole run, on the offscreen
 // platform unless another one is asked for, set up as the game's entry sets
-// up its own.
+// up its own, and ended as the game ends.
 
 #include "window/qt/application_identity.h"
+#include "window/qt/toolkit_exit.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,5 +15,5 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     vokarin::window::identifyApplication();
-    return RUN_ALL_TESTS();
+    return vokarin::window::finishWithToolkit(RUN_ALL_TESTS());
 }

@@ -5,6 +5,7 @@
 #include "game/file_access.h"
 #include "game_window.h"
 #include "launcher_error.h"
+#include "toolkit_exit.h"
 
 #include <QApplication>
 #include <csignal>
@@ -61,5 +62,5 @@ int main(int argc, char* argv[]) {
     GameWindow window(random);
     window.show();
     QApplication::exec();
-    return 0;
+    return vokarin::window::finishWithToolkit(0);
 }
