@@ -73,4 +73,19 @@ FusedRowFunction fusedRowFunction(SessionKernel kernel) {
     }
 }
 
+std::int32_t fusedBandRows(SessionKernel kernel) {
+    switch (kernel) {
+#ifdef VOKARIN_X86
+    case SessionKernel::sse2:
+        return sse2BandRows;
+    case SessionKernel::avx2:
+        return avx2BandRows;
+    case SessionKernel::avx512:
+        return avx512BandRows;
+#endif
+    default:
+        return 1;
+    }
+}
+
 } // namespace vokarin::odds

@@ -129,6 +129,14 @@ std::int32_t SessionChain::leadOf(const std::vector<Move>& moves) {
     return lead;
 }
 
+std::int32_t SessionChain::mostCoinsWon(const std::vector<Move>& moves) {
+    std::int32_t most = 0;
+    for (const Move& move : moves) {
+        most = std::max(most, move.coinChange);
+    }
+    return most;
+}
+
 std::int32_t SessionChain::tailOf(const std::vector<Move>& moves) {
     std::int32_t tail = 0;
     for (const Move& move : moves) {
@@ -140,23 +148,27 @@ std::int32_t SessionChain::tailOf(const std::vector<Move>& moves) {
 }
 
 SessionChain::Grid::Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead,
-                         std::int32_t tail)
+                         std::int32_t tail, std::int32_t rowsBelow, std::int32_t rowsAbove)
     : spreads_(spreads),
-      stride_(roundUp(static_cast<std::size_t>(lead) + static_cast<std::size_t>(spreads) +
-                          static_cast<std::size_t>(tail),
-                      8)),
+      stride_(static_cast<std::ptrdiff_t>(
+          roundUp(static_cast<std::size_t>(lead) + static_cast<std::size_t>(spreads) +
+                      static_cast<std::size_t>(tail),
+                  8))),
       low_(static_cast<std::size_t>(coinRows), spreads),
       high_(static_cast<std::size_t>(coinRows), -1) {
-    // Room for the lead of row 0, each row's stride, and counter 0 moved on
-    // to a cache line's start.
-    const std::size_t count =
-        static_cast<std::size_t>(lead) + 7 + static_cast<std::size_t>(coinRows) * stride_;
+    // Room for the rows below and above, the lead of the lowest row, each
+    // row's stride, and counter 0 moved on to a cache line's start.
+    const std::size_t below = static_cast<std::size_t>(rowsBelow) * static_cast<std::size_t>(stride_);
+    const std::size_t count = below + static_cast<std::size_t>(lead) + 7 +
+                              static_cast<std::size_t>(coinRows + rowsAbove) *
+                                  static_cast<std::size_t>(stride_);
     storage_.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
     if (!storage_) {
         throw std::bad_alloc();
     }
-    const auto at = reinterpret_cast<std::uintptr_t>(storage_.get() + lead);
-    cells_ = storage_.get() + lead + (roundUp(at, 64) - at) / sizeof(double);
+    double* const zero = storage_.get() + below + lead;
+    const auto at = reinterpret_cast<std::uintptr_t>(zero);
+    cells_ = zero + (roundUp(at, 64) - at) / sizeof(double);
 }
 
 void SessionChain::Grid::widen(std::int32_t coins, std::int32_t low, std::int32_t high) {
@@ -195,12 +207,12 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     : spinLimit_(spinLimit), openLimit_(openLimit),
       spreads_(std::max(spread, settledChainBound) + spreadHeadroom),
       coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)), lead_(leadOf(moves_)),
-      tail_(tailOf(moves_)), fusedRow_(fusedRowFunction(kernel)),
+      tail_(tailOf(moves_)), fusedRow_(fusedRowFunction(kernel)), bandHeight_(fusedBandRows(kernel)),
       noWeights_(static_cast<std::size_t>(spreads_), 0.0),
-      zeroRow_(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
-                   static_cast<std::size_t>(tail_),
-               0.0),
-      grids_{Grid(coinRows_, spreads_, lead_, tail_), Grid(coinRows_, spreads_, lead_, tail_)},
+      // A band's rows come from up to the most coins a spin wins below it
+      // and one coin (a loss) above it.
+      grids_{Grid(coinRows_, spreads_, lead_, tail_, mostCoinsWon(moves_), 1),
+             Grid(coinRows_, spreads_, lead_, tail_, mostCoinsWon(moves_), 1)},
       plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
              std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))},
       targets_{std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_)),
@@ -255,8 +267,8 @@ void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
             into.clearRow(r);
         }
     }
-    for (std::int32_t r = low; r <= high; r += bandRows) {
-        const std::int32_t rows = std::min(bandRows, high - r + 1);
+    for (std::int32_t r = low; r <= high; r += bandHeight_) {
+        const std::int32_t rows = std::min(bandHeight_, high - r + 1);
         if (fusedRow_ != nullptr) {
             pullBand(r, rows, into);
         } else {
@@ -348,21 +360,20 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
     }
 }
 
-// What pull does for rows first..first + rows - 1 (at most bandRows), with
-// every shifting move added to a cell at once: the terms of a cell in the
-// same order, and a move whose counters do not reach a cell adding exactly 0
-// there (its source cells outside the row's range are 0, and a row that
-// does not move on is read as the zero row), so every cell comes out bit for
-// bit as pull leaves it, and the cells a row's moves do not reach stay 0.
-// The cell a reset lands on takes its sum between the shifted terms, so that
-// cell is added up again in pull's order.
+// What pull does for rows first..first + rows - 1 (at most the kernel's
+// band height), with every shifting move added to a cell at once: the terms
+// of a cell in the same order, and a move whose counters do not reach a cell
+// adding exactly 0 there (its source cells outside the row's range are 0,
+// and so is every cell of a row that does not move on or lies outside the
+// current grid's rows), so every cell comes out bit for bit as pull leaves
+// it, and the cells a row's moves do not reach stay 0. The cell a reset
+// lands on takes its sum between the shifted terms, so that cell is added
+// up again in pull's order.
 void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
     std::array<BandTerm, payTable.size() + 1> terms{};
-    std::array<double*, bandRows> out{};
     std::array<std::int32_t, bandRows> rowLow{};
     std::array<std::int32_t, bandRows> rowHigh{};
     for (std::int32_t j = 0; j < rows; ++j) {
-        out[static_cast<std::size_t>(j)] = into.row(first + j);
         rowLow[static_cast<std::size_t>(j)] = spreads_;
         rowHigh[static_cast<std::size_t>(j)] = -1;
     }
@@ -374,13 +385,10 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
         if (move.resets) {
             continue;
         }
-        BandTerm term{move.padded.data() + lead_, move.spreadStep, {}};
         bool reaches = false;
         for (std::int32_t j = 0; j < rows; ++j) {
             const auto jj = static_cast<std::size_t>(j);
-            const std::int32_t c = first + j - move.coinChange;
-            const RowPlan* source = activeSource(c);
-            term.from[jj] = zeroRow_.data() + lead_;
+            const RowPlan* source = activeSource(first + j - move.coinChange);
             if (source == nullptr) {
                 continue;
             }
@@ -389,13 +397,14 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
             if (bottom > top) {
                 continue;
             }
-            term.from[jj] = now().row(c);
             rowLow[jj] = std::min(rowLow[jj], bottom);
             rowHigh[jj] = std::max(rowHigh[jj], top);
             reaches = true;
         }
         if (reaches) {
-            terms[static_cast<std::size_t>(count++)] = term;
+            terms[static_cast<std::size_t>(count++)] =
+                BandTerm{move.padded.data() + lead_, now().row(first - move.coinChange),
+                         move.spreadStep};
         }
     }
     for (std::int32_t j = 0; j < rows; ++j) {
@@ -406,14 +415,14 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
         into.clearRowOutside(first + j, lo, hi);
     }
     if (count > 0) {
-        fusedRow_(out.data(), rows, terms.data(), count, lo, hi);
+        fusedRow_(Band{into.row(first), into.stride(), rows, lo, hi}, terms.data(), count);
     }
     for (std::int32_t j = 0; j < rows; ++j) {
         const auto jj = static_cast<std::size_t>(j);
         if (rowLow[jj] <= rowHigh[jj]) {
             into.widen(first + j, rowLow[jj], rowHigh[jj]);
         }
-        landResets(first + j, out[jj], into);
+        landResets(first + j, into.row(first + j), into);
     }
 }
 
@@ -495,6 +504,8 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     const RowSums sums = sumRow(cells, resetWeights, lo, hi);
     if (sums.mass < smallestRow) {
         p.dropped.push_back(sums.mass);
+        // A band reads the row as it reads any other: it must hold nothing.
+        std::fill(cells + lo, cells + hi + 1, 0.0);
         return;
     }
     // The sums and ends are kept apart from p until the end: p's cache lines

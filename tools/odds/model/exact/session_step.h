@@ -41,8 +41,9 @@ public:
 
     // Fills rows first..first + count - 1 of the next grid, some of
     // pendingRows(). Rows may be moved concurrently as long as no two calls
-    // share a row and finishSpin is not running; a call of bandRows rows (or
-    // a multiple) fills them in one pass with the fused kernels.
+    // share a row and finishSpin is not running. The fused kernels fill the
+    // rows in bands of their own height; a call of bandRows rows (or a
+    // multiple) is made of whole bands.
     void moveRows(std::int32_t first, std::int32_t count);
 
     // Whether the spin the rows are moved for is still to be booked
@@ -83,16 +84,21 @@ private:
     // The probability of each (coins, counter) pair; each coin row keeps the
     // range of counters that may hold any, and every cell outside it is 0.
     // A row is readable, as zeros, from counter -lead to spreads - 1 + tail,
-    // so that a shifted read past its ends needs no check. The cells are
+    // so that a shifted read past its ends needs no check, and so are
+    // rowsBelow rows below coin row 0 and rowsAbove above the top one, so
+    // that a band reads the rows its moves come from at one stride, past the
+    // grid's ends too. The cells are
     // allocated zeroed and untouched: only the rows a session reaches cost
     // memory and time.
     class Grid {
     public:
         // Throws std::bad_alloc when the memory is not there.
-        Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead, std::int32_t tail);
+        Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead, std::int32_t tail,
+             std::int32_t rowsBelow, std::int32_t rowsAbove);
         double* row(std::int32_t coins) {
-            return cells_ + static_cast<std::size_t>(coins) * stride_;
+            return cells_ + static_cast<std::ptrdiff_t>(coins) * stride_;
         }
+        [[nodiscard]] std::ptrdiff_t stride() const { return stride_; }
         void widen(std::int32_t coins, std::int32_t low, std::int32_t high);
         [[nodiscard]] std::int32_t low(std::int32_t coins) const {
             return low_[static_cast<std::size_t>(coins)];
@@ -109,7 +115,7 @@ private:
             void operator()(double* cells) const { std::free(cells); }
         };
         std::int32_t spreads_;
-        std::size_t stride_;
+        std::ptrdiff_t stride_;
         std::unique_ptr<double, Free> storage_;
         double* cells_; // counter 0 of coin row 0, inside storage_
         std::vector<std::int32_t> low_;
@@ -133,6 +139,7 @@ private:
     static std::vector<Move> buildMoves(std::int32_t spreads);
     static std::int32_t leadOf(const std::vector<Move>& moves);
     static std::int32_t tailOf(const std::vector<Move>& moves);
+    static std::int32_t mostCoinsWon(const std::vector<Move>& moves);
     [[nodiscard]] const RowPlan* activeSource(std::int32_t c) const;
     [[nodiscard]] std::array<std::int32_t, 2> targetsOf(const RowPlan& p) const;
     void pull(std::int32_t r, Grid& into);
@@ -152,8 +159,8 @@ private:
     std::int32_t lead_ = 0;         // zeros before counter 0 of a padded row
     std::int32_t tail_ = 0;         // and after its top counter
     FusedRowFunction fusedRow_;     // nullptr: move row by row, pass by pass
+    std::int32_t bandHeight_;       // the most rows fusedRow_ fills at once
     std::vector<double> noWeights_; // zeros, when no move resets
-    std::vector<double> zeroRow_;   // a padded row of zeros: what a row that is dropped moves
     std::vector<std::size_t> pullOrder_;
     std::size_t resetMove_ = 0; // the first resetting move (past the end: none)
     std::array<Grid, 2> grids_;
