@@ -66,4 +66,25 @@ FusedRowFunction fusedRowFunction(SessionKernel kernel);
 // which moves a row at a time); it divides bandRows.
 std::int32_t fusedBandRows(SessionKernel kernel);
 
+// A row's mass and what the resetting move takes from it.
+struct RowSums {
+    double mass = 0;
+    double weighted = 0;
+};
+
+// For j = 0..rows - 1, the sums of the cells lo[j]..hi[j] of the row at
+// first + j * stride and of those cells times weights: each sum four
+// partials (cell s goes into partial (s - lo[j]) mod 4, in counter order)
+// added up as (p0 + p1) + (p2 + p3), one fixed order whichever kernel and
+// thread sums the row; a row with lo[j] > hi[j] sums to 0. Needs every cell
+// of the rows from their lowest lo to their highest hi that lies outside
+// its own row's range to be 0, and weights readable and finite there.
+using RowSumsFunction = void (*)(const double* first, std::ptrdiff_t stride, std::int32_t rows,
+                                 const std::int32_t* lo, const std::int32_t* hi,
+                                 const double* weights, RowSums* sums);
+
+// The row sums that go with `kernel` (all give the same bits); `kernel` must
+// be supported.
+RowSumsFunction rowSumsFunction(SessionKernel kernel);
+
 } // namespace vokarin::odds

@@ -26,6 +26,17 @@ inline constexpr std::int32_t avx512BandRows = 16;
 void fusedRowSse2(const Band& band, const BandTerm* terms, std::int32_t count);
 void fusedRowAvx2(const Band& band, const BandTerm* terms, std::int32_t count);
 void fusedRowAvx512(const Band& band, const BandTerm* terms, std::int32_t count);
+// The row sums, with the baseline's instructions (session_kernel.cpp) and
+// with avx2's and avx512's (in their kernels' files).
+void sumRowsBaseline(const double* first, std::ptrdiff_t stride, std::int32_t rows,
+                     const std::int32_t* lo, const std::int32_t* hi, const double* weights,
+                     RowSums* sums);
+void sumRowsAvx2(const double* first, std::ptrdiff_t stride, std::int32_t rows,
+                 const std::int32_t* lo, const std::int32_t* hi, const double* weights,
+                 RowSums* sums);
+void sumRowsAvx512(const double* first, std::ptrdiff_t stride, std::int32_t rows,
+                   const std::int32_t* lo, const std::int32_t* hi, const double* weights,
+                   RowSums* sums);
 
 } // namespace vokarin::odds
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -34,49 +35,6 @@ void addShifted(double* __restrict to, const double* __restrict from,
     for (std::int32_t s = lo; s <= hi; ++s) {
         to[s + step] += from[s] * weights[s];
     }
-}
-
-// A row's mass and what a move with these weights takes from it.
-struct RowSums {
-    double mass = 0;
-    double weighted = 0;
-};
-
-// Each sum is four interleaved partial sums (the cell lo + 4i + k goes into
-// partial k) added up as (p0 + p1) + (p2 + p3): one fixed order, whichever
-// thread plans the row, and eight chains of additions that overlap in time
-// instead of two. The partials are held two to a vector register, which
-// the processor's baseline (SSE2) has, so the loop needs no shuffles.
-RowSums sumRow(const double* cells, const double* weights, std::int32_t lo, std::int32_t hi) {
-    using Pair = double __attribute__((vector_size(16)));
-    const auto load = [](const double* at) {
-        Pair pair;
-        std::memcpy(&pair, at, sizeof pair);
-        return pair;
-    };
-    Pair cellsLow{};  // partials 0 and 1
-    Pair cellsHigh{}; // partials 2 and 3
-    Pair weightedLow{};
-    Pair weightedHigh{};
-    std::int32_t s = lo;
-    for (; s + 3 <= hi; s += 4) {
-        const Pair low = load(cells + s);
-        const Pair high = load(cells + s + 2);
-        cellsLow += low;
-        cellsHigh += high;
-        weightedLow += low * load(weights + s);
-        weightedHigh += high * load(weights + s + 2);
-    }
-    std::array<double, 4> cellPartials{cellsLow[0], cellsLow[1], cellsHigh[0], cellsHigh[1]};
-    std::array<double, 4> weightedPartials{weightedLow[0], weightedLow[1], weightedHigh[0],
-                                           weightedHigh[1]};
-    for (std::size_t k = 0; s <= hi; ++s, ++k) {
-        cellPartials[k] += cells[s];
-        weightedPartials[k] += cells[s] * weights[s];
-    }
-    return {(cellPartials[0] + cellPartials[1]) + (cellPartials[2] + cellPartials[3]),
-            (weightedPartials[0] + weightedPartials[1]) +
-                (weightedPartials[2] + weightedPartials[3])};
 }
 
 std::size_t roundUp(std::size_t n, std::size_t unit) {
@@ -208,6 +166,7 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
       spreads_(std::max(spread, settledChainBound) + spreadHeadroom),
       coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)), lead_(leadOf(moves_)),
       tail_(tailOf(moves_)), fusedRow_(fusedRowFunction(kernel)), bandHeight_(fusedBandRows(kernel)),
+      rowSums_(rowSumsFunction(kernel)),
       noWeights_(static_cast<std::size_t>(spreads_), 0.0),
       // A band's rows come from up to the most coins a spin wins below it
       // and one coin (a loss) above it.
@@ -243,9 +202,7 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     now().widen(coins, spread, spread);
     lowCoins_ = coins;
     highCoins_ = coins;
-    plan(now(), coins, plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
-    targets_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)] =
-        targetsOf(plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
+    planRows(now(), static_cast<std::size_t>(current_), coins, 1);
     startSpin();
     if (!finished_ && phaseRows_ == 0) {
         finishSpin();
@@ -276,12 +233,7 @@ void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
                 pull(r + j, into);
             }
         }
-        for (std::int32_t q = r; q < r + rows; ++q) {
-            const auto row = static_cast<std::size_t>(q);
-            RowPlan& p = plans_[static_cast<std::size_t>(1 - current_)][row];
-            plan(into, q, p);
-            targets_[static_cast<std::size_t>(1 - current_)][row] = targetsOf(p);
-        }
+        planRows(into, static_cast<std::size_t>(1 - current_), r, rows);
     }
 }
 
@@ -471,17 +423,50 @@ double SessionChain::cellInPullOrder(std::int32_t r, std::int32_t target) {
     return sum;
 }
 
-// Trims the row's ends where next to nothing is left, drops it if it holds
-// too little, and lists what the spin will drop from it: probability
-// carried past the grid's top coin row or top counter.
-void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
+// Plans rows first..first + rows - 1 of `grid` (at most bandRows), whose
+// plans are plans_[which]: each row trimmed, then the rows summed side by
+// side, then each settled.
+void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first,
+                            std::int32_t rows) {
+    std::array<std::int32_t, bandRows> lo{};
+    std::array<std::int32_t, bandRows> hi{};
+    std::array<bool, bandRows> empty{};
+    std::array<RowSums, bandRows> sums{};
+    for (std::int32_t j = 0; j < rows; ++j) {
+        const auto jj = static_cast<std::size_t>(j);
+        const std::optional<std::array<std::int32_t, 2>> left =
+            trim(grid, first + j, plans_[which][static_cast<std::size_t>(first + j)]);
+        empty[jj] = !left;
+        lo[jj] = left ? (*left)[0] : spreads_;
+        hi[jj] = left ? (*left)[1] : -1;
+    }
+    const double* resetWeights =
+        resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
+    rowSums_(grid.row(first), grid.stride(), rows, lo.data(), hi.data(), resetWeights, sums.data());
+    for (std::int32_t j = 0; j < rows; ++j) {
+        const auto jj = static_cast<std::size_t>(j);
+        const auto row = static_cast<std::size_t>(first + j);
+        RowPlan& p = plans_[which][row];
+        if (!empty[jj]) {
+            settle(grid, first + j, p, lo[jj], hi[jj], sums[jj]);
+        }
+        targets_[which][row] = targetsOf(p);
+    }
+}
+
+// Starts the row's plan: trims its ends where next to nothing is left and
+// lists the cells trimmed as dropped. Returns the counters left (lo > hi:
+// none), or nothing for a row that held nothing: its plan is complete, the
+// row dropped.
+std::optional<std::array<std::int32_t, 2>> SessionChain::trim(Grid& grid, std::int32_t c,
+                                                              RowPlan& p) const {
     p.active = false;
     p.dropped.clear();
     p.ended = 0;
     std::int32_t lo = grid.low(c);
     std::int32_t hi = grid.high(c);
     if (lo > hi) {
-        return;
+        return std::nullopt;
     }
     // The ends' cells go to dropped in the order they are trimmed (the low
     // end upwards, then the high end downwards), copied in one go each.
@@ -499,13 +484,19 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     p.dropped.insert(p.dropped.end(), std::make_reverse_iterator(cells + oldHi + 1),
                      std::make_reverse_iterator(cells + hi + 1));
     std::fill(cells + hi + 1, cells + oldHi + 1, 0.0);
-    const double* resetWeights =
-        resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
-    const RowSums sums = sumRow(cells, resetWeights, lo, hi);
+    return std::array<std::int32_t, 2>{lo, hi};
+}
+
+// Ends the plan of a trimmed row holding the cells lo..hi (`sums` their
+// sums): drops it if it holds too little, and lists what the spin will drop
+// from it: probability carried past the grid's top coin row or top counter.
+void SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo,
+                          std::int32_t hi, const RowSums& sums) const {
+    double* cells = grid.row(c);
     if (sums.mass < smallestRow) {
         p.dropped.push_back(sums.mass);
         // A band reads the row as it reads any other: it must hold nothing.
-        std::fill(cells + lo, cells + hi + 1, 0.0);
+        std::fill(cells + lo, cells + std::max(lo, hi + 1), 0.0);
         return;
     }
     // The sums and ends are kept apart from p until the end: p's cache lines

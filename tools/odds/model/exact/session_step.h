@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vokarin::odds {
@@ -146,7 +147,10 @@ private:
     void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
     void landResets(std::int32_t r, double* cells, Grid& into);
     double cellInPullOrder(std::int32_t r, std::int32_t target);
-    void plan(Grid& grid, std::int32_t c, RowPlan& p) const;
+    void planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows);
+    std::optional<std::array<std::int32_t, 2>> trim(Grid& grid, std::int32_t c, RowPlan& p) const;
+    void settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo, std::int32_t hi,
+                const RowSums& sums) const;
     void startSpin();
     Grid& now() { return grids_[static_cast<std::size_t>(current_)]; }
     Grid& next() { return grids_[static_cast<std::size_t>(1 - current_)]; }
@@ -160,6 +164,7 @@ private:
     std::int32_t tail_ = 0;         // and after its top counter
     FusedRowFunction fusedRow_;     // nullptr: move row by row, pass by pass
     std::int32_t bandHeight_;       // the most rows fusedRow_ fills at once
+    RowSumsFunction rowSums_;
     std::vector<double> noWeights_; // zeros, when no move resets
     std::vector<std::size_t> pullOrder_;
     std::size_t resetMove_ = 0; // the first resetting move (past the end: none)
