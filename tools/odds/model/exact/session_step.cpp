@@ -37,6 +37,43 @@ void addShifted(double* __restrict to, const double* __restrict from,
     }
 }
 
+// The first counter of lo..hi whose cell holds at least `least` (hi + 1:
+// none), and the last (lo - 1: none). Eight cells are looked at together,
+// a comparison the compiler does in vector registers, before one is picked.
+constexpr std::int32_t scanBlock = 8;
+
+std::int32_t firstHolding(const double* cells, std::int32_t lo, std::int32_t hi, double least) {
+    for (; lo + scanBlock - 1 <= hi; lo += scanBlock) {
+        bool any = false;
+        for (std::int32_t k = 0; k < scanBlock; ++k) {
+            any |= cells[lo + k] >= least;
+        }
+        if (any) {
+            break;
+        }
+    }
+    while (lo <= hi && cells[lo] < least) {
+        ++lo;
+    }
+    return lo;
+}
+
+std::int32_t lastHolding(const double* cells, std::int32_t lo, std::int32_t hi, double least) {
+    for (; hi - scanBlock + 1 >= lo; hi -= scanBlock) {
+        bool any = false;
+        for (std::int32_t k = 0; k < scanBlock; ++k) {
+            any |= cells[hi - k] >= least;
+        }
+        if (any) {
+            break;
+        }
+    }
+    while (hi >= lo && cells[hi] < least) {
+        --hi;
+    }
+    return hi;
+}
+
 std::size_t roundUp(std::size_t n, std::size_t unit) {
     return (n + unit - 1) / unit * unit;
 }
@@ -175,7 +212,9 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
       plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
              std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))},
       targets_{std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_)),
-               std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_))} {
+               std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_))},
+      sources_{std::vector<Source>(static_cast<std::size_t>(coinRows_)),
+               std::vector<Source>(static_cast<std::size_t>(coinRows_))} {
     for (Move& move : moves_) {
         move.padded.assign(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
                                static_cast<std::size_t>(tail_),
@@ -263,12 +302,12 @@ std::array<std::int32_t, 2> SessionChain::targetsOf(const RowPlan& p) const {
 
 // The plan of coin row c of the current grid if the row moves on this spin;
 // nullptr for a row outside the grid's rows or one that is dropped.
-const SessionChain::RowPlan* SessionChain::activeSource(std::int32_t c) const {
+const SessionChain::Source* SessionChain::activeSource(std::int32_t c) const {
     if (c < lowCoins_ || c > highCoins_) {
         return nullptr;
     }
-    const RowPlan& plan = plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(c)];
-    return plan.active ? &plan : nullptr;
+    const Source& source = sources_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(c)];
+    return source.low <= source.high ? &source : nullptr;
 }
 
 // Everything the current grid's rows move into coin row r of `into`.
@@ -277,11 +316,11 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
         const std::int32_t c = r - move.coinChange;
-        const RowPlan* planned = activeSource(c);
+        const Source* planned = activeSource(c);
         if (planned == nullptr) {
             continue;
         }
-        const RowPlan& source = *planned;
+        const Source& source = *planned;
         const double* from = now().row(c);
         const double* p = move.probability.data();
         const std::int32_t lo = source.low;
@@ -340,7 +379,7 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
         bool reaches = false;
         for (std::int32_t j = 0; j < rows; ++j) {
             const auto jj = static_cast<std::size_t>(j);
-            const RowPlan* source = activeSource(first + j - move.coinChange);
+            const Source* source = activeSource(first + j - move.coinChange);
             if (source == nullptr) {
                 continue;
             }
@@ -397,11 +436,11 @@ double SessionChain::cellInPullOrder(std::int32_t r, std::int32_t target) {
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
         const std::int32_t c = r - move.coinChange;
-        const RowPlan* planned = activeSource(c);
+        const Source* planned = activeSource(c);
         if (planned == nullptr) {
             continue;
         }
-        const RowPlan& source = *planned;
+        const Source& source = *planned;
         const double* from = now().row(c);
         const double* p = move.probability.data();
         if (!move.resets) {
@@ -451,6 +490,7 @@ void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first,
             settle(grid, first + j, p, lo[jj], hi[jj], sums[jj]);
         }
         targets_[which][row] = targetsOf(p);
+        sources_[which][row] = p.active ? Source{p.low, p.high, p.resetSum} : Source{};
     }
 }
 
@@ -472,15 +512,11 @@ std::optional<std::array<std::int32_t, 2>> SessionChain::trim(Grid& grid, std::i
     // end upwards, then the high end downwards), copied in one go each.
     double* cells = grid.row(c);
     const std::int32_t oldLo = lo;
-    while (lo <= hi && cells[lo] < smallestCell) {
-        ++lo;
-    }
+    lo = firstHolding(cells, lo, hi, smallestCell);
     p.dropped.insert(p.dropped.end(), cells + oldLo, cells + lo);
     std::fill(cells + oldLo, cells + lo, 0.0);
     const std::int32_t oldHi = hi;
-    while (hi >= lo && cells[hi] < smallestCell) {
-        --hi;
-    }
+    hi = lastHolding(cells, lo, hi, smallestCell);
     p.dropped.insert(p.dropped.end(), std::make_reverse_iterator(cells + oldHi + 1),
                      std::make_reverse_iterator(cells + hi + 1));
     std::fill(cells + hi + 1, cells + oldHi + 1, 0.0);

@@ -141,7 +141,15 @@ private:
     static std::int32_t leadOf(const std::vector<Move>& moves);
     static std::int32_t tailOf(const std::vector<Move>& moves);
     static std::int32_t mostCoinsWon(const std::vector<Move>& moves);
-    [[nodiscard]] const RowPlan* activeSource(std::int32_t c) const;
+    // What a band and the cells a reset lands on read of a planned row that
+    // moves on: low > high for one that does not.
+    struct Source {
+        std::int32_t low = 0;
+        std::int32_t high = -1;
+        double resetSum = 0;
+    };
+
+    [[nodiscard]] const Source* activeSource(std::int32_t c) const;
     [[nodiscard]] std::array<std::int32_t, 2> targetsOf(const RowPlan& p) const;
     void pull(std::int32_t r, Grid& into);
     void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
@@ -173,6 +181,8 @@ private:
     // The coin rows each planned row moves into, packed apart from the plans
     // so that setting up a spin reads few cache lines.
     std::array<std::vector<std::array<std::int32_t, 2>>, 2> targets_;
+    // And what each planned row's moves read of it.
+    std::array<std::vector<Source>, 2> sources_;
     int current_ = 0;
     bool finished_ = false;
     bool bookingPending_ = false;
