@@ -11,7 +11,6 @@
 #include <cstring>
 #include <iterator>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -473,11 +472,8 @@ void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first,
     std::array<RowSums, bandRows> sums{};
     for (std::int32_t j = 0; j < rows; ++j) {
         const auto jj = static_cast<std::size_t>(j);
-        const std::optional<std::array<std::int32_t, 2>> left =
-            trim(grid, first + j, plans_[which][static_cast<std::size_t>(first + j)]);
-        empty[jj] = !left;
-        lo[jj] = left ? (*left)[0] : spreads_;
-        hi[jj] = left ? (*left)[1] : -1;
+        empty[jj] = !trim(grid, first + j, plans_[which][static_cast<std::size_t>(first + j)],
+                          lo[jj], hi[jj]);
     }
     const double* resetWeights =
         resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
@@ -495,18 +491,20 @@ void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first,
 }
 
 // Starts the row's plan: trims its ends where next to nothing is left and
-// lists the cells trimmed as dropped. Returns the counters left (lo > hi:
-// none), or nothing for a row that held nothing: its plan is complete, the
-// row dropped.
-std::optional<std::array<std::int32_t, 2>> SessionChain::trim(Grid& grid, std::int32_t c,
-                                                              RowPlan& p) const {
+// lists the cells trimmed as dropped; lo..hi are the counters left (lo >
+// hi: none). Returns false for a row that held nothing (lo..hi empty): its
+// plan is complete, the row dropped.
+bool SessionChain::trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo,
+                        std::int32_t& hi) const {
     p.active = false;
     p.dropped.clear();
     p.ended = 0;
-    std::int32_t lo = grid.low(c);
-    std::int32_t hi = grid.high(c);
+    lo = grid.low(c);
+    hi = grid.high(c);
     if (lo > hi) {
-        return std::nullopt;
+        lo = spreads_;
+        hi = -1;
+        return false;
     }
     // The ends' cells go to dropped in the order they are trimmed (the low
     // end upwards, then the high end downwards), copied in one go each.
@@ -520,7 +518,7 @@ std::optional<std::array<std::int32_t, 2>> SessionChain::trim(Grid& grid, std::i
     p.dropped.insert(p.dropped.end(), std::make_reverse_iterator(cells + oldHi + 1),
                      std::make_reverse_iterator(cells + hi + 1));
     std::fill(cells + hi + 1, cells + oldHi + 1, 0.0);
-    return std::array<std::int32_t, 2>{lo, hi};
+    return true;
 }
 
 // Ends the plan of a trimmed row holding the cells lo..hi (`sums` their

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace vokarin::odds {
@@ -156,7 +155,7 @@ private:
     void landResets(std::int32_t r, double* cells, Grid& into);
     double cellInPullOrder(std::int32_t r, std::int32_t target);
     void planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows);
-    std::optional<std::array<std::int32_t, 2>> trim(Grid& grid, std::int32_t c, RowPlan& p) const;
+    bool trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo, std::int32_t& hi) const;
     void settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo, std::int32_t hi,
                 const RowSums& sums) const;
     void startSpin();
