@@ -36,20 +36,24 @@ void addShifted(double* __restrict to, const double* __restrict from,
     }
 }
 
-// The first counter of lo..hi whose cell holds at least `least` (hi + 1:
-// none), and the last (lo - 1: none). Eight cells are looked at together,
-// a comparison the compiler does in vector registers, before one is picked.
-constexpr std::int32_t scanBlock = 8;
+// Whether any of the eight cells from `at` holds at least `least`: their
+// largest, taken two at a time in vector registers, against it.
+bool anyOfEightHolds(const double* at, double least) {
+    using Pair = double __attribute__((vector_size(16)));
+    std::array<Pair, 4> pairs{};
+    std::memcpy(pairs.data(), at, sizeof pairs);
+    const Pair low = pairs[0] > pairs[1] ? pairs[0] : pairs[1];
+    const Pair high = pairs[2] > pairs[3] ? pairs[2] : pairs[3];
+    const Pair most = low > high ? low : high;
+    return most[0] >= least || most[1] >= least;
+}
 
+// The first counter of lo..hi whose cell holds at least `least` (hi + 1:
+// none), and the last (lo - 1: none), eight cells at a look before one is
+// picked.
 std::int32_t firstHolding(const double* cells, std::int32_t lo, std::int32_t hi, double least) {
-    for (; lo + scanBlock - 1 <= hi; lo += scanBlock) {
-        bool any = false;
-        for (std::int32_t k = 0; k < scanBlock; ++k) {
-            any |= cells[lo + k] >= least;
-        }
-        if (any) {
-            break;
-        }
+    while (lo + 7 <= hi && !anyOfEightHolds(cells + lo, least)) {
+        lo += 8;
     }
     while (lo <= hi && cells[lo] < least) {
         ++lo;
@@ -58,14 +62,8 @@ std::int32_t firstHolding(const double* cells, std::int32_t lo, std::int32_t hi,
 }
 
 std::int32_t lastHolding(const double* cells, std::int32_t lo, std::int32_t hi, double least) {
-    for (; hi - scanBlock + 1 >= lo; hi -= scanBlock) {
-        bool any = false;
-        for (std::int32_t k = 0; k < scanBlock; ++k) {
-            any |= cells[hi - k] >= least;
-        }
-        if (any) {
-            break;
-        }
+    while (hi - 7 >= lo && !anyOfEightHolds(cells + hi - 7, least)) {
+        hi -= 8;
     }
     while (hi >= lo && cells[hi] < least) {
         --hi;
@@ -412,53 +410,72 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
         if (rowLow[jj] <= rowHigh[jj]) {
             into.widen(first + j, rowLow[jj], rowHigh[jj]);
         }
-        landResets(first + j, into.row(first + j), into);
     }
+    landResets(first, rows, into);
 }
 
-// The cells of row r (its cells in `into`) that resetting moves land on,
-// added up again in pull's order.
-void SessionChain::landResets(std::int32_t r, double* cells, Grid& into) {
+// The cells of rows first..first + rows - 1 of `into` that resetting moves
+// land on, added up again in pull's order.
+void SessionChain::landResets(std::int32_t first, std::int32_t rows, Grid& into) {
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
-        if (move.resets && activeSource(r - move.coinChange) != nullptr) {
-            cells[move.spreadTarget] = cellInPullOrder(r, move.spreadTarget);
-            into.widen(r, move.spreadTarget, move.spreadTarget);
-        }
-    }
-}
-
-// Cell `target` of row r of the next grid, its terms added as pull adds
-// them: the shifted moves that reach it and the resets that land on it.
-double SessionChain::cellInPullOrder(std::int32_t r, std::int32_t target) {
-    double sum = 0;
-    for (std::size_t m : pullOrder_) {
-        const Move& move = moves_[m];
-        const std::int32_t c = r - move.coinChange;
-        const Source* planned = activeSource(c);
-        if (planned == nullptr) {
+        if (!move.resets) {
             continue;
         }
-        const Source& source = *planned;
-        const double* from = now().row(c);
-        const double* p = move.probability.data();
-        if (!move.resets) {
-            const std::int32_t s = target - move.spreadStep;
-            if (s >= std::max(source.low, 1 - move.spreadStep) &&
-                s <= std::min(source.high, spreads_ - 1 - move.spreadStep)) {
-                sum += from[s] * p[s];
+        std::array<bool, bandRows> lands{};
+        bool any = false;
+        for (std::int32_t j = 0; j < rows; ++j) {
+            lands[static_cast<std::size_t>(j)] = activeSource(first + j - move.coinChange) != nullptr;
+            any = any || lands[static_cast<std::size_t>(j)];
+        }
+        if (!any) {
+            continue;
+        }
+        std::array<double, bandRows> sums{};
+        cellsInPullOrder(first, rows, move.spreadTarget, lands.data(), sums.data());
+        for (std::int32_t j = 0; j < rows; ++j) {
+            if (lands[static_cast<std::size_t>(j)]) {
+                into.row(first + j)[move.spreadTarget] = sums[static_cast<std::size_t>(j)];
+                into.widen(first + j, move.spreadTarget, move.spreadTarget);
             }
-        } else if (move.spreadTarget == target && m == resetMove_) {
-            sum += source.resetSum;
-        } else if (move.spreadTarget == target) {
-            double taken = 0;
-            for (std::int32_t s = source.low; s <= source.high; ++s) {
-                taken += from[s] * p[s];
-            }
-            sum += taken;
         }
     }
-    return sum;
+}
+
+// Cell `target` of each row first + j of the next grid for which lands[j],
+// into sums[j] (0 at first), its terms added as pull adds them: the shifted
+// moves that reach it and the resets that land on it. The rows go side by
+// side, each its own chain of additions.
+void SessionChain::cellsInPullOrder(std::int32_t first, std::int32_t rows, std::int32_t target,
+                                    const bool* lands, double* sums) {
+    for (std::size_t m : pullOrder_) {
+        const Move& move = moves_[m];
+        const double* p = move.probability.data();
+        for (std::int32_t j = 0; j < rows; ++j) {
+            const std::int32_t c = first + j - move.coinChange;
+            const Source* planned = lands[j] ? activeSource(c) : nullptr;
+            if (planned == nullptr) {
+                continue;
+            }
+            const Source& source = *planned;
+            const double* from = now().row(c);
+            if (!move.resets) {
+                const std::int32_t s = target - move.spreadStep;
+                if (s >= std::max(source.low, 1 - move.spreadStep) &&
+                    s <= std::min(source.high, spreads_ - 1 - move.spreadStep)) {
+                    sums[j] += from[s] * p[s];
+                }
+            } else if (move.spreadTarget == target && m == resetMove_) {
+                sums[j] += source.resetSum;
+            } else if (move.spreadTarget == target) {
+                double taken = 0;
+                for (std::int32_t s = source.low; s <= source.high; ++s) {
+                    taken += from[s] * p[s];
+                }
+                sums[j] += taken;
+            }
+        }
+    }
 }
 
 // Plans rows first..first + rows - 1 of `grid` (at most bandRows), whose

@@ -152,8 +152,9 @@ private:
     [[nodiscard]] std::array<std::int32_t, 2> targetsOf(const RowPlan& p) const;
     void pull(std::int32_t r, Grid& into);
     void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
-    void landResets(std::int32_t r, double* cells, Grid& into);
-    double cellInPullOrder(std::int32_t r, std::int32_t target);
+    void landResets(std::int32_t first, std::int32_t rows, Grid& into);
+    void cellsInPullOrder(std::int32_t first, std::int32_t rows, std::int32_t target,
+                          const bool* lands, double* sums);
     void planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows);
     bool trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo, std::int32_t& hi) const;
     void settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo, std::int32_t hi,
