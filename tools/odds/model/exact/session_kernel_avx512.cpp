@@ -12,8 +12,8 @@ void fusedRowAvx512(const Band& band, const BandTerm* terms, std::int32_t count)
 }
 
 void sumRowsAvx512(const double* first, std::ptrdiff_t stride, std::int32_t rows,
-                    const std::int32_t* lo, const std::int32_t* hi, const double* weights,
-                    RowSums* sums) {
+                   const std::int32_t* lo, const std::int32_t* hi, const double* weights,
+                   RowSums* sums) {
     // Two accumulators a row: 8 rows leave registers for the loads.
     row_sums::sumRows<8>(first, stride, rows, lo, hi, weights, sums);
 }

@@ -66,7 +66,7 @@ struct Round {
 template <class Vector, std::int32_t rows>
 [[gnu::always_inline]] inline void addTerm(Vector (&a)[rows], const double* p, const double* from,
                                            std::ptrdiff_t stride) {
-    const Vector weight = load<Vector>(p);
+    const auto weight = load<Vector>(p);
     // Two bases half a band apart keep every row's address one register
     // plus a small multiple of the stride.
     constexpr std::int32_t half = rows > 1 ? rows / 2 : 1;

@@ -34,7 +34,7 @@ void sumGroup(const Group<rows>& group, const double* weights, std::int32_t from
               RowSums* sums) {
     Quad mass[rows]{};
     Quad weighted[rows]{};
-    std::ptrdiff_t s = from / 4 * 4;
+    std::ptrdiff_t s = static_cast<std::ptrdiff_t>(from / 4) * 4;
     for (; s + 3 <= to; s += 4) {
         Quad weight;
         std::memcpy(&weight, weights + s, sizeof weight);

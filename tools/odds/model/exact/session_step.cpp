@@ -141,19 +141,19 @@ std::int32_t SessionChain::tailOf(const std::vector<Move>& moves) {
 
 SessionChain::Grid::Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead,
                          std::int32_t tail, std::int32_t rowsBelow, std::int32_t rowsAbove)
-    : spreads_(spreads),
-      stride_(static_cast<std::ptrdiff_t>(
-          roundUp(static_cast<std::size_t>(lead) + static_cast<std::size_t>(spreads) +
-                      static_cast<std::size_t>(tail),
-                  8))),
+    : spreads_(spreads), stride_(static_cast<std::ptrdiff_t>(roundUp(
+                             static_cast<std::size_t>(lead) + static_cast<std::size_t>(spreads) +
+                                 static_cast<std::size_t>(tail),
+                             8))),
       low_(static_cast<std::size_t>(coinRows), spreads),
       high_(static_cast<std::size_t>(coinRows), -1) {
     // Room for the rows below and above, the lead of the lowest row, each
     // row's stride, and counter 0 moved on to a cache line's start.
-    const std::size_t below = static_cast<std::size_t>(rowsBelow) * static_cast<std::size_t>(stride_);
-    const std::size_t count = below + static_cast<std::size_t>(lead) + 7 +
-                              static_cast<std::size_t>(coinRows + rowsAbove) *
-                                  static_cast<std::size_t>(stride_);
+    const std::size_t below =
+        static_cast<std::size_t>(rowsBelow) * static_cast<std::size_t>(stride_);
+    const std::size_t count =
+        below + static_cast<std::size_t>(lead) + 7 +
+        static_cast<std::size_t>(coinRows + rowsAbove) * static_cast<std::size_t>(stride_);
     storage_.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
     if (!storage_) {
         throw std::bad_alloc();
@@ -199,8 +199,8 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     : spinLimit_(spinLimit), openLimit_(openLimit),
       spreads_(std::max(spread, settledChainBound) + spreadHeadroom),
       coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)), lead_(leadOf(moves_)),
-      tail_(tailOf(moves_)), fusedRow_(fusedRowFunction(kernel)), bandHeight_(fusedBandRows(kernel)),
-      rowSums_(rowSumsFunction(kernel)),
+      tail_(tailOf(moves_)), fusedRow_(fusedRowFunction(kernel)),
+      bandHeight_(fusedBandRows(kernel)), rowSums_(rowSumsFunction(kernel)),
       noWeights_(static_cast<std::size_t>(spreads_), 0.0),
       // A band's rows come from up to the most coins a spin wins below it
       // and one coin (a loss) above it.
@@ -303,7 +303,8 @@ const SessionChain::Source* SessionChain::activeSource(std::int32_t c) const {
     if (c < lowCoins_ || c > highCoins_) {
         return nullptr;
     }
-    const Source& source = sources_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(c)];
+    const Source& source =
+        sources_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(c)];
     return source.low <= source.high ? &source : nullptr;
 }
 
@@ -390,9 +391,8 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
             reaches = true;
         }
         if (reaches) {
-            terms[static_cast<std::size_t>(count++)] =
-                BandTerm{move.padded.data() + lead_, now().row(first - move.coinChange),
-                         move.spreadStep};
+            terms[static_cast<std::size_t>(count++)] = BandTerm{
+                move.padded.data() + lead_, now().row(first - move.coinChange), move.spreadStep};
         }
     }
     for (std::int32_t j = 0; j < rows; ++j) {
@@ -425,7 +425,8 @@ void SessionChain::landResets(std::int32_t first, std::int32_t rows, Grid& into)
         std::array<bool, bandRows> lands{};
         bool any = false;
         for (std::int32_t j = 0; j < rows; ++j) {
-            lands[static_cast<std::size_t>(j)] = activeSource(first + j - move.coinChange) != nullptr;
+            lands[static_cast<std::size_t>(j)] =
+                activeSource(first + j - move.coinChange) != nullptr;
             any = any || lands[static_cast<std::size_t>(j)];
         }
         if (!any) {
@@ -481,23 +482,22 @@ void SessionChain::cellsInPullOrder(std::int32_t first, std::int32_t rows, std::
 // Plans rows first..first + rows - 1 of `grid` (at most bandRows), whose
 // plans are plans_[which]: each row trimmed, then the rows summed side by
 // side, then each settled.
-void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first,
-                            std::int32_t rows) {
+void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows) {
     std::array<std::int32_t, bandRows> lo{};
     std::array<std::int32_t, bandRows> hi{};
     std::array<bool, bandRows> empty{};
     std::array<RowSums, bandRows> sums{};
     for (std::int32_t j = 0; j < rows; ++j) {
         const auto jj = static_cast<std::size_t>(j);
-        empty[jj] = !trim(grid, first + j, plans_[which][static_cast<std::size_t>(first + j)],
-                          lo[jj], hi[jj]);
+        const auto row = static_cast<std::size_t>(first) + jj;
+        empty[jj] = !trim(grid, first + j, plans_[which][row], lo[jj], hi[jj]);
     }
     const double* resetWeights =
         resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
     rowSums_(grid.row(first), grid.stride(), rows, lo.data(), hi.data(), resetWeights, sums.data());
     for (std::int32_t j = 0; j < rows; ++j) {
         const auto jj = static_cast<std::size_t>(j);
-        const auto row = static_cast<std::size_t>(first + j);
+        const auto row = static_cast<std::size_t>(first) + jj;
         RowPlan& p = plans_[which][row];
         if (!empty[jj]) {
             settle(grid, first + j, p, lo[jj], hi[jj], sums[jj]);
@@ -541,8 +541,8 @@ bool SessionChain::trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo
 // Ends the plan of a trimmed row holding the cells lo..hi (`sums` their
 // sums): drops it if it holds too little, and lists what the spin will drop
 // from it: probability carried past the grid's top coin row or top counter.
-void SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo,
-                          std::int32_t hi, const RowSums& sums) const {
+void SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo, std::int32_t hi,
+                          const RowSums& sums) const {
     double* cells = grid.row(c);
     if (sums.mass < smallestRow) {
         p.dropped.push_back(sums.mass);

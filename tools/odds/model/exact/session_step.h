@@ -167,11 +167,11 @@ private:
     double openLimit_;
     std::int32_t spreads_;
     std::int32_t coinRows_;
-    std::vector<Move> moves_;       // the losing spin first, then the pay rows
-    std::int32_t lead_ = 0;         // zeros before counter 0 of a padded row
-    std::int32_t tail_ = 0;         // and after its top counter
-    FusedRowFunction fusedRow_;     // nullptr: move row by row, pass by pass
-    std::int32_t bandHeight_;       // the most rows fusedRow_ fills at once
+    std::vector<Move> moves_;   // the losing spin first, then the pay rows
+    std::int32_t lead_ = 0;     // zeros before counter 0 of a padded row
+    std::int32_t tail_ = 0;     // and after its top counter
+    FusedRowFunction fusedRow_; // nullptr: move row by row, pass by pass
+    std::int32_t bandHeight_;   // the most rows fusedRow_ fills at once
     RowSumsFunction rowSums_;
     std::vector<double> noWeights_; // zeros, when no move resets
     std::vector<std::size_t> pullOrder_;
