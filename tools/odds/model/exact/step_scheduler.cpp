@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -76,6 +77,7 @@ public:
         : nextStep_(nextStep), doItem_(doItem), threads_(threads) {
         for (Table& table : tables_) {
             table.shares = std::vector<Share>(threads);
+            table.efforts = std::vector<Effort>(threads);
         }
         try {
             helpers_.reserve(threads - 1);
@@ -108,14 +110,26 @@ public:
 
 private:
     static constexpr std::size_t ring = 4;
+    // How much a step's measured pace counts against the pace before it: the
+    // shares follow a change within a few steps without jumping at each
+    // step's noise.
+    static constexpr double paceWeight = 0.25;
 
     struct alignas(64) Share {
         std::atomic<std::int32_t> next{0}; // the next item to take
         std::int32_t end = 0;              // one past the share's last item
     };
 
+    // What one thread did in one step: written by that thread only, read by
+    // the thread that books the step.
+    struct alignas(64) Effort {
+        std::int32_t items = 0; // items taken (and done, unless the run failed)
+        double seconds = 0;     // time spent on them
+    };
+
     struct Table {
         std::vector<Share> shares;
+        std::vector<Effort> efforts;
         alignas(64) std::atomic<std::int32_t> remaining{0}; // items not yet done
         alignas(64) std::atomic<unsigned> users{0};         // threads counted in
     };
@@ -161,8 +175,10 @@ private:
 
     // Thread t's part of step's items: its own share first, then the
     // others'. Once the run has failed, items are still taken, so that the
-    // step completes, but no longer done. The count of items taken.
+    // step completes, but no longer done. The count of items taken, also
+    // left with the time they took in the table's efforts.
     std::int32_t work(Table& table, unsigned t) {
+        const auto start = std::chrono::steady_clock::now();
         std::int32_t taken = 0;
         for (unsigned k = 0; k < threads_; ++k) {
             Share& share = table.shares[(t + k) % threads_];
@@ -182,7 +198,30 @@ private:
                 }
             }
         }
+        // A thread that took nothing leaves its effort alone: the step may
+        // already be booked.
+        if (taken > 0) {
+            Effort& effort = table.efforts[t];
+            effort.items = taken;
+            effort.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
         return taken;
+    }
+
+    // Each thread's pace from what it did in the step just completed (those
+    // that took no part keep theirs), and the table's efforts cleared for
+    // its next step.
+    void updatePaces(Table& table) {
+        for (unsigned t = 0; t < threads_; ++t) {
+            Effort& effort = table.efforts[t];
+            if (effort.items > 0 && effort.seconds > 0) {
+                const double measured = effort.items / effort.seconds;
+                pace_[t] = pace_[t] > 0 ? (1 - paceWeight) * pace_[t] + paceWeight * measured
+                                        : measured;
+            }
+            effort = Effort{};
+        }
     }
 
     // Once step g is complete (0: before the first): books it and shares out
@@ -204,6 +243,9 @@ private:
             finish();
             return;
         }
+        if (g > 0) {
+            updatePaces(tables_[g % ring]);
+        }
         Table& table = tables_[(g + 1) % ring];
         // Only a thread that woke a whole ring of steps late can still be
         // counted in; it is only looking at exhausted shares.
@@ -212,16 +254,40 @@ private:
                 sleepWhileEqual(table.users, u);
             }
         }
-        const auto threads = static_cast<std::int64_t>(threads_);
-        for (std::int64_t t = 0; t < threads; ++t) {
-            Share& share = table.shares[static_cast<std::size_t>(t)];
-            share.next.store(static_cast<std::int32_t>(items.first + items.count * t / threads),
-                             std::memory_order_relaxed);
-            share.end = static_cast<std::int32_t>(items.first + items.count * (t + 1) / threads);
-        }
+        shareOut(table, items);
         table.remaining.store(items.count, std::memory_order_relaxed);
         generation_.store(g + 1);
         generation_.notify_all();
+    }
+
+    // The step's items in consecutive shares, thread 0's first, each as
+    // large as the thread's pace makes it: threads that took longer for
+    // their items get fewer, so that all finish their own at about the same
+    // time and seldom need to take another's. Until every thread has a
+    // pace, the shares are equal.
+    void shareOut(Table& table, StepItems items) {
+        double total = 0;
+        bool paced = true;
+        for (unsigned t = 0; t < threads_; ++t) {
+            total += pace_[t];
+            paced = paced && pace_[t] > 0;
+        }
+        double before = 0;
+        std::int32_t start = items.first;
+        for (unsigned t = 0; t < threads_; ++t) {
+            before += paced ? pace_[t] : 1.0;
+            const double part = before / (paced ? total : static_cast<double>(threads_));
+            const std::int32_t end =
+                t + 1 == threads_
+                    ? items.first + items.count
+                    : std::clamp(items.first + static_cast<std::int32_t>(std::lround(
+                                                   part * static_cast<double>(items.count))),
+                                 start, items.first + items.count);
+            Share& share = table.shares[t];
+            share.next.store(start, std::memory_order_relaxed);
+            share.end = end;
+            start = end;
+        }
     }
 
     void finish() {
@@ -244,6 +310,9 @@ private:
     const std::function<void(std::int32_t)>& doItem_;
     unsigned threads_; // set once, by the constructor
     std::array<Table, ring> tables_;
+    // Items a second of each thread, 0 until it has done any; only read and
+    // written by whichever thread books a step.
+    std::vector<double> pace_ = std::vector<double>(threads_, 0.0);
     alignas(64) std::atomic<std::uint64_t> generation_{0}; // the current step
     std::atomic<bool> finished_{false};
     std::atomic<bool> failed_{false};
