@@ -575,6 +575,20 @@ void SessionChain::bookSpin() {
     const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
     double ended = 0;
     for (std::int32_t c = lowCoins_; c <= highCoins_; ++c) {
+        // The sum is one chain of additions, row after row; what it reads
+        // was mostly written by other threads, each row's values somewhere
+        // else. So the rows ahead are fetched while it adds: the plans four
+        // ahead, and the values of the row two ahead, whose plan came two
+        // rows ago.
+        if (c + 4 <= highCoins_) {
+            __builtin_prefetch(&plans[static_cast<std::size_t>(c) + 4]);
+        }
+        if (c + 2 <= highCoins_) {
+            const std::vector<double>& ahead = plans[static_cast<std::size_t>(c) + 2].dropped;
+            for (std::size_t i = 0; i < ahead.size(); i += 8) {
+                __builtin_prefetch(ahead.data() + i);
+            }
+        }
         const RowPlan& p = plans[static_cast<std::size_t>(c)];
         for (double d : p.dropped) {
             out_.neglected += d;
