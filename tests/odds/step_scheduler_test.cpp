@@ -1,11 +1,15 @@
 #include "tools/odds/model/exact/step_scheduler.h"
+#include "tools/odds/model/exact/step_shares.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -55,10 +59,90 @@ TEST_P(StepSchedulerThreads, DoEachItemOfEachStepOnceAndSeeTheStepBefore) {
     EXPECT_EQ(step, steps);
 }
 
+// Items that cost a hundred times more on the calling thread than on the
+// helpers: the caller's share shrinks (often to nothing) and the helpers'
+// grow, from step to step, while the steps' sizes and starts jump about;
+// still every item of every step is done once, after the step before.
+TEST_P(StepSchedulerThreads, DoEachItemOnceWhenOneThreadIsFarSlower) {
+    const unsigned threads = GetParam();
+    const std::thread::id caller = std::this_thread::get_id();
+    constexpr std::int32_t cells = 300;
+    constexpr int steps = 200;
+    std::vector<std::int64_t> value(cells, 0);
+    std::vector<std::int64_t> expected(cells, 0);
+    int step = 0;
+    StepItems current;
+    runSteps(
+        threads,
+        [&] {
+            for (std::int32_t i = current.first; i < current.first + current.count; ++i) {
+                ++expected[static_cast<std::size_t>(i)];
+            }
+            EXPECT_EQ(value, expected) << "after step " << step;
+            if (step == steps) {
+                return StepItems{};
+            }
+            // Runs of large steps, then a step of one item, or of two.
+            const std::int32_t first = (step * 37) % 50;
+            const std::int32_t count = step % 9 == 8 ? 1 + step % 2 : cells - first - step % 23;
+            current = {first, count};
+            ++step;
+            return current;
+        },
+        [&](std::int32_t i) {
+            const auto spin = std::this_thread::get_id() == caller ? std::chrono::microseconds(20)
+                                                                   : std::chrono::microseconds(0);
+            const auto until = std::chrono::steady_clock::now() + spin;
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            ++value[static_cast<std::size_t>(i)];
+        });
+    EXPECT_EQ(step, steps);
+}
+
 INSTANTIATE_TEST_SUITE_P(Counts, StepSchedulerThreads, ::testing::Values(1U, 3U, 16U),
                          [](const ::testing::TestParamInfo<unsigned>& info) {
                              return std::to_string(info.param) + "Threads";
                          });
+
+struct SplitCase {
+    const char* name;
+    std::vector<double> paces;
+    StepItems items;
+    std::vector<std::int32_t> ends;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StepShares : public ::testing::TestWithParam<SplitCase> {};
+
+// The shares follow the paces, whole items, consecutive from items.first,
+// the last one ending at the step's end.
+TEST_P(StepShares, AreConsecutiveAndInProportionToThePaces) {
+    const SplitCase& c = GetParam();
+    std::vector<std::int32_t> ends(c.paces.size(), -1);
+    splitByPace(c.paces, c.items, ends);
+    EXPECT_EQ(ends, c.ends);
+}
+
+constexpr double unmeasured = 0;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepShares,
+    ::testing::Values(SplitCase{"OneThread", {3.5}, {7, 10}, {17}},
+                      SplitCase{"EqualPaces", {2, 2, 2, 2}, {0, 100}, {25, 50, 75, 100}},
+                      SplitCase{"OneThreadTwiceAsFast", {1, 2, 1}, {10, 40}, {20, 40, 50}},
+                      SplitCase{
+                          "UnmeasuredThreadMakesThemEqual", {5, unmeasured, 1}, {0, 9}, {3, 6, 9}},
+                      SplitCase{"NotANumberMakesThemEqual", {1, nan}, {0, 4}, {2, 4}},
+                      SplitCase{"SlowThreadGetsNothing", {1000, 1, 1000}, {0, 100}, {50, 50, 100}},
+                      SplitCase{"FewerItemsThanThreads", {1, 1, 1, 1}, {5, 2}, {6, 6, 7, 7}},
+                      SplitCase{"RoundingDoesNotPileUp", {1, 1, 1}, {0, 10}, {3, 7, 10}},
+                      SplitCase{"AHugePaceTakesEverything", {1, 1e-300, 1e300}, {0, 3}, {0, 0, 3}}),
+    [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -231,8 +231,8 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     now().widen(coins, spread, spread);
     lowCoins_ = coins;
     highCoins_ = coins;
-    targets_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)] =
-        plan(now(), coins, plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
+    targets_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)] = plan(
+        now(), coins, plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
     startSpin();
     if (!finished_ && phaseRows_ == 0) {
         finishSpin();

@@ -1,10 +1,11 @@
 #include "tools/odds/model/exact/step_scheduler.h"
 
+#include "tools/odds/model/exact/step_shares.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -217,8 +218,8 @@ private:
             Effort& effort = table.efforts[t];
             if (effort.items > 0 && effort.seconds > 0) {
                 const double measured = effort.items / effort.seconds;
-                pace_[t] = pace_[t] > 0 ? (1 - paceWeight) * pace_[t] + paceWeight * measured
-                                        : measured;
+                pace_[t] =
+                    pace_[t] > 0 ? (1 - paceWeight) * pace_[t] + paceWeight * measured : measured;
             }
             effort = Effort{};
         }
@@ -263,30 +264,15 @@ private:
     // The step's items in consecutive shares, thread 0's first, each as
     // large as the thread's pace makes it: threads that took longer for
     // their items get fewer, so that all finish their own at about the same
-    // time and seldom need to take another's. Until every thread has a
-    // pace, the shares are equal.
+    // time and seldom need to take another's.
     void shareOut(Table& table, StepItems items) {
-        double total = 0;
-        bool paced = true;
-        for (unsigned t = 0; t < threads_; ++t) {
-            total += pace_[t];
-            paced = paced && pace_[t] > 0;
-        }
-        double before = 0;
+        splitByPace(pace_, items, ends_);
         std::int32_t start = items.first;
         for (unsigned t = 0; t < threads_; ++t) {
-            before += paced ? pace_[t] : 1.0;
-            const double part = before / (paced ? total : static_cast<double>(threads_));
-            const std::int32_t end =
-                t + 1 == threads_
-                    ? items.first + items.count
-                    : std::clamp(items.first + static_cast<std::int32_t>(std::lround(
-                                                   part * static_cast<double>(items.count))),
-                                 start, items.first + items.count);
             Share& share = table.shares[t];
             share.next.store(start, std::memory_order_relaxed);
-            share.end = end;
-            start = end;
+            share.end = ends_[t];
+            start = ends_[t];
         }
     }
 
@@ -310,9 +296,10 @@ private:
     const std::function<void(std::int32_t)>& doItem_;
     unsigned threads_; // set once, by the constructor
     std::array<Table, ring> tables_;
-    // Items a second of each thread, 0 until it has done any; only read and
-    // written by whichever thread books a step.
+    // Items a second of each thread, 0 until it has done any, and where each
+    // share ends; only read and written by whichever thread books a step.
     std::vector<double> pace_ = std::vector<double>(threads_, 0.0);
+    std::vector<std::int32_t> ends_ = std::vector<std::int32_t>(threads_, 0);
     alignas(64) std::atomic<std::uint64_t> generation_{0}; // the current step
     std::atomic<bool> finished_{false};
     std::atomic<bool> failed_{false};
