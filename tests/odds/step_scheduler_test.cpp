@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -59,10 +58,10 @@ TEST_P(StepSchedulerThreads, DoEachItemOfEachStepOnceAndSeeTheStepBefore) {
     EXPECT_EQ(step, steps);
 }
 
-// Items that cost a hundred times more on the calling thread than on the
-// helpers: the caller's share shrinks (often to nothing) and the helpers'
-// grow, from step to step, while the steps' sizes and starts jump about;
-// still every item of every step is done once, after the step before.
+// Items that cost far more on the calling thread than on the helpers: the
+// caller's share shrinks (often to nothing) and the helpers' grow, from step
+// to step, while the steps' sizes and starts jump about; still every item of
+// every step is done once, after the step before.
 TEST_P(StepSchedulerThreads, DoEachItemOnceWhenOneThreadIsFarSlower) {
     const unsigned threads = GetParam();
     const std::thread::id caller = std::this_thread::get_id();
@@ -107,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, StepSchedulerThreads, ::testing::Values(1U, 3U,
 
 struct SplitCase {
     const char* name;
-    std::vector<double> paces;
+    std::vector<double> costs;
     StepItems items;
     std::vector<std::int32_t> ends;
 };
@@ -118,30 +117,34 @@ void PrintTo(const SplitCase& c, std::ostream* os) {
 
 class StepShares : public ::testing::TestWithParam<SplitCase> {};
 
-// The shares follow the paces, whole items, consecutive from items.first,
-// the last one ending at the step's end.
-TEST_P(StepShares, AreConsecutiveAndInProportionToThePaces) {
+// The shares are consecutive from items.first, of about equal cost, each
+// ending at the item boundary nearest its part of the total, the last one
+// at the step's end.
+TEST_P(StepShares, AreConsecutiveAndOfAboutEqualCost) {
     const SplitCase& c = GetParam();
-    std::vector<std::int32_t> ends(c.paces.size(), -1);
-    splitByPace(c.paces, c.items, ends);
+    std::vector<std::int32_t> ends(c.ends.size(), -1);
+    splitByCost(c.costs, c.items, ends);
     EXPECT_EQ(ends, c.ends);
 }
 
-constexpr double unmeasured = 0;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepShares,
-    ::testing::Values(SplitCase{"OneThread", {3.5}, {7, 10}, {17}},
-                      SplitCase{"EqualPaces", {2, 2, 2, 2}, {0, 100}, {25, 50, 75, 100}},
-                      SplitCase{"OneThreadTwiceAsFast", {1, 2, 1}, {10, 40}, {20, 40, 50}},
-                      SplitCase{
-                          "UnmeasuredThreadMakesThemEqual", {5, unmeasured, 1}, {0, 9}, {3, 6, 9}},
-                      SplitCase{"NotANumberMakesThemEqual", {1, nan}, {0, 4}, {2, 4}},
-                      SplitCase{"SlowThreadGetsNothing", {1000, 1, 1000}, {0, 100}, {50, 50, 100}},
-                      SplitCase{"FewerItemsThanThreads", {1, 1, 1, 1}, {5, 2}, {6, 6, 7, 7}},
-                      SplitCase{"RoundingDoesNotPileUp", {1, 1, 1}, {0, 10}, {3, 7, 10}},
-                      SplitCase{"AHugePaceTakesEverything", {1, 1e-300, 1e300}, {0, 3}, {0, 0, 3}}),
+    ::testing::Values(
+        SplitCase{"OneShare", {1, 2, 3}, {7, 3}, {10}},
+        SplitCase{"EqualCosts", std::vector<double>(8, 1.5), {0, 8}, {2, 4, 6, 8}},
+        SplitCase{"CostlyFirstItem", {6, 1, 1, 1, 1, 1, 1}, {10, 7}, {11, 17}},
+        SplitCase{"CheapItemsFirst", {0.25, 0.25, 0.25, 0.25, 2, 2, 2}, {0, 7}, {5, 7}},
+        SplitCase{"NearestBoundary", {1, 1, 1.2}, {0, 3}, {2, 3}},
+        SplitCase{"OneItemFillsAShare", {1, 100, 1}, {0, 3}, {1, 2, 3}},
+        SplitCase{"FewerItemsThanShares", {1, 1}, {5, 2}, {5, 6, 6, 7}},
+        SplitCase{"NoItems", {}, {4, 0}, {4, 4}},
+        SplitCase{"NothingMeasuredGivesEqualCounts", {0, 0, 0, 0, 0, 0}, {0, 6}, {2, 4, 6}},
+        SplitCase{"NotANumberGivesEqualCounts", {1, nan, 1, 1}, {0, 4}, {2, 4}},
+        SplitCase{"InfinityGivesEqualCounts", {1, infinity, 1, 1}, {0, 4}, {2, 4}},
+        SplitCase{"NegativeGivesEqualCounts", {5, -1, 1, 1}, {0, 4}, {2, 4}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 struct Failure : std::runtime_error {

@@ -78,7 +78,6 @@ public:
         : nextStep_(nextStep), doItem_(doItem), threads_(threads) {
         for (Table& table : tables_) {
             table.shares = std::vector<Share>(threads);
-            table.efforts = std::vector<Effort>(threads);
         }
         try {
             helpers_.reserve(threads - 1);
@@ -111,26 +110,22 @@ public:
 
 private:
     static constexpr std::size_t ring = 4;
-    // How much a step's measured pace counts against the pace before it: the
-    // shares follow a change within a few steps without jumping at each
-    // step's noise.
-    static constexpr double paceWeight = 0.25;
+    // How much an item's time in the step just done counts against what the
+    // same item cost before: the shares follow a change within a few steps
+    // without jumping at each step's noise.
+    static constexpr double costWeight = 0.5;
 
     struct alignas(64) Share {
         std::atomic<std::int32_t> next{0}; // the next item to take
         std::int32_t end = 0;              // one past the share's last item
     };
 
-    // What one thread did in one step: written by that thread only, read by
-    // the thread that books the step.
-    struct alignas(64) Effort {
-        std::int32_t items = 0; // items taken (and done, unless the run failed)
-        double seconds = 0;     // time spent on them
-    };
-
     struct Table {
         std::vector<Share> shares;
-        std::vector<Effort> efforts;
+        StepItems items;
+        // What each item took, in seconds ([k]: item items.first + k), written
+        // by the thread that did it, read once the step is complete.
+        std::vector<double> seconds;
         alignas(64) std::atomic<std::int32_t> remaining{0}; // items not yet done
         alignas(64) std::atomic<unsigned> users{0};         // threads counted in
     };
@@ -176,10 +171,10 @@ private:
 
     // Thread t's part of step's items: its own share first, then the
     // others'. Once the run has failed, items are still taken, so that the
-    // step completes, but no longer done. The count of items taken, also
-    // left with the time they took in the table's efforts.
+    // step completes, but no longer done. The count of items taken; the time
+    // each took is left in the table.
     std::int32_t work(Table& table, unsigned t) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         std::int32_t taken = 0;
         for (unsigned k = 0; k < threads_; ++k) {
             Share& share = table.shares[(t + k) % threads_];
@@ -197,31 +192,26 @@ private:
                 } catch (...) {
                     fail(std::current_exception());
                 }
+                const auto end = std::chrono::steady_clock::now();
+                table.seconds[static_cast<std::size_t>(i - table.items.first)] =
+                    std::chrono::duration<double>(end - start).count();
+                start = end;
             }
-        }
-        // A thread that took nothing leaves its effort alone: the step may
-        // already be booked.
-        if (taken > 0) {
-            Effort& effort = table.efforts[t];
-            effort.items = taken;
-            effort.seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         return taken;
     }
 
-    // Each thread's pace from what it did in the step just completed (those
-    // that took no part keep theirs), and the table's efforts cleared for
-    // its next step.
-    void updatePaces(Table& table) {
-        for (unsigned t = 0; t < threads_; ++t) {
-            Effort& effort = table.efforts[t];
-            if (effort.items > 0 && effort.seconds > 0) {
-                const double measured = effort.items / effort.seconds;
-                pace_[t] =
-                    pace_[t] > 0 ? (1 - paceWeight) * pace_[t] + paceWeight * measured : measured;
-            }
-            effort = Effort{};
+    // What each item of the step just completed cost, blended into what the
+    // same item cost before; items that step did not have keep theirs.
+    void learnCosts(const Table& table) {
+        const auto count = static_cast<std::size_t>(table.items.count);
+        if (cost_.size() < count) {
+            cost_.resize(count, 0.0);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const double measured = table.seconds[k];
+            cost_[k] =
+                cost_[k] > 0 ? (1 - costWeight) * cost_[k] + costWeight * measured : measured;
         }
     }
 
@@ -245,7 +235,7 @@ private:
             return;
         }
         if (g > 0) {
-            updatePaces(tables_[g % ring]);
+            learnCosts(tables_[g % ring]);
         }
         Table& table = tables_[(g + 1) % ring];
         // Only a thread that woke a whole ring of steps late can still be
@@ -255,18 +245,41 @@ private:
                 sleepWhileEqual(table.users, u);
             }
         }
-        shareOut(table, items);
+        try {
+            shareOut(table, items);
+        } catch (...) {
+            fail(std::current_exception());
+            finish();
+            return;
+        }
         table.remaining.store(items.count, std::memory_order_relaxed);
         generation_.store(g + 1);
         generation_.notify_all();
     }
 
-    // The step's items in consecutive shares, thread 0's first, each as
-    // large as the thread's pace makes it: threads that took longer for
-    // their items get fewer, so that all finish their own at about the same
-    // time and seldom need to take another's.
+    // The step's items in consecutive shares, thread 0's first, each of
+    // about the same cost as the same items took before: so a thread keeps
+    // about the same items from step to step, one that has costlier items
+    // (or runs slower) gets fewer, and all finish their own at about the
+    // same time and seldom need to take another's. Items not seen before
+    // are taken to cost what the others did on average. May throw
+    // std::bad_alloc.
     void shareOut(Table& table, StepItems items) {
-        splitByPace(pace_, items, ends_);
+        const auto count = static_cast<std::size_t>(items.count);
+        table.seconds.resize(count);
+        costs_.resize(count);
+        double known = 0;
+        std::size_t measured = 0;
+        for (std::size_t k = 0; k < std::min(count, cost_.size()); ++k) {
+            known += cost_[k];
+            measured += cost_[k] > 0 ? 1 : 0;
+        }
+        const double average = measured > 0 ? known / static_cast<double>(measured) : 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            costs_[k] = k < cost_.size() && cost_[k] > 0 ? cost_[k] : average;
+        }
+        splitByCost(costs_, items, ends_);
+        table.items = items;
         std::int32_t start = items.first;
         for (unsigned t = 0; t < threads_; ++t) {
             Share& share = table.shares[t];
@@ -296,9 +309,11 @@ private:
     const std::function<void(std::int32_t)>& doItem_;
     unsigned threads_; // set once, by the constructor
     std::array<Table, ring> tables_;
-    // Items a second of each thread, 0 until it has done any, and where each
-    // share ends; only read and written by whichever thread books a step.
-    std::vector<double> pace_ = std::vector<double>(threads_, 0.0);
+    // What each item of a step costs, as learnt ([k]: the step's k-th item;
+    // 0: never measured), the costs a split goes by, and where each share
+    // ends; only read and written by whichever thread books a step.
+    std::vector<double> cost_;
+    std::vector<double> costs_;
     std::vector<std::int32_t> ends_ = std::vector<std::int32_t>(threads_, 0);
     alignas(64) std::atomic<std::uint64_t> generation_{0}; // the current step
     std::atomic<bool> finished_{false};

@@ -23,10 +23,14 @@ struct StepItems {
 // items. Everything a step's items wrote is visible to nextStep and to the
 // next step's items, and everything nextStep wrote to the next step's items.
 //
-// Each thread takes first the items of its own share of the step (the same
-// share of the range from step to step), then helps with the others' shares.
-// The thread that completes a step books it and starts the next at once, so
-// a thread that is late holds up only the items it has taken. A thread with
+// The step's items are split into consecutive shares, thread 0's first, each
+// as large as the thread's pace (items a second, measured over the steps
+// before it: splitByPace) makes it, so that a thread keeps about the same
+// part of the range from step to step, and a thread that is slower, or whose
+// items cost more, gets fewer. Each thread takes first the items of its own
+// share, in order, then helps with the others' shares. The thread that
+// completes a step books it and starts the next at once, so a thread that is
+// late holds up only the items it has taken. A thread with
 // nothing to do watches for the next step for at most 200 microseconds
 // (spinning for the first 20, yielding its core between looks after that)
 // and then sleeps until it comes.

@@ -7,14 +7,14 @@
 
 namespace vokarin::odds {
 
-// Splits `items` into consecutive shares, one for each entry of `paces`
-// (items a second of each thread, as measured; ends.size() == paces.size()
-// >= 1), thread 0's first: ends[t] is one past the last item of thread t's
-// share, which starts at ends[t - 1] (items.first for thread 0). The shares
-// are as large as the paces make them, rounded to whole items, so that the
-// threads would finish them at about the same time; they may be empty, and
-// the last ends at items.first + items.count. While any pace is not a
-// positive finite number (a thread not measured yet), the shares are equal.
-void splitByPace(std::span<const double> paces, StepItems items, std::span<std::int32_t> ends);
+// Splits `items` into ends.size() >= 1 consecutive shares of about equal
+// cost, thread 0's first: ends[t] is one past the last item of thread t's
+// share, which starts at ends[t - 1] (items.first for thread 0), and the
+// last ends at items.first + items.count. costs[k] is what item
+// items.first + k is expected to cost (costs.size() == items.count); each
+// share ends at the item boundary nearest to its part of the total (the
+// earlier one at a tie), so a share may be empty. While the costs are not all finite and >= 0 with
+// a positive sum (nothing measured yet), the shares are of equal counts.
+void splitByCost(std::span<const double> costs, StepItems items, std::span<std::int32_t> ends);
 
 } // namespace vokarin::odds
