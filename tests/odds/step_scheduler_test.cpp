@@ -25,36 +25,50 @@ std::ptrdiff_t threadsNow() {
 
 class StepSchedulerThreads : public ::testing::TestWithParam<unsigned> {};
 
-// Every step adds one to each of its items' cells, without atomics: an item
-// done twice, missed, or run beside the booking of its step shows in the
-// totals that the booking checks (and to a thread sanitizer).
+// Each item adds one to its cell, without atomics: an item done twice,
+// missed, or run beside the booking of its step shows in the totals that the
+// booking checks (and to a thread sanitizer).
+struct ItemTally {
+    explicit ItemTally(std::int32_t cells)
+        : value(static_cast<std::size_t>(cells), 0), expected(value) {}
+
+    // In nextStep: the step given last is complete, each item once.
+    void checkStepDone(int step) {
+        for (std::int32_t i = current.first; i < current.first + current.count; ++i) {
+            ++expected[static_cast<std::size_t>(i)];
+        }
+        EXPECT_EQ(value, expected) << "after step " << step;
+    }
+
+    void doItem(std::int32_t i) { ++value[static_cast<std::size_t>(i)]; }
+
+    std::vector<std::int64_t> value;
+    std::vector<std::int64_t> expected;
+    StepItems current; // the step given last
+};
+
 TEST_P(StepSchedulerThreads, DoEachItemOfEachStepOnceAndSeeTheStepBefore) {
     const unsigned threads = GetParam();
     constexpr std::int32_t cells = 97;
     constexpr int steps = 400;
-    std::vector<std::int64_t> value(cells, 0);
-    std::vector<std::int64_t> expected(cells, 0);
+    ItemTally tally(cells);
     int step = 0;
-    StepItems current;
     const auto threadCount = static_cast<std::int32_t>(threads);
     runSteps(
         threads,
         [&] {
-            for (std::int32_t i = current.first; i < current.first + current.count; ++i) {
-                ++expected[static_cast<std::size_t>(i)];
-            }
-            EXPECT_EQ(value, expected) << "after step " << step;
+            tally.checkStepDone(step);
             if (step == steps) {
                 return StepItems{};
             }
             // Steps of one item, of fewer items than threads and of many.
             const std::int32_t first = step % 7;
             const std::int32_t count = 1 + (step * 13) % (cells - first);
-            current = {first, step % 5 == 0 ? std::min(count, threadCount) : count};
+            tally.current = {first, step % 5 == 0 ? std::min(count, threadCount) : count};
             ++step;
-            return current;
+            return tally.current;
         },
-        [&](std::int32_t i) { ++value[static_cast<std::size_t>(i)]; });
+        [&](std::int32_t i) { tally.doItem(i); });
     EXPECT_EQ(step, steps);
 }
 
@@ -67,26 +81,21 @@ TEST_P(StepSchedulerThreads, DoEachItemOnceWhenOneThreadIsFarSlower) {
     const std::thread::id caller = std::this_thread::get_id();
     constexpr std::int32_t cells = 300;
     constexpr int steps = 200;
-    std::vector<std::int64_t> value(cells, 0);
-    std::vector<std::int64_t> expected(cells, 0);
+    ItemTally tally(cells);
     int step = 0;
-    StepItems current;
     runSteps(
         threads,
         [&] {
-            for (std::int32_t i = current.first; i < current.first + current.count; ++i) {
-                ++expected[static_cast<std::size_t>(i)];
-            }
-            EXPECT_EQ(value, expected) << "after step " << step;
+            tally.checkStepDone(step);
             if (step == steps) {
                 return StepItems{};
             }
             // Runs of large steps, then a step of one item, or of two.
             const std::int32_t first = (step * 37) % 50;
             const std::int32_t count = step % 9 == 8 ? 1 + step % 2 : cells - first - step % 23;
-            current = {first, count};
+            tally.current = {first, count};
             ++step;
-            return current;
+            return tally.current;
         },
         [&](std::int32_t i) {
             const auto spin = std::this_thread::get_id() == caller ? std::chrono::microseconds(20)
@@ -94,7 +103,7 @@ TEST_P(StepSchedulerThreads, DoEachItemOnceWhenOneThreadIsFarSlower) {
             const auto until = std::chrono::steady_clock::now() + spin;
             while (std::chrono::steady_clock::now() < until) {
             }
-            ++value[static_cast<std::size_t>(i)];
+            tally.doItem(i);
         });
     EXPECT_EQ(step, steps);
 }
