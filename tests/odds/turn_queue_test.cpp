@@ -104,6 +104,7 @@ TEST(TurnQueue, StopEndsEveryWaitAndEveryTurn) {
     const std::optional<unsigned> a = queue.next(std::nullopt, false);
     const std::optional<unsigned> b = queue.next(std::nullopt, false);
     std::vector<std::future<std::optional<unsigned>>> waiting;
+    waiting.reserve(3);
     const StopOnExit stopOnExit{queue};
     for (int t = 0; t < 3; ++t) {
         waiting.push_back(

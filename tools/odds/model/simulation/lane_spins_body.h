@@ -138,7 +138,8 @@ struct Lane {
     [[gnu::always_inline]] void bookRunTo(std::uint64_t length, const PayRow* win) {
         // The coins as the run began.
         const std::int32_t coinsAtRun = wrappingAdd(
-            wrappingSub(coinsAtStart, static_cast<std::int32_t>(static_cast<std::uint32_t>(runBegin))),
+            wrappingSub(coinsAtStart,
+                        static_cast<std::int32_t>(static_cast<std::uint32_t>(runBegin))),
             static_cast<std::int32_t>(prizes));
         bookRunOf(runSpread, length, win, coinsAtRun, playedBefore + runBegin, spinsToNoCoins,
                   spreadSteps);
