@@ -136,13 +136,18 @@ struct Lane {
     // The run of `length` spins from runBegin that ends in a loss (win
     // nullptr) or in `win`: as bookRun books it.
     [[gnu::always_inline]] void bookRunTo(std::uint64_t length, const PayRow* win) {
-        // The coins as the run began.
-        const std::int32_t coinsAtRun = wrappingAdd(
-            wrappingSub(coinsAtStart,
-                        static_cast<std::int32_t>(static_cast<std::uint32_t>(runBegin))),
-            static_cast<std::int32_t>(prizes));
-        bookRunOf(runSpread, length, win, coinsAtRun, playedBefore + runBegin, spinsToNoCoins,
-                  spreadSteps);
+        bookRunSpreads(runSpread, length, spreadSteps);
+        if (spinsToNoCoins == 0) {
+            // The coins as the run began.
+            const std::int32_t coinsAtRun = wrappingAdd(
+                wrappingSub(coinsAtStart,
+                            static_cast<std::int32_t>(static_cast<std::uint32_t>(runBegin))),
+                static_cast<std::int32_t>(prizes));
+            const std::uint64_t k = spinOfNoCoins(coinsAtRun, length, win);
+            if (k != 0) {
+                spinsToNoCoins = playedBefore + runBegin + k;
+            }
+        }
     }
 
     // A win at spin i by payTable[row], leaving the counter at `after`.

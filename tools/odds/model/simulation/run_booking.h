@@ -1,7 +1,9 @@
 #pragma once
 
 // A run of spins booked in one go, written once for the plain loop's
-// 64-bit counts and the lanes' 32-bit ones.
+// 64-bit counts and the lanes' 32-bit ones. The lanes book a run at every
+// win, in a loop tight enough that a few instructions more a win show:
+// what only the first coins-out needs stays for the caller to skip.
 
 #include "game/pay_table.h"
 #include "game/spin_outcome.h"
@@ -18,21 +20,37 @@ namespace vokarin::odds {
 // another's.
 namespace {
 
-// Books a run of `length` >= 1 spins of which all but possibly the last
-// lost: the counter began the run at `spreadAtStart` and fell by one a
-// spin, the coins began it at `coinsAtStart` and fell by one a spin (as the
-// game wraps them), `win` is the last spin's pay row or nullptr, and
-// `spinsBefore` spins came before the run. Adds the counters the run began
-// its spins with to `spreadSteps` (a difference array: cell k for a counter
-// of k + 1, the last cell for every counter outside 1..spreadCells - 1);
-// sets `spinsToNoCoins`, while it is 0, to the spin (counted from the
-// first before the run) at which the coins reach exactly 0, if they do in
-// the run. Returns the coins after the run.
+// The coins after a run of `length` >= 1 spins begun with `coinsAtStart`:
+// one paid in a spin, as the game wraps them, and the last spin's prize
+// (`win`, nullptr for a loss).
+[[gnu::always_inline]] inline std::int32_t coinsAfterRun(std::int32_t coinsAtStart,
+                                                         std::uint64_t length, const PayRow* win) {
+    return settleCoins(wrappingSub(coinsAtStart, static_cast<std::int32_t>(
+                                                     static_cast<std::uint32_t>(length - 1))),
+                       win);
+}
+
+// The spin of that run (1 to length) after which the coins are exactly 0
+// for the first time in it, or 0 if they never are: a losing spin k when k
+// is the coins at the start (modulo 2^32), or the last spin after its prize.
+[[gnu::always_inline]] inline std::uint64_t spinOfNoCoins(std::int32_t coinsAtStart,
+                                                          std::uint64_t length, const PayRow* win) {
+    const std::uint64_t k =
+        coinsAtStart == 0 ? (1ULL << 32) : static_cast<std::uint32_t>(coinsAtStart);
+    if (k < length) {
+        return k;
+    }
+    return coinsAfterRun(coinsAtStart, length, win) == 0 ? length : 0;
+}
+
+// Adds a run of `length` >= 1 spins, begun with the counter at
+// `spreadAtStart` and falling by one a spin, to the counter histogram kept
+// as steps (a difference array: cell k for spins begun with a counter of
+// k + 1, the last cell for every counter outside 1..spreadCells - 1).
 template <class Cell>
-[[gnu::always_inline]] inline std::int32_t
-bookRunOf(std::int32_t spreadAtStart, std::uint64_t length, const PayRow* win,
-          std::int32_t coinsAtStart, std::uint64_t spinsBefore, std::uint64_t& spinsToNoCoins,
-          std::array<Cell, SpinTally::spreadCells + 1>& spreadSteps) {
+[[gnu::always_inline]] inline void
+bookRunSpreads(std::int32_t spreadAtStart, std::uint64_t length,
+               std::array<Cell, SpinTally::spreadCells + 1>& spreadSteps) {
     // The counter as a spin begins, as the key counter - 1 read unsigned:
     // along a run of losses the key falls by one a spin and never passes
     // below 0 (a spin begun at 1 or 2 always wins). Cell min(key, last)
@@ -50,23 +68,6 @@ bookRunOf(std::int32_t spreadAtStart, std::uint64_t length, const PayRow* win,
         spreadSteps[last] += inLast;
         spreadSteps[last + 1] -= inLast;
     }
-
-    // They reach 0 on a losing spin k of the run when k is the coins at its
-    // start (modulo 2^32), or on its last spin after the prize.
-    const std::int32_t coins =
-        settleCoins(wrappingSub(coinsAtStart,
-                                static_cast<std::int32_t>(static_cast<std::uint32_t>(length - 1))),
-                    win);
-    if (spinsToNoCoins == 0) {
-        const std::uint64_t k =
-            coinsAtStart == 0 ? (1ULL << 32) : static_cast<std::uint32_t>(coinsAtStart);
-        if (k < length) {
-            spinsToNoCoins = spinsBefore + k;
-        } else if (coins == 0) {
-            spinsToNoCoins = spinsBefore + length;
-        }
-    }
-    return coins;
 }
 
 } // namespace

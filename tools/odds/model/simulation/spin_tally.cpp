@@ -37,8 +37,14 @@ void SpinTally::add(const SpinTally& other) {
 
 void bookRun(std::int32_t spreadAtStart, std::uint64_t length, const PayRow* win, PlayState& play,
              SpinTally& tally, std::array<std::int64_t, SpinTally::spreadCells + 1>& spreadSteps) {
-    play.coins = bookRunOf(spreadAtStart, length, win, play.coins, play.spinsPlayed,
-                           play.spinsToNoCoins, spreadSteps);
+    bookRunSpreads(spreadAtStart, length, spreadSteps);
+    if (play.spinsToNoCoins == 0) {
+        const std::uint64_t k = spinOfNoCoins(play.coins, length, win);
+        if (k != 0) {
+            play.spinsToNoCoins = play.spinsPlayed + k;
+        }
+    }
+    play.coins = coinsAfterRun(play.coins, length, win);
     play.spinsPlayed += length;
     tally.spins += length;
     if (win != nullptr) {
