@@ -231,9 +231,8 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     now().widen(coins, spread, spread);
     lowCoins_ = coins;
     highCoins_ = coins;
-    plan(now(), coins, plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
-    targets_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)] =
-        targetsOf(plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
+    targets_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)] = plan(
+        now(), coins, plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
     startSpin();
     if (!finished_ && phaseRows_ == 0) {
         finishSpin();
@@ -267,8 +266,7 @@ void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
         for (std::int32_t q = r; q < r + rows; ++q) {
             const auto row = static_cast<std::size_t>(q);
             RowPlan& p = plans_[static_cast<std::size_t>(1 - current_)][row];
-            plan(into, q, p);
-            targets_[static_cast<std::size_t>(1 - current_)][row] = targetsOf(p);
+            targets_[static_cast<std::size_t>(1 - current_)][row] = plan(into, q, p);
         }
     }
 }
@@ -288,13 +286,6 @@ void SessionChain::finishSpin() {
 SessionOutcome SessionChain::outcome() && {
     out_.unfinished = std::max(0.0, open_ - out_.neglected);
     return std::move(out_);
-}
-
-// The coin rows a planned row moves into, none ({coinRows_, 0}) if it is
-// dropped.
-std::array<std::int32_t, 2> SessionChain::targetsOf(const RowPlan& p) const {
-    return p.active ? std::array<std::int32_t, 2>{p.targetLow, p.targetHigh}
-                    : std::array<std::int32_t, 2>{coinRows_, 0};
 }
 
 // The plan of coin row c of the current grid if the row moves on this spin;
@@ -464,15 +455,19 @@ double SessionChain::cellInPullOrder(std::int32_t r, std::int32_t target) {
 
 // Trims the row's ends where next to nothing is left, drops it if it holds
 // too little, and lists what the spin will drop from it: probability
-// carried past the grid's top coin row or top counter.
-void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
+// carried past the grid's top coin row or top counter. Returns the coin rows
+// the row moves into, none ({coinRows_, 0}) if it is dropped: from the
+// values it wrote to p, not read back from p, whose cache line may still be
+// on its way from the thread that booked the row last.
+std::array<std::int32_t, 2> SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
+    const std::array<std::int32_t, 2> none{coinRows_, 0};
     p.active = false;
     p.dropped.clear();
     p.ended = 0;
     std::int32_t lo = grid.low(c);
     std::int32_t hi = grid.high(c);
     if (lo > hi) {
-        return;
+        return none;
     }
     // The ends' cells go to dropped in the order they are trimmed (the low
     // end upwards, then the high end downwards), copied in one go each.
@@ -495,7 +490,7 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     const RowSums sums = sumRow(cells, resetWeights, lo, hi);
     if (sums.mass < smallestRow) {
         p.dropped.push_back(sums.mass);
-        return;
+        return none;
     }
     // The sums and ends are kept apart from p until the end: p's cache lines
     // were last read by the booking on another thread, so a write there
@@ -536,6 +531,7 @@ void SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
     p.ended = ended;
     p.targetLow = targetLow;
     p.targetHigh = targetHigh;
+    return {targetLow, targetHigh};
 }
 
 // Sets up spin n on the current grid: the rows of the next grid it visits,
@@ -579,6 +575,20 @@ void SessionChain::bookSpin() {
     const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
     double ended = 0;
     for (std::int32_t c = lowCoins_; c <= highCoins_; ++c) {
+        // The sum is one chain of additions, row after row; what it reads
+        // was mostly written by other threads, each row's values somewhere
+        // else. So the rows ahead are fetched while it adds: the plans four
+        // ahead, and the values of the row two ahead, whose plan came two
+        // rows ago.
+        if (c + 4 <= highCoins_) {
+            __builtin_prefetch(&plans[static_cast<std::size_t>(c) + 4]);
+        }
+        if (c + 2 <= highCoins_) {
+            const std::vector<double>& ahead = plans[static_cast<std::size_t>(c) + 2].dropped;
+            for (std::size_t i = 0; i < ahead.size(); i += 8) {
+                __builtin_prefetch(ahead.data() + i);
+            }
+        }
         const RowPlan& p = plans[static_cast<std::size_t>(c)];
         for (double d : p.dropped) {
             out_.neglected += d;

@@ -134,12 +134,11 @@ private:
     static std::int32_t leadOf(const std::vector<Move>& moves);
     static std::int32_t tailOf(const std::vector<Move>& moves);
     [[nodiscard]] const RowPlan* activeSource(std::int32_t c) const;
-    [[nodiscard]] std::array<std::int32_t, 2> targetsOf(const RowPlan& p) const;
     void pull(std::int32_t r, Grid& into);
     void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
     void landResets(std::int32_t r, double* cells, Grid& into);
     double cellInPullOrder(std::int32_t r, std::int32_t target);
-    void plan(Grid& grid, std::int32_t c, RowPlan& p) const;
+    std::array<std::int32_t, 2> plan(Grid& grid, std::int32_t c, RowPlan& p) const;
     void startSpin();
     Grid& now() { return grids_[static_cast<std::size_t>(current_)]; }
     Grid& next() { return grids_[static_cast<std::size_t>(1 - current_)]; }
