@@ -11,7 +11,10 @@
 #                     build/) and run the same, side by side: each Google
 #                     Benchmark run of this tree is followed by the same run
 #                     of COMMIT, and the whole-tool runs alternate between the
-#                     two, with the ratio of their medians
+#                     two, with the ratio of their medians; before those,
+#                     the two builds' JSON reports (a session and a seeded
+#                     simulation, on one thread and on all) are compared
+#                     figure by figure, and a figure that differs fails
 #   BENCHMARK_ARG     passed to Google Benchmark, for example
 #                     --benchmark_filter=exactSession or
 #                     --benchmark_repetitions=5
@@ -87,6 +90,37 @@ for ((round = 1; round <= rounds; ++round)); do
         "${pin[@]}" "$there/bench/odds_bench" "$@"
     fi
 done
+
+# The same report from both builds, figure by figure: the exact session
+# for 1000 coins and a seeded simulation with sessions, on one thread and on
+# all. Timings ("seconds") are left out, and a figure that only one build
+# reports is listed, not compared.
+compare_reports() {
+    local report=(--coins 1000 --simulate 2e9 --sessions 10000 --seed 7 --checks 1e5 --no-progress)
+    local flat="$work/figures" threads build differing only common
+    mkdir -p "$flat"
+    for threads in 1 "$(nproc)"; do
+        for build in here there; do
+            "${pin[@]}" "${!build}/tools/odds/vokarin-odds" "${report[@]}" --threads "$threads" \
+                --json "$flat/$build.json" >/dev/null
+            jq -r 'del(.. | .seconds?) | paths(scalars) as $p
+                | "\($p | tojson)\t\(getpath($p) | tojson)"' "$flat/$build.json" |
+                LC_ALL=C sort >"$flat/$build"
+        done
+        common="$(LC_ALL=C join -t $'\t' "$flat/here" "$flat/there" | wc -l)"
+        differing="$(LC_ALL=C join -t $'\t' "$flat/here" "$flat/there" | awk -F'\t' '$2 != $3' | cut -f1)"
+        only="$(LC_ALL=C join -t $'\t' -v1 -v2 "$flat/here" "$flat/there" | cut -f1 | tr '\n' ' ')"
+        echo "$threads thread(s): $(grep -c . <<<"$differing") of $common figures differ from $short's"
+        [ -z "$only" ] || echo "  reported by one build only: $only"
+        [ -z "$differing" ] || { echo "  differing: $differing"; return 1; }
+    done
+}
+
+if [ -n "$there" ]; then
+    echo
+    echo "== The JSON report of both builds, timings aside"
+    compare_reports
+fi
 
 [ "$runs" -gt 0 ] || exit 0
 

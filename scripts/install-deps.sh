@@ -54,6 +54,8 @@ test_packages=(
     # from e2fsprogs).
     g++-mingw-w64-x86-64-posix wine wine64 nsis googletest python3 binutils unzip e2fsprogs
     x11-utils
+    # scripts/bench.sh compares two builds' JSON reports figure by figure.
+    jq
 )
 package_packages=(
     "${play_packages[@]}"

@@ -40,8 +40,12 @@ SessionOutcome analyseSession(std::int32_t coins, std::int32_t spread, std::uint
 
     // A step is a spin: its bands of bandRows coin rows are the items, and
     // the booking of the spin before them an item of its own, the first one,
-    // so that it runs beside the rows instead of after them. The chain starts
-    // with its first spin set up.
+    // so that it runs beside the rows instead of after them. The bands are
+    // counted from the spin's first row, which moves little from spin to
+    // spin, so an item stands for nearly the same rows each spin and the
+    // scheduler shares them out by what they took before: a thread keeps its
+    // rows, and with them most of the rows they read. The chain starts with
+    // its first spin set up.
     SessionChain chain(coins, spread, spinLimit, openLimit,
                        kernel ? *kernel : defaultSessionKernel());
     bool first = true;

@@ -290,13 +290,6 @@ SessionOutcome SessionChain::outcome() && {
     return std::move(out_);
 }
 
-// The coin rows a planned row moves into, none ({coinRows_, 0}) if it is
-// dropped.
-std::array<std::int32_t, 2> SessionChain::targetsOf(const RowPlan& p) const {
-    return p.active ? std::array<std::int32_t, 2>{p.targetLow, p.targetHigh}
-                    : std::array<std::int32_t, 2>{coinRows_, 0};
-}
-
 // The plan of coin row c of the current grid if the row moves on this spin;
 // nullptr for a row outside the grid's rows or one that is dropped.
 const SessionChain::Source* SessionChain::activeSource(std::int32_t c) const {
@@ -498,12 +491,11 @@ void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first, s
     for (std::int32_t j = 0; j < rows; ++j) {
         const auto jj = static_cast<std::size_t>(j);
         const auto row = static_cast<std::size_t>(first) + jj;
-        RowPlan& p = plans_[which][row];
-        if (!empty[jj]) {
-            settle(grid, first + j, p, lo[jj], hi[jj], sums[jj]);
-        }
-        targets_[which][row] = targetsOf(p);
-        sources_[which][row] = p.active ? Source{p.low, p.high, p.resetSum} : Source{};
+        const Settled settled =
+            empty[jj] ? Settled{{coinRows_, 0}, Source{}}
+                      : settle(grid, first + j, plans_[which][row], lo[jj], hi[jj], sums[jj]);
+        targets_[which][row] = settled.targets;
+        sources_[which][row] = settled.source;
     }
 }
 
@@ -541,14 +533,17 @@ bool SessionChain::trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo
 // Ends the plan of a trimmed row holding the cells lo..hi (`sums` their
 // sums): drops it if it holds too little, and lists what the spin will drop
 // from it: probability carried past the grid's top coin row or top counter.
-void SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo, std::int32_t hi,
-                          const RowSums& sums) const {
+// Returns what the spin's setup and the bands need of the row, from the
+// values written to p, not read back from p, whose cache line may still be
+// on its way from the thread that booked the row last.
+SessionChain::Settled SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo,
+                                           std::int32_t hi, const RowSums& sums) const {
     double* cells = grid.row(c);
     if (sums.mass < smallestRow) {
         p.dropped.push_back(sums.mass);
         // A band reads the row as it reads any other: it must hold nothing.
         std::fill(cells + lo, cells + std::max(lo, hi + 1), 0.0);
-        return;
+        return Settled{{coinRows_, 0}, Source{}};
     }
     // The sums and ends are kept apart from p until the end: p's cache lines
     // were last read by the booking on another thread, so a write there
@@ -589,6 +584,7 @@ void SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t l
     p.ended = ended;
     p.targetLow = targetLow;
     p.targetHigh = targetHigh;
+    return Settled{{targetLow, targetHigh}, Source{lo, hi, sums.weighted}};
 }
 
 // Sets up spin n on the current grid: the rows of the next grid it visits,
@@ -632,6 +628,20 @@ void SessionChain::bookSpin() {
     const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
     double ended = 0;
     for (std::int32_t c = lowCoins_; c <= highCoins_; ++c) {
+        // The sum is one chain of additions, row after row; what it reads
+        // was mostly written by other threads, each row's values somewhere
+        // else. So the rows ahead are fetched while it adds: the plans four
+        // ahead, and the values of the row two ahead, whose plan came two
+        // rows ago.
+        if (c + 4 <= highCoins_) {
+            __builtin_prefetch(&plans[static_cast<std::size_t>(c) + 4]);
+        }
+        if (c + 2 <= highCoins_) {
+            const std::vector<double>& ahead = plans[static_cast<std::size_t>(c) + 2].dropped;
+            for (std::size_t i = 0; i < ahead.size(); i += 8) {
+                __builtin_prefetch(ahead.data() + i);
+            }
+        }
         const RowPlan& p = plans[static_cast<std::size_t>(c)];
         for (double d : p.dropped) {
             out_.neglected += d;

@@ -148,8 +148,14 @@ private:
         double resetSum = 0;
     };
 
+    // What planning a row gives the spin's setup and the bands: the coin
+    // rows it moves into (none: {coinRows_, 0}) and what its moves read of it.
+    struct Settled {
+        std::array<std::int32_t, 2> targets;
+        Source source;
+    };
+
     [[nodiscard]] const Source* activeSource(std::int32_t c) const;
-    [[nodiscard]] std::array<std::int32_t, 2> targetsOf(const RowPlan& p) const;
     void pull(std::int32_t r, Grid& into);
     void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
     void landResets(std::int32_t first, std::int32_t rows, Grid& into);
@@ -157,8 +163,8 @@ private:
                           const bool* lands, double* sums);
     void planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows);
     bool trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo, std::int32_t& hi) const;
-    void settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo, std::int32_t hi,
-                const RowSums& sums) const;
+    Settled settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo, std::int32_t hi,
+                   const RowSums& sums) const;
     void startSpin();
     Grid& now() { return grids_[static_cast<std::size_t>(current_)]; }
     Grid& next() { return grids_[static_cast<std::size_t>(1 - current_)]; }

@@ -1,5 +1,7 @@
 #include "tools/odds/model/exact/step_scheduler.h"
 
+#include "tools/odds/model/exact/step_shares.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -108,6 +110,10 @@ public:
 
 private:
     static constexpr std::size_t ring = 4;
+    // How much an item's time in the step just done counts against what the
+    // same item cost before: the shares follow a change within a few steps
+    // without jumping at each step's noise.
+    static constexpr double costWeight = 0.5;
 
     struct alignas(64) Share {
         std::atomic<std::int32_t> next{0}; // the next item to take
@@ -116,6 +122,10 @@ private:
 
     struct Table {
         std::vector<Share> shares;
+        StepItems items;
+        // What each item took, in seconds ([k]: item items.first + k), written
+        // by the thread that did it, read once the step is complete.
+        std::vector<double> seconds;
         alignas(64) std::atomic<std::int32_t> remaining{0}; // items not yet done
         alignas(64) std::atomic<unsigned> users{0};         // threads counted in
     };
@@ -161,8 +171,10 @@ private:
 
     // Thread t's part of step's items: its own share first, then the
     // others'. Once the run has failed, items are still taken, so that the
-    // step completes, but no longer done. The count of items taken.
+    // step completes, but no longer done. The count of items taken; the time
+    // each took is left in the table.
     std::int32_t work(Table& table, unsigned t) {
+        auto start = std::chrono::steady_clock::now();
         std::int32_t taken = 0;
         for (unsigned k = 0; k < threads_; ++k) {
             Share& share = table.shares[(t + k) % threads_];
@@ -180,9 +192,27 @@ private:
                 } catch (...) {
                     fail(std::current_exception());
                 }
+                const auto end = std::chrono::steady_clock::now();
+                table.seconds[static_cast<std::size_t>(i - table.items.first)] =
+                    std::chrono::duration<double>(end - start).count();
+                start = end;
             }
         }
         return taken;
+    }
+
+    // What each item of the step just completed cost, blended into what the
+    // same item cost before; items that step did not have keep theirs.
+    void learnCosts(const Table& table) {
+        const auto count = static_cast<std::size_t>(table.items.count);
+        if (cost_.size() < count) {
+            cost_.resize(count, 0.0);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const double measured = table.seconds[k];
+            cost_[k] =
+                cost_[k] > 0 ? (1 - costWeight) * cost_[k] + costWeight * measured : measured;
+        }
     }
 
     // Once step g is complete (0: before the first): books it and shares out
@@ -204,6 +234,9 @@ private:
             finish();
             return;
         }
+        if (g > 0) {
+            learnCosts(tables_[g % ring]);
+        }
         Table& table = tables_[(g + 1) % ring];
         // Only a thread that woke a whole ring of steps late can still be
         // counted in; it is only looking at exhausted shares.
@@ -212,16 +245,48 @@ private:
                 sleepWhileEqual(table.users, u);
             }
         }
-        const auto threads = static_cast<std::int64_t>(threads_);
-        for (std::int64_t t = 0; t < threads; ++t) {
-            Share& share = table.shares[static_cast<std::size_t>(t)];
-            share.next.store(static_cast<std::int32_t>(items.first + items.count * t / threads),
-                             std::memory_order_relaxed);
-            share.end = static_cast<std::int32_t>(items.first + items.count * (t + 1) / threads);
+        try {
+            shareOut(table, items);
+        } catch (...) {
+            fail(std::current_exception());
+            finish();
+            return;
         }
         table.remaining.store(items.count, std::memory_order_relaxed);
         generation_.store(g + 1);
         generation_.notify_all();
+    }
+
+    // The step's items in consecutive shares, thread 0's first, each of
+    // about the same cost as the same items took before: so a thread keeps
+    // about the same items from step to step, one that has costlier items
+    // (or runs slower) gets fewer, and all finish their own at about the
+    // same time and seldom need to take another's. Items not seen before
+    // are taken to cost what the others did on average. May throw
+    // std::bad_alloc.
+    void shareOut(Table& table, StepItems items) {
+        const auto count = static_cast<std::size_t>(items.count);
+        table.seconds.resize(count);
+        costs_.resize(count);
+        double known = 0;
+        std::size_t measured = 0;
+        for (std::size_t k = 0; k < std::min(count, cost_.size()); ++k) {
+            known += cost_[k];
+            measured += cost_[k] > 0 ? 1 : 0;
+        }
+        const double average = measured > 0 ? known / static_cast<double>(measured) : 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            costs_[k] = k < cost_.size() && cost_[k] > 0 ? cost_[k] : average;
+        }
+        splitByCost(costs_, items, ends_);
+        table.items = items;
+        std::int32_t start = items.first;
+        for (unsigned t = 0; t < threads_; ++t) {
+            Share& share = table.shares[t];
+            share.next.store(start, std::memory_order_relaxed);
+            share.end = ends_[t];
+            start = ends_[t];
+        }
     }
 
     void finish() {
@@ -244,6 +309,12 @@ private:
     const std::function<void(std::int32_t)>& doItem_;
     unsigned threads_; // set once, by the constructor
     std::array<Table, ring> tables_;
+    // What each item of a step costs, as learnt ([k]: the step's k-th item;
+    // 0: never measured), the costs a split goes by, and where each share
+    // ends; only read and written by whichever thread books a step.
+    std::vector<double> cost_;
+    std::vector<double> costs_;
+    std::vector<std::int32_t> ends_ = std::vector<std::int32_t>(threads_, 0);
     alignas(64) std::atomic<std::uint64_t> generation_{0}; // the current step
     std::atomic<bool> finished_{false};
     std::atomic<bool> failed_{false};

@@ -35,7 +35,7 @@ unsigned laneCount(LaneKernel kernel);
 // count) plays spins[j] spins from the generator std::mt19937(seeds[j]),
 // from plays[j] (its counter and coins set), counting into tallies[j].
 // Stops after the block of 312 spins it is in once `stopping` is set; adds
-// each block's spins to `done`.
+// the spins each LaneGroup::play played to `done` before it returns.
 struct LaneRun {
     unsigned count = 0;
     const std::uint32_t* seeds = nullptr;

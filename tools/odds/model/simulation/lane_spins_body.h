@@ -11,6 +11,7 @@
 #include "tools/odds/model/simulation/block_spins.h"
 #include "tools/odds/model/simulation/lane_spins.h"
 #include "tools/odds/model/simulation/mt19937_words.h"
+#include "tools/odds/model/simulation/run_booking.h"
 
 #include <algorithm>
 #if defined(__x86_64__) || defined(__i386__)
@@ -135,36 +136,16 @@ struct Lane {
     // The run of `length` spins from runBegin that ends in a loss (win
     // nullptr) or in `win`: as bookRun books it.
     [[gnu::always_inline]] void bookRunTo(std::uint64_t length, const PayRow* win) {
-        constexpr std::uint64_t last = SpinTally::spreadCells - 1;
-        const std::uint64_t high = static_cast<std::uint32_t>(runSpread - 1U);
-        const std::uint64_t low = high - (length - 1);
-        if (low < last) {
-            const std::uint64_t top = std::min(high, last - 1);
-            spreadSteps[low] += 1;
-            spreadSteps[top + 1] -= 1;
-        }
-        if (high >= last) [[unlikely]] {
-            const std::uint64_t inLast = high - std::max(low, last) + 1;
-            spreadSteps[last] += static_cast<std::int32_t>(inLast);
-            spreadSteps[last + 1] -= static_cast<std::int32_t>(inLast);
-        }
+        bookRunSpreads(runSpread, length, spreadSteps);
         if (spinsToNoCoins == 0) {
-            // The coins as the run began, and after it; they reach 0 on its
-            // losing spin k when k is the coins at its start, or on its last.
+            // The coins as the run began.
             const std::int32_t coinsAtRun = wrappingAdd(
                 wrappingSub(coinsAtStart,
                             static_cast<std::int32_t>(static_cast<std::uint32_t>(runBegin))),
                 static_cast<std::int32_t>(prizes));
-            const std::int32_t coins = settleCoins(
-                wrappingSub(coinsAtRun,
-                            static_cast<std::int32_t>(static_cast<std::uint32_t>(length - 1))),
-                win);
-            const std::uint64_t k =
-                coinsAtRun == 0 ? (1ULL << 32) : static_cast<std::uint32_t>(coinsAtRun);
-            if (k < length) {
+            const std::uint64_t k = spinOfNoCoins(coinsAtRun, length, win);
+            if (k != 0) {
                 spinsToNoCoins = playedBefore + runBegin + k;
-            } else if (coins == 0) {
-                spinsToNoCoins = playedBefore + runBegin + length;
             }
         }
     }
@@ -538,6 +519,9 @@ public:
              --blocks) {
             playBlock();
         }
+        // Once a call, not once a block: every thread's group adds to it.
+        run_.done->fetch_add(played_, std::memory_order_relaxed);
+        played_ = 0;
         if (i_ < most_ && !run_.stopping->load(std::memory_order_relaxed)) {
             return true;
         }
@@ -573,7 +557,7 @@ private:
         for (unsigned j = 0; j < run_.count; ++j) {
             played += std::min(state_[j].spins, end) - std::min(state_[j].spins, begin);
         }
-        run_.done->fetch_add(played, std::memory_order_relaxed);
+        played_ += played;
     }
 
     LaneRun run_;
@@ -586,6 +570,7 @@ private:
     std::uint32_t active_ = 0; // lanes with a replication, as bits
     std::uint64_t i_ = 0;      // the next spin
     std::uint64_t flushed_ = 0;
+    std::uint64_t played_ = 0; // spins played by this call, not yet added to `done`
     bool finished_ = false;
 };
 

@@ -2,16 +2,14 @@
 
 #include "tools/odds/model/simulation/block_spins.h"
 #include "tools/odds/model/simulation/mt19937_block.h"
+#include "tools/odds/model/simulation/turn_queue.h"
 #include "tools/odds/model/simulation/worker_threads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -56,10 +54,10 @@ void runReplication(const SimulationRequest& request, unsigned r, unsigned count
     }
 }
 
-// Blocks of 312 spins a lane group plays before it goes back to the queue
-// for any thread to take on: long enough (about a millisecond) that moving
-// its state (about 150 kB) to another core costs little, short enough that
-// a core that other work shares holds no group up for long.
+// Blocks of 312 spins a lane group plays in a turn, before its thread asks
+// the TurnQueue for its next: long enough (about a millisecond) that moving
+// a group's state (about 170 kB) to another core costs little, short enough
+// that a core that other work shares holds no group up for long.
 constexpr std::uint64_t blocksPerTurn = 256;
 
 // Replications first.. first + width - 1 (those below count) side by side
@@ -87,60 +85,6 @@ struct LaneGroupWork {
         group = startLanes(kernel, {n, seeds.data(), spins.data(), plays.data(), tallies.data(),
                                     &done, &stopping});
     }
-};
-
-// The lane groups waiting for a thread. A thread takes one, plays it a turn
-// and puts it back, so that where there are as many groups as threads a
-// group whose core is shared with other work is taken on by a thread whose
-// group is done, and the run is not held up by its slowest core.
-class GroupQueue {
-public:
-    explicit GroupQueue(unsigned groups) : unfinished_(groups) {
-        for (unsigned g = 0; g < groups; ++g) {
-            ready_.push_back(g);
-        }
-    }
-
-    // The next group to play; none once every group is done or stop() was
-    // called. Waits while every unfinished group is being played.
-    std::optional<unsigned> take() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopped_ || unfinished_ == 0 || !ready_.empty(); });
-        if (stopped_ || ready_.empty()) {
-            return std::nullopt;
-        }
-        const unsigned g = ready_.front();
-        ready_.pop_front();
-        return g;
-    }
-
-    // Group g, taken, has spins left (it goes to the back) or is done.
-    void give(unsigned g, bool more) {
-        {
-            const std::lock_guard lock(mutex_);
-            if (more) {
-                ready_.push_back(g);
-            } else {
-                --unfinished_;
-            }
-        }
-        changed_.notify_all();
-    }
-
-    void stop() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopped_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<unsigned> ready_;
-    unsigned unfinished_;
-    bool stopped_ = false;
 };
 
 double ratio(std::uint64_t a, std::uint64_t b) {
@@ -226,9 +170,12 @@ SimulationResult simulate(const SimulationRequest& request) {
     const unsigned width = laneCount(kernel);
     const unsigned groups = (count + width - 1) / width;
     std::vector<Replication> reps(count);
-    std::atomic<unsigned> next{0};
-    std::atomic<std::uint64_t> done{0};
-    std::atomic<bool> stopping{false};
+    // Each on a cache line of its own: every thread reads `stopping` once a
+    // block, and a write to `done` or `next` by one thread would take the
+    // line from all the others.
+    alignas(64) std::atomic<unsigned> next{0};
+    alignas(64) std::atomic<std::uint64_t> done{0};
+    alignas(64) std::atomic<bool> stopping{false};
     std::vector<std::unique_ptr<LaneGroupWork>> laneGroups;
     if (width > 1) {
         for (unsigned g = 0; g < groups; ++g) {
@@ -236,7 +183,7 @@ SimulationResult simulate(const SimulationRequest& request) {
                                                                  reps, done, stopping));
         }
     }
-    GroupQueue queue(width > 1 ? groups : 0);
+    TurnQueue queue(width > 1 ? groups : 0);
 
     // A thread that cannot start, or a progress report that throws, stops
     // the others after the chunk or turn they are playing; the error reaches
@@ -245,8 +192,9 @@ SimulationResult simulate(const SimulationRequest& request) {
         std::min(threads, groups),
         [&] {
             if (width > 1) {
-                for (std::optional<unsigned> g; (g = queue.take());) {
-                    queue.give(*g, laneGroups[*g]->group->play(blocksPerTurn));
+                bool more = false;
+                for (std::optional<unsigned> g; (g = queue.next(g, more));) {
+                    more = laneGroups[*g]->group->play(blocksPerTurn);
                 }
                 return;
             }

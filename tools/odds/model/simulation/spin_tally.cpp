@@ -1,7 +1,6 @@
 #include "tools/odds/model/simulation/spin_tally.h"
 
-#include "game/spin_outcome.h"
-#include "game/wrapping.h"
+#include "tools/odds/model/simulation/run_booking.h"
 
 #include <algorithm>
 
@@ -38,7 +37,24 @@ void SpinTally::add(const SpinTally& other) {
 
 void bookRun(std::int32_t spreadAtStart, std::uint64_t length, const PayRow* win, PlayState& play,
              SpinTally& tally, std::array<std::int64_t, SpinTally::spreadCells + 1>& spreadSteps) {
-    bookRunInline(spreadAtStart, length, win, play, tally, spreadSteps);
+    bookRunSpreads(spreadAtStart, length, spreadSteps);
+    if (play.spinsToNoCoins == 0) {
+        const std::uint64_t k = spinOfNoCoins(play.coins, length, win);
+        if (k != 0) {
+            play.spinsToNoCoins = play.spinsPlayed + k;
+        }
+    }
+    play.coins = coinsAfterRun(play.coins, length, win);
+    play.spinsPlayed += length;
+    tally.spins += length;
+    if (win != nullptr) {
+        ++tally.rowWins[static_cast<std::size_t>(win - payTable.data())];
+        const std::uint64_t gap = play.spinsSinceWin + length;
+        ++tally.gapSeen[std::min<std::uint64_t>(gap, SpinTally::gapCells) - 1];
+        play.spinsSinceWin = 0;
+    } else {
+        play.spinsSinceWin += length;
+    }
 }
 
 void addSpreadSteps(const std::array<std::int64_t, SpinTally::spreadCells + 1>& spreadSteps,
