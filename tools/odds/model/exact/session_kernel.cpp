@@ -1,6 +1,7 @@
 #include "tools/odds/model/exact/session_kernel.h"
 
 #include "tools/odds/model/exact/session_kernel_fused.h"
+#include "tools/odds/model/exact/session_row_sums.h"
 #include "tools/odds/model/instruction_sets.h"
 #include "tools/odds/model/kernel_choice.h"
 
@@ -70,6 +71,44 @@ FusedRowFunction fusedRowFunction(SessionKernel kernel) {
 #endif
     default:
         return nullptr;
+    }
+}
+
+std::int32_t fusedBandRows(SessionKernel kernel) {
+    switch (kernel) {
+#ifdef VOKARIN_X86
+    case SessionKernel::sse2:
+        return sse2BandRows;
+    case SessionKernel::avx2:
+        return avx2BandRows;
+    case SessionKernel::avx512:
+        return avx512BandRows;
+#endif
+    default:
+        return 1;
+    }
+}
+
+void sumRowsBaseline(const double* first, std::ptrdiff_t stride, std::int32_t rows,
+                     const std::int32_t* lo, const std::int32_t* hi, const double* weights,
+                     RowSums* sums) {
+    // Two rows: each takes four registers of two doubles.
+    row_sums::sumRows<2>(first, stride, rows, lo, hi, weights, sums);
+}
+
+RowSumsFunction rowSumsFunction(SessionKernel kernel) {
+    if (!sessionKernelSupported(kernel)) {
+        throw std::invalid_argument("this processor cannot run the chosen session kernel");
+    }
+    switch (kernel) {
+#ifdef VOKARIN_X86
+    case SessionKernel::avx2:
+        return sumRowsAvx2;
+    case SessionKernel::avx512:
+        return sumRowsAvx512;
+#endif
+    default:
+        return sumRowsBaseline;
     }
 }
 

@@ -2,13 +2,20 @@
 // is built for that instruction set, and it runs only where the processor
 // has it (session_kernel.cpp checks).
 #include "tools/odds/model/exact/session_kernel_fused.h"
+#include "tools/odds/model/exact/session_row_sums.h"
 
 namespace vokarin::odds {
 
-void fusedRowAvx2(double* const* out, std::int32_t rows, const BandTerm* terms, std::int32_t count,
-                  std::int32_t lo, std::int32_t hi) {
+void fusedRowAvx2(const Band& band, const BandTerm* terms, std::int32_t count) {
     using Vector = double __attribute__((vector_size(32)));
-    fused::fillBand<Vector, 2>(out, rows, terms, count, lo, hi);
+    fused::fillBand<Vector, avx2BandRows>(band, terms, count);
+}
+
+void sumRowsAvx2(const double* first, std::ptrdiff_t stride, std::int32_t rows,
+                 const std::int32_t* lo, const std::int32_t* hi, const double* weights,
+                 RowSums* sums) {
+    // Two accumulators a row: 4 rows leave registers for the loads.
+    row_sums::sumRows<4>(first, stride, rows, lo, hi, weights, sums);
 }
 
 } // namespace vokarin::odds

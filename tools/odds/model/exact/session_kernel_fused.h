@@ -7,18 +7,36 @@
 
 #include "tools/odds/model/exact/session_kernel.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace vokarin::odds {
 
 // The fused kernel for each instruction set, in session_kernel_<isa>.cpp
-// (x86 only); call one only where sessionKernelSupported says so.
-void fusedRowSse2(double* const* out, std::int32_t rows, const BandTerm* terms, std::int32_t count,
-                  std::int32_t lo, std::int32_t hi);
-void fusedRowAvx2(double* const* out, std::int32_t rows, const BandTerm* terms, std::int32_t count,
-                  std::int32_t lo, std::int32_t hi);
-void fusedRowAvx512(double* const* out, std::int32_t rows, const BandTerm* terms,
-                    std::int32_t count, std::int32_t lo, std::int32_t hi);
+// (x86 only); call one only where sessionKernelSupported says so. Each fills
+// bands of up to its own height of rows: as many as its vector registers
+// hold one accumulator each of, with room left for a weight and a product
+// (16 registers below avx512, 32 with it). A taller band reads each source
+// row's cache line for more products.
+inline constexpr std::int32_t sse2BandRows = 8;
+inline constexpr std::int32_t avx2BandRows = 8;
+inline constexpr std::int32_t avx512BandRows = 16;
+void fusedRowSse2(const Band& band, const BandTerm* terms, std::int32_t count);
+void fusedRowAvx2(const Band& band, const BandTerm* terms, std::int32_t count);
+void fusedRowAvx512(const Band& band, const BandTerm* terms, std::int32_t count);
+// The row sums, with the baseline's instructions (session_kernel.cpp) and
+// with avx2's and avx512's (in their kernels' files).
+void sumRowsBaseline(const double* first, std::ptrdiff_t stride, std::int32_t rows,
+                     const std::int32_t* lo, const std::int32_t* hi, const double* weights,
+                     RowSums* sums);
+void sumRowsAvx2(const double* first, std::ptrdiff_t stride, std::int32_t rows,
+                 const std::int32_t* lo, const std::int32_t* hi, const double* weights,
+                 RowSums* sums);
+void sumRowsAvx512(const double* first, std::ptrdiff_t stride, std::int32_t rows,
+                   const std::int32_t* lo, const std::int32_t* hi, const double* weights,
+                   RowSums* sums);
 
 } // namespace vokarin::odds
 
@@ -36,130 +54,109 @@ template <class Vector> [[gnu::always_inline]] inline Vector load(const double* 
 
 // One round's terms, each moved so that index t reads cell t - step.
 struct Round {
-    double* const* out;
+    const Band* band;
     const double* weights[termsPerRound];
-    const double* from[termsPerRound][bandRows];
+    const double* from[termsPerRound];
     std::int32_t count;
     bool fresh; // the first round: the cells start from 0, not from out
 };
 
-// One term added to a group of cells of every row: its weights at p, its
-// rows' cells at from[j] + t.
-template <class Vector, std::ptrdiff_t group, std::int32_t rows>
-[[gnu::always_inline]] inline void addTerm(Vector (&a)[rows][group], const double* p,
-                                           const double* const* from, std::ptrdiff_t t) {
-    constexpr std::ptrdiff_t w = sizeof(Vector) / sizeof(double);
-    Vector weight[group];
-#pragma GCC unroll 16
-    for (std::ptrdiff_t b = 0; b < group; ++b) {
-        weight[b] = load<Vector>(p + b * w);
-    }
+// One term added to a vector of cells of every row: its weights at p, its
+// rows' cells at from + j * stride.
+template <class Vector, std::int32_t rows>
+[[gnu::always_inline]] inline void addTerm(Vector (&a)[rows], const double* p, const double* from,
+                                           std::ptrdiff_t stride) {
+    const auto weight = load<Vector>(p);
+    // Two bases half a band apart keep every row's address one register
+    // plus a small multiple of the stride.
+    constexpr std::int32_t half = rows > 1 ? rows / 2 : 1;
+    const double* upper = from + half * stride;
 #pragma GCC unroll 16
     for (std::int32_t j = 0; j < rows; ++j) {
-        const double* f = from[j] + t;
-#pragma GCC unroll 16
-        for (std::ptrdiff_t b = 0; b < group; ++b) {
-            a[j][b] += load<Vector>(f + b * w) * weight[b];
-        }
+        const double* f = j < half ? from + j * stride : upper + (j - half) * stride;
+        a[j] += load<Vector>(f) * weight;
     }
 }
 
-// Cells t.. of `rows` rows in groups of `group` vectors while a whole group
-// fits below hi; returns the first cell not done. A cell's terms are one
-// chain of dependent additions, so a group keeps several cells' chains in
-// flight; each weight vector is loaded once for all the rows.
-template <class Vector, std::ptrdiff_t group, std::int32_t rows>
-[[gnu::always_inline]] inline std::ptrdiff_t fillGroups(const Round& round, std::ptrdiff_t t,
-                                                        std::ptrdiff_t hi) {
+// Cells t.. of `rows` rows a vector at a time while a whole vector fits
+// below hi; returns the first cell not done. Each row keeps its own chain
+// of additions in a register, so the rows' chains overlap in time, and each
+// weight vector is loaded once for all the rows.
+template <class Vector, std::int32_t rows>
+[[gnu::always_inline]] inline std::ptrdiff_t fillVectors(const Round& round, std::ptrdiff_t t,
+                                                         std::ptrdiff_t hi) {
     constexpr std::ptrdiff_t w = sizeof(Vector) / sizeof(double);
-    for (; t + group * w - 1 <= hi; t += group * w) {
-        Vector a[rows][group];
+    const std::ptrdiff_t stride = round.band->stride;
+    double* const out = round.band->out;
+    for (; t + w - 1 <= hi; t += w) {
+        Vector a[rows];
 #pragma GCC unroll 16
         for (std::int32_t j = 0; j < rows; ++j) {
-#pragma GCC unroll 16
-            for (std::ptrdiff_t b = 0; b < group; ++b) {
-                a[j][b] = round.fresh ? Vector{} : load<Vector>(round.out[j] + t + b * w);
-            }
+            a[j] = round.fresh ? Vector{} : load<Vector>(out + j * stride + t);
         }
         for (std::int32_t k = 0; k < round.count; ++k) {
-            addTerm<Vector, group, rows>(a, round.weights[k] + t, round.from[k], t);
+            addTerm<Vector, rows>(a, round.weights[k] + t, round.from[k] + t, stride);
         }
 #pragma GCC unroll 16
         for (std::int32_t j = 0; j < rows; ++j) {
-#pragma GCC unroll 16
-            for (std::ptrdiff_t b = 0; b < group; ++b) {
-                std::memcpy(round.out[j] + t + b * w, &a[j][b], sizeof a[j][b]);
-            }
+            std::memcpy(out + j * stride + t, &a[j], sizeof a[j]);
         }
     }
     return t;
 }
 
-// The cells t..hi that no group covers: single vectors, then one by one;
-// a cell alone gets the same two roundings per term as a lane.
-template <class Vector>
-[[gnu::always_inline]] inline void fillRest(const Round& round, std::int32_t rows, std::ptrdiff_t t,
-                                            std::ptrdiff_t hi) {
-    constexpr std::ptrdiff_t w = sizeof(Vector) / sizeof(double);
-    for (std::int32_t j = 0; j < rows; ++j) {
-        double* out = round.out[j];
-        std::ptrdiff_t s = t;
-        for (; s + w - 1 <= hi; s += w) {
-            Vector a = round.fresh ? Vector{} : load<Vector>(out + s);
-            for (std::int32_t k = 0; k < round.count; ++k) {
-                a += load<Vector>(round.from[k][j] + s) * load<Vector>(round.weights[k] + s);
-            }
-            std::memcpy(out + s, &a, sizeof a);
-        }
-        for (; s <= hi; ++s) {
+// The cells t..hi that no vector covers, one by one; a cell alone gets the
+// same two roundings per term as a lane.
+inline void fillRest(const Round& round, std::ptrdiff_t t, std::ptrdiff_t hi) {
+    const Band& band = *round.band;
+    for (std::int32_t j = 0; j < band.rows; ++j) {
+        double* out = band.out + j * band.stride;
+        for (std::ptrdiff_t s = t; s <= hi; ++s) {
             double a = round.fresh ? 0.0 : out[s];
             for (std::int32_t k = 0; k < round.count; ++k) {
-                a += round.from[k][j][s] * round.weights[k][s];
+                a += round.from[k][j * band.stride + s] * round.weights[k][s];
             }
             out[s] = a;
         }
     }
 }
 
-template <class Vector, std::ptrdiff_t group, std::int32_t rows>
-[[gnu::always_inline]] inline void fillRound(const Round& round, std::int32_t lo, std::int32_t hi) {
-    const std::ptrdiff_t rest = fillGroups<Vector, group, rows>(round, lo, hi);
-    fillRest<Vector>(round, rows, rest, hi);
+template <class Vector, std::int32_t rows> void fillRound(const Round& round) {
+    const std::ptrdiff_t rest = fillVectors<Vector, rows>(round, round.band->lo, round.band->hi);
+    fillRest(round, rest, round.band->hi);
 }
 
-// The fused band (FusedRowFunction's contract), the terms taken up to
-// termsPerRound at a time, each round adding to what the ones before left.
-template <class Vector, std::ptrdiff_t group>
-[[gnu::always_inline]] inline void fillBand(double* const* out, std::int32_t rows,
-                                            const BandTerm* terms, std::int32_t count,
-                                            std::int32_t lo, std::int32_t hi) {
-    static_assert(bandRows == 4, "fillBand instantiates one pass for each band height");
+using RoundFunction = void (*)(const Round&);
+
+// fillRound for 1..sizeof...(rows) rows, by the number of rows less one.
+template <class Vector, std::int32_t... rows>
+constexpr std::array<RoundFunction, sizeof...(rows)>
+roundsByHeight(std::integer_sequence<std::int32_t, rows...> /*unused*/) {
+    return {&fillRound<Vector, rows + 1>...};
+}
+
+// The fused band (FusedRowFunction's contract) for bands of up to `height`
+// rows, the terms taken up to termsPerRound at a time, each round adding to
+// what the ones before left. A band of fewer rows runs a pass of its own
+// height: a shorter band costs no more a row than a full one.
+template <class Vector, std::int32_t height>
+[[gnu::always_inline]] inline void fillBand(const Band& band, const BandTerm* terms,
+                                            std::int32_t count) {
+    static_assert(height >= 1 && height <= bandRows && bandRows % height == 0,
+                  "a kernel's bands fill the tallest band exactly");
+    static constexpr std::array<RoundFunction, height> byHeight =
+        roundsByHeight<Vector>(std::make_integer_sequence<std::int32_t, height>{});
     for (std::int32_t first = 0; first < count; first += termsPerRound) {
         Round round{};
-        round.out = out;
+        round.band = &band;
         round.count = count - first < termsPerRound ? count - first : termsPerRound;
         round.fresh = first == 0;
         for (std::int32_t k = 0; k < round.count; ++k) {
             const BandTerm& term = terms[first + k];
             round.weights[k] = term.weights - term.step;
-            for (std::int32_t j = 0; j < rows; ++j) {
-                round.from[k][j] = term.from[j] - term.step;
-            }
+            round.from[k] = term.from - term.step;
         }
-        switch (rows) {
-        case 1:
-            fillRound<Vector, group, 1>(round, lo, hi);
-            break;
-        case 2:
-            fillRound<Vector, group, 2>(round, lo, hi);
-            break;
-        case 3:
-            fillRound<Vector, group, 3>(round, lo, hi);
-            break;
-        default:
-            fillRound<Vector, group, 4>(round, lo, hi);
-            break;
-        }
+        byHeight[static_cast<std::size_t>(band.rows - 1)](round);
     }
 }
 

@@ -5,10 +5,9 @@
 
 namespace vokarin::odds {
 
-void fusedRowSse2(double* const* out, std::int32_t rows, const BandTerm* terms, std::int32_t count,
-                  std::int32_t lo, std::int32_t hi) {
+void fusedRowSse2(const Band& band, const BandTerm* terms, std::int32_t count) {
     using Vector = double __attribute__((vector_size(16)));
-    fused::fillBand<Vector, 2>(out, rows, terms, count, lo, hi);
+    fused::fillBand<Vector, sse2BandRows>(band, terms, count);
 }
 
 } // namespace vokarin::odds

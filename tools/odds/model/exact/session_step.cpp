@@ -36,47 +36,39 @@ void addShifted(double* __restrict to, const double* __restrict from,
     }
 }
 
-// A row's mass and what a move with these weights takes from it.
-struct RowSums {
-    double mass = 0;
-    double weighted = 0;
-};
-
-// Each sum is four interleaved partial sums (the cell lo + 4i + k goes into
-// partial k) added up as (p0 + p1) + (p2 + p3): one fixed order, whichever
-// thread plans the row, and eight chains of additions that overlap in time
-// instead of two. The partials are held two to a vector register, which
-// the processor's baseline (SSE2) has, so the loop needs no shuffles.
-RowSums sumRow(const double* cells, const double* weights, std::int32_t lo, std::int32_t hi) {
+// Whether any of the eight cells from `at` holds at least `least`: their
+// largest, taken two at a time in vector registers, against it.
+bool anyOfEightHolds(const double* at, double least) {
     using Pair = double __attribute__((vector_size(16)));
-    const auto load = [](const double* at) {
-        Pair pair;
-        std::memcpy(&pair, at, sizeof pair);
-        return pair;
-    };
-    Pair cellsLow{};  // partials 0 and 1
-    Pair cellsHigh{}; // partials 2 and 3
-    Pair weightedLow{};
-    Pair weightedHigh{};
-    std::int32_t s = lo;
-    for (; s + 3 <= hi; s += 4) {
-        const Pair low = load(cells + s);
-        const Pair high = load(cells + s + 2);
-        cellsLow += low;
-        cellsHigh += high;
-        weightedLow += low * load(weights + s);
-        weightedHigh += high * load(weights + s + 2);
+    std::array<Pair, 4> pairs{};
+    std::memcpy(pairs.data(), at, sizeof pairs);
+    const Pair low = pairs[0] > pairs[1] ? pairs[0] : pairs[1];
+    const Pair high = pairs[2] > pairs[3] ? pairs[2] : pairs[3];
+    const Pair most = low > high ? low : high;
+    return most[0] >= least || most[1] >= least;
+}
+
+// The first counter of lo..hi whose cell holds at least `least` (hi + 1:
+// none), and the last (lo - 1: none), eight cells at a look before one is
+// picked.
+std::int32_t firstHolding(const double* cells, std::int32_t lo, std::int32_t hi, double least) {
+    while (lo + 7 <= hi && !anyOfEightHolds(cells + lo, least)) {
+        lo += 8;
     }
-    std::array<double, 4> cellPartials{cellsLow[0], cellsLow[1], cellsHigh[0], cellsHigh[1]};
-    std::array<double, 4> weightedPartials{weightedLow[0], weightedLow[1], weightedHigh[0],
-                                           weightedHigh[1]};
-    for (std::size_t k = 0; s <= hi; ++s, ++k) {
-        cellPartials[k] += cells[s];
-        weightedPartials[k] += cells[s] * weights[s];
+    while (lo <= hi && cells[lo] < least) {
+        ++lo;
     }
-    return {(cellPartials[0] + cellPartials[1]) + (cellPartials[2] + cellPartials[3]),
-            (weightedPartials[0] + weightedPartials[1]) +
-                (weightedPartials[2] + weightedPartials[3])};
+    return lo;
+}
+
+std::int32_t lastHolding(const double* cells, std::int32_t lo, std::int32_t hi, double least) {
+    while (hi - 7 >= lo && !anyOfEightHolds(cells + hi - 7, least)) {
+        hi -= 8;
+    }
+    while (hi >= lo && cells[hi] < least) {
+        --hi;
+    }
+    return hi;
 }
 
 std::size_t roundUp(std::size_t n, std::size_t unit) {
@@ -129,6 +121,14 @@ std::int32_t SessionChain::leadOf(const std::vector<Move>& moves) {
     return lead;
 }
 
+std::int32_t SessionChain::mostCoinsWon(const std::vector<Move>& moves) {
+    std::int32_t most = 0;
+    for (const Move& move : moves) {
+        most = std::max(most, move.coinChange);
+    }
+    return most;
+}
+
 std::int32_t SessionChain::tailOf(const std::vector<Move>& moves) {
     std::int32_t tail = 0;
     for (const Move& move : moves) {
@@ -140,23 +140,27 @@ std::int32_t SessionChain::tailOf(const std::vector<Move>& moves) {
 }
 
 SessionChain::Grid::Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead,
-                         std::int32_t tail)
-    : spreads_(spreads),
-      stride_(roundUp(static_cast<std::size_t>(lead) + static_cast<std::size_t>(spreads) +
-                          static_cast<std::size_t>(tail),
-                      8)),
+                         std::int32_t tail, std::int32_t rowsBelow, std::int32_t rowsAbove)
+    : spreads_(spreads), stride_(static_cast<std::ptrdiff_t>(roundUp(
+                             static_cast<std::size_t>(lead) + static_cast<std::size_t>(spreads) +
+                                 static_cast<std::size_t>(tail),
+                             8))),
       low_(static_cast<std::size_t>(coinRows), spreads),
       high_(static_cast<std::size_t>(coinRows), -1) {
-    // Room for the lead of row 0, each row's stride, and counter 0 moved on
-    // to a cache line's start.
+    // Room for the rows below and above, the lead of the lowest row, each
+    // row's stride, and counter 0 moved on to a cache line's start.
+    const std::size_t below =
+        static_cast<std::size_t>(rowsBelow) * static_cast<std::size_t>(stride_);
     const std::size_t count =
-        static_cast<std::size_t>(lead) + 7 + static_cast<std::size_t>(coinRows) * stride_;
+        below + static_cast<std::size_t>(lead) + 7 +
+        static_cast<std::size_t>(coinRows + rowsAbove) * static_cast<std::size_t>(stride_);
     storage_.reset(static_cast<double*>(std::calloc(count, sizeof(double))));
     if (!storage_) {
         throw std::bad_alloc();
     }
-    const auto at = reinterpret_cast<std::uintptr_t>(storage_.get() + lead);
-    cells_ = storage_.get() + lead + (roundUp(at, 64) - at) / sizeof(double);
+    double* const zero = storage_.get() + below + lead;
+    const auto at = reinterpret_cast<std::uintptr_t>(zero);
+    cells_ = zero + (roundUp(at, 64) - at) / sizeof(double);
 }
 
 void SessionChain::Grid::widen(std::int32_t coins, std::int32_t low, std::int32_t high) {
@@ -196,15 +200,18 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
       spreads_(std::max(spread, settledChainBound) + spreadHeadroom),
       coinRows_(coins + coinHeadroom), moves_(buildMoves(spreads_)), lead_(leadOf(moves_)),
       tail_(tailOf(moves_)), fusedRow_(fusedRowFunction(kernel)),
+      bandHeight_(fusedBandRows(kernel)), rowSums_(rowSumsFunction(kernel)),
       noWeights_(static_cast<std::size_t>(spreads_), 0.0),
-      zeroRow_(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
-                   static_cast<std::size_t>(tail_),
-               0.0),
-      grids_{Grid(coinRows_, spreads_, lead_, tail_), Grid(coinRows_, spreads_, lead_, tail_)},
+      // A band's rows come from up to the most coins a spin wins below it
+      // and one coin (a loss) above it.
+      grids_{Grid(coinRows_, spreads_, lead_, tail_, mostCoinsWon(moves_), 1),
+             Grid(coinRows_, spreads_, lead_, tail_, mostCoinsWon(moves_), 1)},
       plans_{std::vector<RowPlan>(static_cast<std::size_t>(coinRows_)),
              std::vector<RowPlan>(static_cast<std::size_t>(coinRows_))},
       targets_{std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_)),
-               std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_))} {
+               std::vector<std::array<std::int32_t, 2>>(static_cast<std::size_t>(coinRows_))},
+      sources_{std::vector<Source>(static_cast<std::size_t>(coinRows_)),
+               std::vector<Source>(static_cast<std::size_t>(coinRows_))} {
     for (Move& move : moves_) {
         move.padded.assign(static_cast<std::size_t>(lead_) + static_cast<std::size_t>(spreads_) +
                                static_cast<std::size_t>(tail_),
@@ -231,8 +238,7 @@ SessionChain::SessionChain(std::int32_t coins, std::int32_t spread, std::uint64_
     now().widen(coins, spread, spread);
     lowCoins_ = coins;
     highCoins_ = coins;
-    targets_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)] = plan(
-        now(), coins, plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(coins)]);
+    planRows(now(), static_cast<std::size_t>(current_), coins, 1);
     startSpin();
     if (!finished_ && phaseRows_ == 0) {
         finishSpin();
@@ -254,8 +260,8 @@ void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
             into.clearRow(r);
         }
     }
-    for (std::int32_t r = low; r <= high; r += bandRows) {
-        const std::int32_t rows = std::min(bandRows, high - r + 1);
+    for (std::int32_t r = low; r <= high; r += bandHeight_) {
+        const std::int32_t rows = std::min(bandHeight_, high - r + 1);
         if (fusedRow_ != nullptr) {
             pullBand(r, rows, into);
         } else {
@@ -263,11 +269,7 @@ void SessionChain::moveRows(std::int32_t first, std::int32_t count) {
                 pull(r + j, into);
             }
         }
-        for (std::int32_t q = r; q < r + rows; ++q) {
-            const auto row = static_cast<std::size_t>(q);
-            RowPlan& p = plans_[static_cast<std::size_t>(1 - current_)][row];
-            targets_[static_cast<std::size_t>(1 - current_)][row] = plan(into, q, p);
-        }
+        planRows(into, static_cast<std::size_t>(1 - current_), r, rows);
     }
 }
 
@@ -290,12 +292,13 @@ SessionOutcome SessionChain::outcome() && {
 
 // The plan of coin row c of the current grid if the row moves on this spin;
 // nullptr for a row outside the grid's rows or one that is dropped.
-const SessionChain::RowPlan* SessionChain::activeSource(std::int32_t c) const {
+const SessionChain::Source* SessionChain::activeSource(std::int32_t c) const {
     if (c < lowCoins_ || c > highCoins_) {
         return nullptr;
     }
-    const RowPlan& plan = plans_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(c)];
-    return plan.active ? &plan : nullptr;
+    const Source& source =
+        sources_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(c)];
+    return source.low <= source.high ? &source : nullptr;
 }
 
 // Everything the current grid's rows move into coin row r of `into`.
@@ -304,11 +307,11 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
         const std::int32_t c = r - move.coinChange;
-        const RowPlan* planned = activeSource(c);
+        const Source* planned = activeSource(c);
         if (planned == nullptr) {
             continue;
         }
-        const RowPlan& source = *planned;
+        const Source& source = *planned;
         const double* from = now().row(c);
         const double* p = move.probability.data();
         const std::int32_t lo = source.low;
@@ -339,21 +342,20 @@ void SessionChain::pull(std::int32_t r, Grid& into) {
     }
 }
 
-// What pull does for rows first..first + rows - 1 (at most bandRows), with
-// every shifting move added to a cell at once: the terms of a cell in the
-// same order, and a move whose counters do not reach a cell adding exactly 0
-// there (its source cells outside the row's range are 0, and a row that
-// does not move on is read as the zero row), so every cell comes out bit for
-// bit as pull leaves it, and the cells a row's moves do not reach stay 0.
-// The cell a reset lands on takes its sum between the shifted terms, so that
-// cell is added up again in pull's order.
+// What pull does for rows first..first + rows - 1 (at most the kernel's
+// band height), with every shifting move added to a cell at once: the terms
+// of a cell in the same order, and a move whose counters do not reach a cell
+// adding exactly 0 there (its source cells outside the row's range are 0,
+// and so is every cell of a row that does not move on or lies outside the
+// current grid's rows), so every cell comes out bit for bit as pull leaves
+// it, and the cells a row's moves do not reach stay 0. The cell a reset
+// lands on takes its sum between the shifted terms, so that cell is added
+// up again in pull's order.
 void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
     std::array<BandTerm, payTable.size() + 1> terms{};
-    std::array<double*, bandRows> out{};
     std::array<std::int32_t, bandRows> rowLow{};
     std::array<std::int32_t, bandRows> rowHigh{};
     for (std::int32_t j = 0; j < rows; ++j) {
-        out[static_cast<std::size_t>(j)] = into.row(first + j);
         rowLow[static_cast<std::size_t>(j)] = spreads_;
         rowHigh[static_cast<std::size_t>(j)] = -1;
     }
@@ -365,13 +367,10 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
         if (move.resets) {
             continue;
         }
-        BandTerm term{move.padded.data() + lead_, move.spreadStep, {}};
         bool reaches = false;
         for (std::int32_t j = 0; j < rows; ++j) {
             const auto jj = static_cast<std::size_t>(j);
-            const std::int32_t c = first + j - move.coinChange;
-            const RowPlan* source = activeSource(c);
-            term.from[jj] = zeroRow_.data() + lead_;
+            const Source* source = activeSource(first + j - move.coinChange);
             if (source == nullptr) {
                 continue;
             }
@@ -380,13 +379,13 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
             if (bottom > top) {
                 continue;
             }
-            term.from[jj] = now().row(c);
             rowLow[jj] = std::min(rowLow[jj], bottom);
             rowHigh[jj] = std::max(rowHigh[jj], top);
             reaches = true;
         }
         if (reaches) {
-            terms[static_cast<std::size_t>(count++)] = term;
+            terms[static_cast<std::size_t>(count++)] = BandTerm{
+                move.padded.data() + lead_, now().row(first - move.coinChange), move.spreadStep};
         }
     }
     for (std::int32_t j = 0; j < rows; ++j) {
@@ -397,100 +396,154 @@ void SessionChain::pullBand(std::int32_t first, std::int32_t rows, Grid& into) {
         into.clearRowOutside(first + j, lo, hi);
     }
     if (count > 0) {
-        fusedRow_(out.data(), rows, terms.data(), count, lo, hi);
+        fusedRow_(Band{into.row(first), into.stride(), rows, lo, hi}, terms.data(), count);
     }
     for (std::int32_t j = 0; j < rows; ++j) {
         const auto jj = static_cast<std::size_t>(j);
         if (rowLow[jj] <= rowHigh[jj]) {
             into.widen(first + j, rowLow[jj], rowHigh[jj]);
         }
-        landResets(first + j, out[jj], into);
     }
+    landResets(first, rows, into);
 }
 
-// The cells of row r (its cells in `into`) that resetting moves land on,
-// added up again in pull's order.
-void SessionChain::landResets(std::int32_t r, double* cells, Grid& into) {
+// The cells of rows first..first + rows - 1 of `into` that resetting moves
+// land on, added up again in pull's order.
+void SessionChain::landResets(std::int32_t first, std::int32_t rows, Grid& into) {
     for (std::size_t m : pullOrder_) {
         const Move& move = moves_[m];
-        if (move.resets && activeSource(r - move.coinChange) != nullptr) {
-            cells[move.spreadTarget] = cellInPullOrder(r, move.spreadTarget);
-            into.widen(r, move.spreadTarget, move.spreadTarget);
-        }
-    }
-}
-
-// Cell `target` of row r of the next grid, its terms added as pull adds
-// them: the shifted moves that reach it and the resets that land on it.
-double SessionChain::cellInPullOrder(std::int32_t r, std::int32_t target) {
-    double sum = 0;
-    for (std::size_t m : pullOrder_) {
-        const Move& move = moves_[m];
-        const std::int32_t c = r - move.coinChange;
-        const RowPlan* planned = activeSource(c);
-        if (planned == nullptr) {
+        if (!move.resets) {
             continue;
         }
-        const RowPlan& source = *planned;
-        const double* from = now().row(c);
-        const double* p = move.probability.data();
-        if (!move.resets) {
-            const std::int32_t s = target - move.spreadStep;
-            if (s >= std::max(source.low, 1 - move.spreadStep) &&
-                s <= std::min(source.high, spreads_ - 1 - move.spreadStep)) {
-                sum += from[s] * p[s];
+        std::array<bool, bandRows> lands{};
+        bool any = false;
+        for (std::int32_t j = 0; j < rows; ++j) {
+            lands[static_cast<std::size_t>(j)] =
+                activeSource(first + j - move.coinChange) != nullptr;
+            any = any || lands[static_cast<std::size_t>(j)];
+        }
+        if (!any) {
+            continue;
+        }
+        std::array<double, bandRows> sums{};
+        cellsInPullOrder(first, rows, move.spreadTarget, lands.data(), sums.data());
+        for (std::int32_t j = 0; j < rows; ++j) {
+            if (lands[static_cast<std::size_t>(j)]) {
+                into.row(first + j)[move.spreadTarget] = sums[static_cast<std::size_t>(j)];
+                into.widen(first + j, move.spreadTarget, move.spreadTarget);
             }
-        } else if (move.spreadTarget == target && m == resetMove_) {
-            sum += source.resetSum;
-        } else if (move.spreadTarget == target) {
-            double taken = 0;
-            for (std::int32_t s = source.low; s <= source.high; ++s) {
-                taken += from[s] * p[s];
-            }
-            sum += taken;
         }
     }
-    return sum;
 }
 
-// Trims the row's ends where next to nothing is left, drops it if it holds
-// too little, and lists what the spin will drop from it: probability
-// carried past the grid's top coin row or top counter. Returns the coin rows
-// the row moves into, none ({coinRows_, 0}) if it is dropped: from the
-// values it wrote to p, not read back from p, whose cache line may still be
-// on its way from the thread that booked the row last.
-std::array<std::int32_t, 2> SessionChain::plan(Grid& grid, std::int32_t c, RowPlan& p) const {
-    const std::array<std::int32_t, 2> none{coinRows_, 0};
+// Cell `target` of each row first + j of the next grid for which lands[j],
+// into sums[j] (0 at first), its terms added as pull adds them: the shifted
+// moves that reach it and the resets that land on it. The rows go side by
+// side, each its own chain of additions.
+void SessionChain::cellsInPullOrder(std::int32_t first, std::int32_t rows, std::int32_t target,
+                                    const bool* lands, double* sums) {
+    for (std::size_t m : pullOrder_) {
+        const Move& move = moves_[m];
+        const double* p = move.probability.data();
+        for (std::int32_t j = 0; j < rows; ++j) {
+            const std::int32_t c = first + j - move.coinChange;
+            const Source* planned = lands[j] ? activeSource(c) : nullptr;
+            if (planned == nullptr) {
+                continue;
+            }
+            const Source& source = *planned;
+            const double* from = now().row(c);
+            if (!move.resets) {
+                const std::int32_t s = target - move.spreadStep;
+                if (s >= std::max(source.low, 1 - move.spreadStep) &&
+                    s <= std::min(source.high, spreads_ - 1 - move.spreadStep)) {
+                    sums[j] += from[s] * p[s];
+                }
+            } else if (move.spreadTarget == target && m == resetMove_) {
+                sums[j] += source.resetSum;
+            } else if (move.spreadTarget == target) {
+                double taken = 0;
+                for (std::int32_t s = source.low; s <= source.high; ++s) {
+                    taken += from[s] * p[s];
+                }
+                sums[j] += taken;
+            }
+        }
+    }
+}
+
+// Plans rows first..first + rows - 1 of `grid` (at most bandRows), whose
+// plans are plans_[which]: each row trimmed, then the rows summed side by
+// side, then each settled.
+void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows) {
+    std::array<std::int32_t, bandRows> lo{};
+    std::array<std::int32_t, bandRows> hi{};
+    std::array<bool, bandRows> empty{};
+    std::array<RowSums, bandRows> sums{};
+    for (std::int32_t j = 0; j < rows; ++j) {
+        const auto jj = static_cast<std::size_t>(j);
+        const auto row = static_cast<std::size_t>(first) + jj;
+        empty[jj] = !trim(grid, first + j, plans_[which][row], lo[jj], hi[jj]);
+    }
+    const double* resetWeights =
+        resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
+    rowSums_(grid.row(first), grid.stride(), rows, lo.data(), hi.data(), resetWeights, sums.data());
+    for (std::int32_t j = 0; j < rows; ++j) {
+        const auto jj = static_cast<std::size_t>(j);
+        const auto row = static_cast<std::size_t>(first) + jj;
+        const Settled settled =
+            empty[jj] ? Settled{{coinRows_, 0}, Source{}}
+                      : settle(grid, first + j, plans_[which][row], lo[jj], hi[jj], sums[jj]);
+        targets_[which][row] = settled.targets;
+        sources_[which][row] = settled.source;
+    }
+}
+
+// Starts the row's plan: trims its ends where next to nothing is left and
+// lists the cells trimmed as dropped; lo..hi are the counters left (lo >
+// hi: none). Returns false for a row that held nothing (lo..hi empty): its
+// plan is complete, the row dropped.
+bool SessionChain::trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo,
+                        std::int32_t& hi) const {
     p.active = false;
     p.dropped.clear();
     p.ended = 0;
-    std::int32_t lo = grid.low(c);
-    std::int32_t hi = grid.high(c);
+    lo = grid.low(c);
+    hi = grid.high(c);
     if (lo > hi) {
-        return none;
+        lo = spreads_;
+        hi = -1;
+        return false;
     }
     // The ends' cells go to dropped in the order they are trimmed (the low
     // end upwards, then the high end downwards), copied in one go each.
     double* cells = grid.row(c);
     const std::int32_t oldLo = lo;
-    while (lo <= hi && cells[lo] < smallestCell) {
-        ++lo;
-    }
+    lo = firstHolding(cells, lo, hi, smallestCell);
     p.dropped.insert(p.dropped.end(), cells + oldLo, cells + lo);
     std::fill(cells + oldLo, cells + lo, 0.0);
     const std::int32_t oldHi = hi;
-    while (hi >= lo && cells[hi] < smallestCell) {
-        --hi;
-    }
+    hi = lastHolding(cells, lo, hi, smallestCell);
     p.dropped.insert(p.dropped.end(), std::make_reverse_iterator(cells + oldHi + 1),
                      std::make_reverse_iterator(cells + hi + 1));
     std::fill(cells + hi + 1, cells + oldHi + 1, 0.0);
-    const double* resetWeights =
-        resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
-    const RowSums sums = sumRow(cells, resetWeights, lo, hi);
+    return true;
+}
+
+// Ends the plan of a trimmed row holding the cells lo..hi (`sums` their
+// sums): drops it if it holds too little, and lists what the spin will drop
+// from it: probability carried past the grid's top coin row or top counter.
+// Returns what the spin's setup and the bands need of the row, from the
+// values written to p, not read back from p, whose cache line may still be
+// on its way from the thread that booked the row last.
+SessionChain::Settled SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo,
+                                           std::int32_t hi, const RowSums& sums) const {
+    double* cells = grid.row(c);
     if (sums.mass < smallestRow) {
         p.dropped.push_back(sums.mass);
-        return none;
+        // A band reads the row as it reads any other: it must hold nothing.
+        std::fill(cells + lo, cells + std::max(lo, hi + 1), 0.0);
+        return Settled{{coinRows_, 0}, Source{}};
     }
     // The sums and ends are kept apart from p until the end: p's cache lines
     // were last read by the booking on another thread, so a write there
@@ -531,7 +584,7 @@ std::array<std::int32_t, 2> SessionChain::plan(Grid& grid, std::int32_t c, RowPl
     p.ended = ended;
     p.targetLow = targetLow;
     p.targetHigh = targetHigh;
-    return {targetLow, targetHigh};
+    return Settled{{targetLow, targetHigh}, Source{lo, hi, sums.weighted}};
 }
 
 // Sets up spin n on the current grid: the rows of the next grid it visits,

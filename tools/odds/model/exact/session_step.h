@@ -41,8 +41,9 @@ public:
 
     // Fills rows first..first + count - 1 of the next grid, some of
     // pendingRows(). Rows may be moved concurrently as long as no two calls
-    // share a row and finishSpin is not running; a call of bandRows rows (or
-    // a multiple) fills them in one pass with the fused kernels.
+    // share a row and finishSpin is not running. The fused kernels fill the
+    // rows in bands of their own height; a call of bandRows rows (or a
+    // multiple) is made of whole bands.
     void moveRows(std::int32_t first, std::int32_t count);
 
     // Whether the spin the rows are moved for is still to be booked
@@ -83,16 +84,21 @@ private:
     // The probability of each (coins, counter) pair; each coin row keeps the
     // range of counters that may hold any, and every cell outside it is 0.
     // A row is readable, as zeros, from counter -lead to spreads - 1 + tail,
-    // so that a shifted read past its ends needs no check. The cells are
+    // so that a shifted read past its ends needs no check, and so are
+    // rowsBelow rows below coin row 0 and rowsAbove above the top one, so
+    // that a band reads the rows its moves come from at one stride, past the
+    // grid's ends too. The cells are
     // allocated zeroed and untouched: only the rows a session reaches cost
     // memory and time.
     class Grid {
     public:
         // Throws std::bad_alloc when the memory is not there.
-        Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead, std::int32_t tail);
+        Grid(std::int32_t coinRows, std::int32_t spreads, std::int32_t lead, std::int32_t tail,
+             std::int32_t rowsBelow, std::int32_t rowsAbove);
         double* row(std::int32_t coins) {
-            return cells_ + static_cast<std::size_t>(coins) * stride_;
+            return cells_ + static_cast<std::ptrdiff_t>(coins) * stride_;
         }
+        [[nodiscard]] std::ptrdiff_t stride() const { return stride_; }
         void widen(std::int32_t coins, std::int32_t low, std::int32_t high);
         [[nodiscard]] std::int32_t low(std::int32_t coins) const {
             return low_[static_cast<std::size_t>(coins)];
@@ -109,7 +115,7 @@ private:
             void operator()(double* cells) const { std::free(cells); }
         };
         std::int32_t spreads_;
-        std::size_t stride_;
+        std::ptrdiff_t stride_;
         std::unique_ptr<double, Free> storage_;
         double* cells_; // counter 0 of coin row 0, inside storage_
         std::vector<std::int32_t> low_;
@@ -133,12 +139,32 @@ private:
     static std::vector<Move> buildMoves(std::int32_t spreads);
     static std::int32_t leadOf(const std::vector<Move>& moves);
     static std::int32_t tailOf(const std::vector<Move>& moves);
-    [[nodiscard]] const RowPlan* activeSource(std::int32_t c) const;
+    static std::int32_t mostCoinsWon(const std::vector<Move>& moves);
+    // What a band and the cells a reset lands on read of a planned row that
+    // moves on: low > high for one that does not.
+    struct Source {
+        std::int32_t low = 0;
+        std::int32_t high = -1;
+        double resetSum = 0;
+    };
+
+    // What planning a row gives the spin's setup and the bands: the coin
+    // rows it moves into (none: {coinRows_, 0}) and what its moves read of it.
+    struct Settled {
+        std::array<std::int32_t, 2> targets;
+        Source source;
+    };
+
+    [[nodiscard]] const Source* activeSource(std::int32_t c) const;
     void pull(std::int32_t r, Grid& into);
     void pullBand(std::int32_t first, std::int32_t rows, Grid& into);
-    void landResets(std::int32_t r, double* cells, Grid& into);
-    double cellInPullOrder(std::int32_t r, std::int32_t target);
-    std::array<std::int32_t, 2> plan(Grid& grid, std::int32_t c, RowPlan& p) const;
+    void landResets(std::int32_t first, std::int32_t rows, Grid& into);
+    void cellsInPullOrder(std::int32_t first, std::int32_t rows, std::int32_t target,
+                          const bool* lands, double* sums);
+    void planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows);
+    bool trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo, std::int32_t& hi) const;
+    Settled settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo, std::int32_t hi,
+                   const RowSums& sums) const;
     void startSpin();
     Grid& now() { return grids_[static_cast<std::size_t>(current_)]; }
     Grid& next() { return grids_[static_cast<std::size_t>(1 - current_)]; }
@@ -147,12 +173,13 @@ private:
     double openLimit_;
     std::int32_t spreads_;
     std::int32_t coinRows_;
-    std::vector<Move> moves_;       // the losing spin first, then the pay rows
-    std::int32_t lead_ = 0;         // zeros before counter 0 of a padded row
-    std::int32_t tail_ = 0;         // and after its top counter
-    FusedRowFunction fusedRow_;     // nullptr: move row by row, pass by pass
+    std::vector<Move> moves_;   // the losing spin first, then the pay rows
+    std::int32_t lead_ = 0;     // zeros before counter 0 of a padded row
+    std::int32_t tail_ = 0;     // and after its top counter
+    FusedRowFunction fusedRow_; // nullptr: move row by row, pass by pass
+    std::int32_t bandHeight_;   // the most rows fusedRow_ fills at once
+    RowSumsFunction rowSums_;
     std::vector<double> noWeights_; // zeros, when no move resets
-    std::vector<double> zeroRow_;   // a padded row of zeros: what a row that is dropped moves
     std::vector<std::size_t> pullOrder_;
     std::size_t resetMove_ = 0; // the first resetting move (past the end: none)
     std::array<Grid, 2> grids_;
@@ -160,6 +187,8 @@ private:
     // The coin rows each planned row moves into, packed apart from the plans
     // so that setting up a spin reads few cache lines.
     std::array<std::vector<std::array<std::int32_t, 2>>, 2> targets_;
+    // And what each planned row's moves read of it.
+    std::array<std::vector<Source>, 2> sources_;
     int current_ = 0;
     bool finished_ = false;
     bool bookingPending_ = false;
