@@ -41,6 +41,9 @@ void sumRowsAvx512(const double* first, std::ptrdiff_t stride, std::int32_t rows
 } // namespace vokarin::odds
 
 namespace vokarin::odds::fused {
+// Internal linkage: each kernel's file is built for its own instruction set,
+// and the linker must not take one file's copy for another's.
+namespace {
 
 // Up to this many terms are summed in registers at once (a spin has ten
 // moves; more are taken in further rounds over the rows).
@@ -160,4 +163,5 @@ template <class Vector, std::int32_t height>
     }
 }
 
+} // namespace
 } // namespace vokarin::odds::fused

@@ -13,6 +13,9 @@
 #include <utility>
 
 namespace vokarin::odds::row_sums {
+// Internal linkage: each kernel's file is built for its own instruction set,
+// and the linker must not take one file's copy for another's.
+namespace {
 
 // Four doubles: partial k of a sum in lane k (two registers below avx2).
 using Quad = double __attribute__((vector_size(32)));
@@ -111,4 +114,5 @@ void sumRows(const double* first, std::ptrdiff_t stride, std::int32_t rows, cons
     }
 }
 
+} // namespace
 } // namespace vokarin::odds::row_sums
