@@ -5,6 +5,8 @@
 # a processor without that copy's instructions then runs it wherever it is
 # called. So no function may be defined, weak, in a kernel file and in any
 # other object of the library: what the kernels share has internal linkage.
+# (Run on an optimised build, where the inline functions the kernels call
+# are inlined; see tests/odds/CMakeLists.txt.)
 #
 # Usage: kernel_objects_test.sh OBJECT...
 set -euo pipefail
