@@ -5,14 +5,21 @@
 # a processor without that copy's instructions then runs it wherever it is
 # called. So no function may be defined, weak, in a kernel file and in any
 # other object of the library: what the kernels share has internal linkage.
-# (Run on an optimised build, where the inline functions the kernels call
-# are inlined; see tests/odds/CMakeLists.txt.)
+# Unoptimised, every inline function the kernels call is emitted out of
+# line in each file, so the check holds only for an optimised build (see
+# tests/odds/CMakeLists.txt).
 #
-# Usage: kernel_objects_test.sh OBJECT...
+# Usage: kernel_objects_test.sh optimised|unoptimised OBJECT...
 set -euo pipefail
 # shellcheck source=tests/support/test_env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/test_env.sh"
 require nm binutils nm --version
+build=$1
+shift
+if [ "$build" != optimised ]; then
+    echo "SKIPPED: an unoptimised build emits the inline functions the kernels call in every file"
+    exit "$test_skipped"
+fi
 
 listing="$(mktemp)"
 trap 'rm -f "$listing"' EXIT
