@@ -31,6 +31,17 @@ bool sessionKernelSupported(SessionKernel kernel) {
     return false;
 }
 
+namespace {
+
+// Throws std::invalid_argument unless this processor can run `kernel`.
+void requireSupported(SessionKernel kernel) {
+    if (!sessionKernelSupported(kernel)) {
+        throw std::invalid_argument("this processor cannot run the chosen session kernel");
+    }
+}
+
+} // namespace
+
 std::string_view sessionKernelName(SessionKernel kernel) {
     switch (kernel) {
     case SessionKernel::sse2:
@@ -57,9 +68,7 @@ SessionKernel defaultSessionKernel() {
 }
 
 FusedRowFunction fusedRowFunction(SessionKernel kernel) {
-    if (!sessionKernelSupported(kernel)) {
-        throw std::invalid_argument("this processor cannot run the chosen session kernel");
-    }
+    requireSupported(kernel);
     switch (kernel) {
 #ifdef VOKARIN_X86
     case SessionKernel::sse2:
@@ -97,9 +106,7 @@ void sumRowsBaseline(const double* first, std::ptrdiff_t stride, std::int32_t ro
 }
 
 RowSumsFunction rowSumsFunction(SessionKernel kernel) {
-    if (!sessionKernelSupported(kernel)) {
-        throw std::invalid_argument("this processor cannot run the chosen session kernel");
-    }
+    requireSupported(kernel);
     switch (kernel) {
 #ifdef VOKARIN_X86
     case SessionKernel::avx2:
