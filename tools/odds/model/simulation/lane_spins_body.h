@@ -20,7 +20,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace vokarin::odds {
 
@@ -34,7 +33,7 @@ std::unique_ptr<LaneGroup> startLanesAvx512(const LaneRun& run);
 
 // Everything below has internal linkage: each lane_spins_<isa>.cpp builds
 // its own copy for its own instruction set, and the linker must not take
-// one file's copy of a function (or of std::vector<Lane>) for another's,
+// one file's copy of a function for another's,
 // which could run AVX-512 instructions where the processor has none.
 namespace vokarin::odds::lanes {
 namespace {
@@ -205,7 +204,7 @@ struct Wins {
 
     // Books them into `state`, the block having begun at spin `begin`, and
     // empties the list.
-    void book(std::vector<Lane>& state, std::uint64_t begin) {
+    void book(Lane* state, std::uint64_t begin) {
         const LossThresholds& tables = lossThresholds();
         std::size_t nextSettled = 0;
         for (std::size_t k = 0; k < count; ++k) {
@@ -477,7 +476,7 @@ playInStep(std::uint32_t* spreads, std::uint32_t active, const std::uint32_t* ou
 // The spins from i up to `end` past those every lane plays, outputs
 // (untempered) at the first of them: lane by lane, for the lanes with more.
 template <std::size_t lanes>
-void playPastCommon(std::vector<Lane>& state, std::uint32_t* spreads, unsigned count,
+void playPastCommon(Lane* state, std::uint32_t* spreads, unsigned count,
                     const std::uint32_t* outputs, std::uint64_t i, std::uint64_t end) {
     for (; i < end; ++i, outputs += 2 * lanes) {
         for (unsigned j = 0; j < count; ++j) {
@@ -496,12 +495,18 @@ void playPastCommon(std::vector<Lane>& state, std::uint32_t* spreads, unsigned c
     }
 }
 
-// A run of lanes played a stretch of blocks at a time.
-template <class Word, class Pairs, std::size_t lanes> class Group final : public LaneGroup {
+// A run of lanes played a stretch of blocks at a time. Everything its
+// thread writes as it plays is in the group itself, on pages of its own: a
+// core's prefetchers read ahead of the lines it touches up to the end of a
+// page, and a page shared with another thread's group had each thread
+// taking lines the other was writing (15 threads made 10% fewer spins a
+// second than with each group on its own pages).
+inline constexpr std::size_t pageBytes = 4096;
+template <class Word, class Pairs, std::size_t lanes>
+class alignas(pageBytes) Group final : public LaneGroup {
 public:
     explicit Group(const LaneRun& run)
-        : run_(run), streams_(std::make_unique<Streams<Word, lanes>>(run.seeds, run.count)),
-          wins_(std::make_unique<Wins>()), state_(lanes) {
+        : run_(run), streams_(run.seeds, run.count) {
         for (unsigned j = 0; j < run.count; ++j) {
             spreads_[j] = static_cast<std::uint32_t>(run.plays[j]->spread);
             state_[j].start(*run.plays[j], *run.tallies[j], run.spins[j]);
@@ -544,14 +549,14 @@ private:
             }
             flushed_ = i_;
         }
-        streams_->twist();
+        streams_.twist();
         const std::uint64_t begin = i_;
         const std::uint64_t end = std::min(i_ + blockSpins, most_);
         const std::uint64_t stepEnd = std::max(i_, std::min(end, common_));
         const std::uint32_t* outputs = playInStep<Word, Pairs, lanes>(
-            spreads_.data(), active_, streams_->state.data(), begin, i_, stepEnd, *wins_);
-        wins_->book(state_, begin);
-        playPastCommon<lanes>(state_, spreads_.data(), run_.count, outputs, stepEnd, end);
+            spreads_.data(), active_, streams_.state.data(), begin, i_, stepEnd, wins_);
+        wins_.book(state_.data(), begin);
+        playPastCommon<lanes>(state_.data(), spreads_.data(), run_.count, outputs, stepEnd, end);
         i_ = end;
         std::uint64_t played = 0;
         for (unsigned j = 0; j < run_.count; ++j) {
@@ -561,9 +566,9 @@ private:
     }
 
     LaneRun run_;
-    std::unique_ptr<Streams<Word, lanes>> streams_;
-    std::unique_ptr<Wins> wins_;
-    std::vector<Lane> state_;
+    Streams<Word, lanes> streams_;
+    Wins wins_;
+    std::array<Lane, lanes> state_;
     alignas(64) std::array<std::uint32_t, lanes> spreads_{};
     std::uint64_t common_ = ~0ULL; // spins every lane plays
     std::uint64_t most_ = 0;
