@@ -15,6 +15,10 @@
 #include <string>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace vokarin::odds {
 namespace {
 
@@ -73,6 +77,26 @@ std::int32_t lastHolding(const double* cells, std::int32_t lo, std::int32_t hi, 
 
 std::size_t roundUp(std::size_t n, std::size_t unit) {
     return (n + unit - 1) / unit * unit;
+}
+
+// Asks Linux to back the whole 2 MB pages within `bytes` at `at` with huge
+// pages, where the system leaves that to the program. The grids are
+// untouched when allocated: a band that reads a page first maps the shared
+// zero page, and its first write then replaces it, which on several threads
+// stops every one of them to flush its address cache. Huge pages make that
+// once every 2 MB instead of every 4 kB (1000 coins on 15 threads: 0.48 s
+// to 0.40 s), for 2 to 4 MB more memory. Only a hint: where it is refused,
+// or elsewhere than Linux, the grid works as before.
+void adviseHugePages([[maybe_unused]] void* at, [[maybe_unused]] std::size_t bytes) {
+#ifdef __linux__
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(at);
+    const std::uintptr_t from = roundUp(begin, huge);
+    const std::uintptr_t to = (begin + bytes) / huge * huge;
+    if (to > from) {
+        madvise(static_cast<char*>(at) + (from - begin), to - from, MADV_HUGEPAGE);
+    }
+#endif
 }
 
 } // namespace
@@ -158,6 +182,7 @@ SessionChain::Grid::Grid(std::int32_t coinRows, std::int32_t spreads, std::int32
     if (!storage_) {
         throw std::bad_alloc();
     }
+    adviseHugePages(storage_.get(), count * sizeof(double));
     double* const zero = storage_.get() + below + lead;
     const auto at = reinterpret_cast<std::uintptr_t>(zero);
     cells_ = zero + (roundUp(at, 64) - at) / sizeof(double);
@@ -625,19 +650,26 @@ void SessionChain::startSpin() {
 // Books spin n on the current grid's plans: what it ends and drops, in row
 // order.
 void SessionChain::bookSpin() {
+    // A row's values take a row's additions or so to add, and fetching a
+    // line another core wrote takes longer: on 4 and 15 threads, fetching
+    // 16 and 8 rows ahead instead of 4 and 2 made a session of 1000 coins
+    // about 5% faster; 32 and 16 no faster again.
+    constexpr std::int32_t planAhead = 16;
+    constexpr std::int32_t valuesAhead = 8;
     const std::vector<RowPlan>& plans = plans_[static_cast<std::size_t>(current_)];
     double ended = 0;
     for (std::int32_t c = lowCoins_; c <= highCoins_; ++c) {
         // The sum is one chain of additions, row after row; what it reads
         // was mostly written by other threads, each row's values somewhere
-        // else. So the rows ahead are fetched while it adds: the plans four
-        // ahead, and the values of the row two ahead, whose plan came two
-        // rows ago.
-        if (c + 4 <= highCoins_) {
-            __builtin_prefetch(&plans[static_cast<std::size_t>(c) + 4]);
+        // else. So the rows ahead are fetched while it adds: the plans
+        // planAhead rows ahead, and the values of the row valuesAhead
+        // ahead, whose plan came that many rows ago.
+        if (c + planAhead <= highCoins_) {
+            __builtin_prefetch(&plans[static_cast<std::size_t>(c) + std::size_t{planAhead}]);
         }
-        if (c + 2 <= highCoins_) {
-            const std::vector<double>& ahead = plans[static_cast<std::size_t>(c) + 2].dropped;
+        if (c + valuesAhead <= highCoins_) {
+            const std::vector<double>& ahead =
+                plans[static_cast<std::size_t>(c) + std::size_t{valuesAhead}].dropped;
             for (std::size_t i = 0; i < ahead.size(); i += 8) {
                 __builtin_prefetch(ahead.data() + i);
             }

@@ -505,8 +505,7 @@ inline constexpr std::size_t pageBytes = 4096;
 template <class Word, class Pairs, std::size_t lanes>
 class alignas(pageBytes) Group final : public LaneGroup {
 public:
-    explicit Group(const LaneRun& run)
-        : run_(run), streams_(run.seeds, run.count) {
+    explicit Group(const LaneRun& run) : run_(run), streams_(run.seeds, run.count) {
         for (unsigned j = 0; j < run.count; ++j) {
             spreads_[j] = static_cast<std::uint32_t>(run.plays[j]->spread);
             state_[j].start(*run.plays[j], *run.tallies[j], run.spins[j]);
