@@ -496,11 +496,11 @@ void playPastCommon(Lane* state, std::uint32_t* spreads, unsigned count,
 }
 
 // A run of lanes played a stretch of blocks at a time. Everything its
-// thread writes as it plays is in the group itself, on pages of its own: a
-// core's prefetchers read ahead of the lines it touches up to the end of a
-// page, and a page shared with another thread's group had each thread
-// taking lines the other was writing (15 threads made 10% fewer spins a
-// second than with each group on its own pages).
+// thread writes as it plays is in the group itself, on pages of its own:
+// with the pieces allocated one by one, groups shared pages, and 15 threads
+// made about 15% fewer spins a second than 15 processes (most likely a core's
+// prefetchers, which read ahead up to the end of a page, kept taking lines
+// another thread was writing); on pages of their own, as many.
 inline constexpr std::size_t pageBytes = 4096;
 template <class Word, class Pairs, std::size_t lanes>
 class alignas(pageBytes) Group final : public LaneGroup {
