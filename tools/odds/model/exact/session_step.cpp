@@ -85,8 +85,8 @@ std::size_t roundUp(std::size_t n, std::size_t unit) {
 // zero page, and its first write then replaces it, which on several threads
 // stops every one of them to flush its address cache. Huge pages make that
 // once every 2 MB instead of every 4 kB (1000 coins on 15 threads: about
-// 0.47 s to 0.41 s), for 2 to 4 MB more memory. Only a hint: where it is refused,
-// or elsewhere than Linux, the grid works as before.
+// 0.47 s to 0.41 s), for 2 to 4 MB more memory. Only a hint: where it is
+// refused, or elsewhere than Linux, the grid works as before.
 void adviseHugePages([[maybe_unused]] void* at, [[maybe_unused]] std::size_t bytes) {
 #ifdef __linux__
     constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;

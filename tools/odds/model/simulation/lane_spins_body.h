@@ -33,8 +33,8 @@ std::unique_ptr<LaneGroup> startLanesAvx512(const LaneRun& run);
 
 // Everything below has internal linkage: each lane_spins_<isa>.cpp builds
 // its own copy for its own instruction set, and the linker must not take
-// one file's copy of a function for another's,
-// which could run AVX-512 instructions where the processor has none.
+// one file's copy of a function for another's, which could run AVX-512
+// instructions where the processor has none.
 namespace vokarin::odds::lanes {
 namespace {
 
@@ -497,10 +497,11 @@ void playPastCommon(Lane* state, std::uint32_t* spreads, unsigned count,
 
 // A run of lanes played a stretch of blocks at a time. Everything its
 // thread writes as it plays is in the group itself, on pages of its own:
-// with the pieces allocated one by one, groups shared pages, and 15 threads
-// made about 15% fewer spins a second than 15 processes (most likely a core's
-// prefetchers, which read ahead up to the end of a page, kept taking lines
-// another thread was writing); on pages of their own, as many.
+// with the pieces allocated one by one, groups shared pages, and 15
+// threads made about 15% fewer spins a second than 15 processes (most
+// likely a core's prefetchers, which read ahead up to the end of a page,
+// kept taking lines another thread was writing); on pages of their own,
+// as many.
 inline constexpr std::size_t pageBytes = 4096;
 template <class Word, class Pairs, std::size_t lanes>
 class alignas(pageBytes) Group final : public LaneGroup {
