@@ -25,25 +25,36 @@ std::ptrdiff_t threadsNow() {
 
 class StepSchedulerThreads : public ::testing::TestWithParam<unsigned> {};
 
-// Each item adds one to its cell, without atomics: an item done twice,
-// missed, or run beside the booking of its step shows in the totals that the
-// booking checks (and to a thread sanitizer).
+// A run of `steps` steps over `cells` cells. Each item adds one to its
+// cell, without atomics: an item done twice, missed, or run beside the
+// booking of its step shows in the totals that the booking checks (and to a
+// thread sanitizer).
 struct ItemTally {
-    explicit ItemTally(std::int32_t cells)
-        : value(static_cast<std::size_t>(cells), 0), expected(value) {}
+    ItemTally(std::int32_t cells, int steps)
+        : value(static_cast<std::size_t>(cells), 0), expected(value), steps(steps) {}
 
-    // In nextStep: the step given last is complete, each item once.
-    void checkStepDone(int step) {
+    // nextStep: checks that the step given last is complete, each item once,
+    // then gives stepAt(step) for the next step, or ends the run after
+    // `steps` of them.
+    template <class StepAt> StepItems next(StepAt stepAt) {
         for (std::int32_t i = current.first; i < current.first + current.count; ++i) {
             ++expected[static_cast<std::size_t>(i)];
         }
         EXPECT_EQ(value, expected) << "after step " << step;
+        if (step == steps) {
+            return StepItems{};
+        }
+        current = stepAt(step);
+        ++step;
+        return current;
     }
 
     void doItem(std::int32_t i) { ++value[static_cast<std::size_t>(i)]; }
 
     std::vector<std::int64_t> value;
     std::vector<std::int64_t> expected;
+    int steps;
+    int step = 0;      // steps given so far
     StepItems current; // the step given last
 };
 
@@ -51,25 +62,20 @@ TEST_P(StepSchedulerThreads, DoEachItemOfEachStepOnceAndSeeTheStepBefore) {
     const unsigned threads = GetParam();
     constexpr std::int32_t cells = 97;
     constexpr int steps = 400;
-    ItemTally tally(cells);
-    int step = 0;
+    ItemTally tally(cells, steps);
     const auto threadCount = static_cast<std::int32_t>(threads);
     runSteps(
         threads,
         [&] {
-            tally.checkStepDone(step);
-            if (step == steps) {
-                return StepItems{};
-            }
-            // Steps of one item, of fewer items than threads and of many.
-            const std::int32_t first = step % 7;
-            const std::int32_t count = 1 + (step * 13) % (cells - first);
-            tally.current = {first, step % 5 == 0 ? std::min(count, threadCount) : count};
-            ++step;
-            return tally.current;
+            return tally.next([&](int step) {
+                // Steps of one item, of fewer items than threads and of many.
+                const std::int32_t first = step % 7;
+                const std::int32_t count = 1 + (step * 13) % (cells - first);
+                return StepItems{first, step % 5 == 0 ? std::min(count, threadCount) : count};
+            });
         },
         [&](std::int32_t i) { tally.doItem(i); });
-    EXPECT_EQ(step, steps);
+    EXPECT_EQ(tally.step, steps);
 }
 
 // Items that cost far more on the calling thread than on the helpers: the
@@ -81,21 +87,16 @@ TEST_P(StepSchedulerThreads, DoEachItemOnceWhenOneThreadIsFarSlower) {
     const std::thread::id caller = std::this_thread::get_id();
     constexpr std::int32_t cells = 300;
     constexpr int steps = 200;
-    ItemTally tally(cells);
-    int step = 0;
+    ItemTally tally(cells, steps);
     runSteps(
         threads,
         [&] {
-            tally.checkStepDone(step);
-            if (step == steps) {
-                return StepItems{};
-            }
-            // Runs of large steps, then a step of one item, or of two.
-            const std::int32_t first = (step * 37) % 50;
-            const std::int32_t count = step % 9 == 8 ? 1 + step % 2 : cells - first - step % 23;
-            tally.current = {first, count};
-            ++step;
-            return tally.current;
+            return tally.next([&](int step) {
+                // Runs of large steps, then a step of one item, or of two.
+                const std::int32_t first = (step * 37) % 50;
+                const std::int32_t count = step % 9 == 8 ? 1 + step % 2 : cells - first - step % 23;
+                return StepItems{first, count};
+            });
         },
         [&](std::int32_t i) {
             const auto spin = std::this_thread::get_id() == caller ? std::chrono::microseconds(20)
@@ -105,7 +106,7 @@ TEST_P(StepSchedulerThreads, DoEachItemOnceWhenOneThreadIsFarSlower) {
             }
             tally.doItem(i);
         });
-    EXPECT_EQ(step, steps);
+    EXPECT_EQ(tally.step, steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StepSchedulerThreads, ::testing::Values(1U, 3U, 16U),

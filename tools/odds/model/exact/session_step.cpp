@@ -517,7 +517,7 @@ void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first, s
         const auto jj = static_cast<std::size_t>(j);
         const auto row = static_cast<std::size_t>(first) + jj;
         const Settled settled =
-            empty[jj] ? Settled{{coinRows_, 0}, Source{}}
+            empty[jj] ? droppedRow()
                       : settle(grid, first + j, plans_[which][row], lo[jj], hi[jj], sums[jj]);
         targets_[which][row] = settled.targets;
         sources_[which][row] = settled.source;
@@ -558,9 +558,9 @@ bool SessionChain::trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo
 // Ends the plan of a trimmed row holding the cells lo..hi (`sums` their
 // sums): drops it if it holds too little, and lists what the spin will drop
 // from it: probability carried past the grid's top coin row or top counter.
-// Returns what the spin's setup and the bands need of the row, from the
-// values written to p, not read back from p, whose cache line may still be
-// on its way from the thread that booked the row last.
+// Returns what the spin's setup and the bands need of the row; p keeps only
+// what the booking reads, so that they never wait for p's cache line, which
+// may still be on its way from the thread that booked the row last.
 SessionChain::Settled SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo,
                                            std::int32_t hi, const RowSums& sums) const {
     double* cells = grid.row(c);
@@ -568,7 +568,7 @@ SessionChain::Settled SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& 
         p.dropped.push_back(sums.mass);
         // A band reads the row as it reads any other: it must hold nothing.
         std::fill(cells + lo, cells + std::max(lo, hi + 1), 0.0);
-        return Settled{{coinRows_, 0}, Source{}};
+        return droppedRow();
     }
     // The sums and ends are kept apart from p until the end: p's cache lines
     // were last read by the booking on another thread, so a write there
@@ -603,12 +603,7 @@ SessionChain::Settled SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& 
         targetHigh = std::max(targetHigh, to);
     }
     p.active = true;
-    p.resetSum = sums.weighted;
-    p.low = lo;
-    p.high = hi;
     p.ended = ended;
-    p.targetLow = targetLow;
-    p.targetHigh = targetHigh;
     return Settled{{targetLow, targetHigh}, Source{lo, hi, sums.weighted}};
 }
 

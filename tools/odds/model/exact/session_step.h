@@ -122,18 +122,13 @@ private:
         std::vector<std::int32_t> high_;
     };
 
-    // What a coin row of the grid does on the coming spin, as far as the row
-    // alone decides it; worked out when the row is filled, so that the spin
-    // itself only moves probability.
+    // What the booking needs of a coin row of the grid on the coming spin,
+    // worked out when the row is filled; what the spin's setup and the bands
+    // need of it is in Settled.
     struct alignas(64) RowPlan {
-        bool active = false;          // the row moves on; otherwise it is dropped
-        std::int32_t low = 0;         // the counters that hold any, once the ends
-        std::int32_t high = -1;       // of next to nothing are trimmed
-        std::vector<double> dropped;  // what the spin drops from the row, in order
-        double ended = 0;             // what the spin ends: losses from one coin
-        double resetSum = 0;          // what the resetting move takes from the row
-        std::int32_t targetLow = 0;   // the coin rows the row moves into
-        std::int32_t targetHigh = -1; // (within the grid)
+        bool active = false;         // the row moves on; otherwise it is dropped
+        std::vector<double> dropped; // what the spin drops from the row, in order
+        double ended = 0;            // what the spin ends: losses from one coin
     };
 
     static std::vector<Move> buildMoves(std::int32_t spreads);
@@ -143,9 +138,9 @@ private:
     // What a band and the cells a reset lands on read of a planned row that
     // moves on: low > high for one that does not.
     struct Source {
-        std::int32_t low = 0;
-        std::int32_t high = -1;
-        double resetSum = 0;
+        std::int32_t low = 0;   // the counters that hold any, once the ends
+        std::int32_t high = -1; // of next to nothing are trimmed
+        double resetSum = 0;    // what the resetting move takes from the row
     };
 
     // What planning a row gives the spin's setup and the bands: the coin
@@ -154,6 +149,8 @@ private:
         std::array<std::int32_t, 2> targets;
         Source source;
     };
+    // What planning gives for a row that does not move on.
+    [[nodiscard]] Settled droppedRow() const { return Settled{{coinRows_, 0}, Source{}}; }
 
     [[nodiscard]] const Source* activeSource(std::int32_t c) const;
     void pull(std::int32_t r, Grid& into);

@@ -192,10 +192,12 @@ private:
                 } catch (...) {
                     fail(std::current_exception());
                 }
-                const auto end = std::chrono::steady_clock::now();
-                table.seconds[static_cast<std::size_t>(i - table.items.first)] =
-                    std::chrono::duration<double>(end - start).count();
-                start = end;
+                if (timed_) {
+                    const auto end = std::chrono::steady_clock::now();
+                    table.seconds[static_cast<std::size_t>(i - table.items.first)] =
+                        std::chrono::duration<double>(end - start).count();
+                    start = end;
+                }
             }
         }
         return taken;
@@ -234,7 +236,7 @@ private:
             finish();
             return;
         }
-        if (g > 0) {
+        if (g > 0 && timed_) {
             learnCosts(tables_[g % ring]);
         }
         Table& table = tables_[(g + 1) % ring];
@@ -308,6 +310,9 @@ private:
     const std::function<StepItems()>& nextStep_;
     const std::function<void(std::int32_t)>& doItem_;
     unsigned threads_; // set once, by the constructor
+    // Whether items are timed and their costs learnt: one thread has one
+    // share, the whole step, whatever they cost.
+    bool timed_ = threads_ > 1;
     std::array<Table, ring> tables_;
     // What each item of a step costs, as learnt ([k]: the step's k-th item;
     // 0: never measured), the costs a split goes by, and where each share

@@ -170,12 +170,19 @@ SimulationResult simulate(const SimulationRequest& request) {
     const unsigned width = laneCount(kernel);
     const unsigned groups = (count + width - 1) / width;
     std::vector<Replication> reps(count);
-    // Each on a cache line of its own: every thread reads `stopping` once a
-    // block, and a write to `done` or `next` by one thread would take the
+    // Each on a cache line that nothing else is on: every thread reads
+    // `stopping` once a block, and a write to `done` or `next` (or to
+    // whatever the compiler put beside them) by one thread would take the
     // line from all the others.
-    alignas(64) std::atomic<unsigned> next{0};
-    alignas(64) std::atomic<std::uint64_t> done{0};
-    alignas(64) std::atomic<bool> stopping{false};
+    struct Shared {
+        alignas(64) std::atomic<unsigned> next{0};
+        alignas(64) std::atomic<std::uint64_t> done{0};
+        alignas(64) std::atomic<bool> stopping{false};
+    } shared;
+    static_assert(sizeof(Shared) == std::size_t{3} * 64);
+    std::atomic<unsigned>& next = shared.next;
+    std::atomic<std::uint64_t>& done = shared.done;
+    std::atomic<bool>& stopping = shared.stopping;
     std::vector<std::unique_ptr<LaneGroupWork>> laneGroups;
     if (width > 1) {
         for (unsigned g = 0; g < groups; ++g) {
