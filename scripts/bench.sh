@@ -44,6 +44,8 @@ if [ "${1:-}" = "--against" ]; then
     against="$(git -C "$root" rev-parse --verify --quiet "$2^{commit}")" ||
         { echo "bench.sh: no such commit: $2" >&2; exit 2; }
     shift 2
+    command -v jq >/dev/null ||
+        { echo "bench.sh: --against compares the JSON reports with jq: apt-get install jq" >&2; exit 2; }
 fi
 
 # This tree's benchmark and tool, optimised, through the bench preset.
@@ -97,7 +99,7 @@ done
 # reports is listed, not compared.
 compare_reports() {
     local report=(--coins 1000 --simulate 2e9 --sessions 10000 --seed 7 --checks 1e5 --no-progress)
-    local flat="$work/figures" threads build differing only common
+    local flat="$work/figures" threads build paired differing only
     mkdir -p "$flat"
     for threads in 1 "$(nproc)"; do
         for build in here there; do
@@ -107,10 +109,11 @@ compare_reports() {
                 | "\($p | tojson)\t\(getpath($p) | tojson)"' "$flat/$build.json" |
                 LC_ALL=C sort >"$flat/$build"
         done
-        common="$(LC_ALL=C join -t $'\t' "$flat/here" "$flat/there" | wc -l)"
-        differing="$(LC_ALL=C join -t $'\t' "$flat/here" "$flat/there" | awk -F'\t' '$2 != $3' | cut -f1)"
+        # path, this build's value, the other's: one line for each figure both report
+        paired="$(LC_ALL=C join -t $'\t' "$flat/here" "$flat/there")"
+        differing="$(awk -F'\t' '$2 != $3' <<<"$paired" | cut -f1)"
         only="$(LC_ALL=C join -t $'\t' -v1 -v2 "$flat/here" "$flat/there" | cut -f1 | tr '\n' ' ')"
-        echo "$threads thread(s): $(grep -c . <<<"$differing") of $common figures differ from $short's"
+        echo "$threads thread(s): $(grep -c . <<<"$differing") of $(grep -c . <<<"$paired") figures differ from $short's"
         [ -z "$only" ] || echo "  reported by one build only: $only"
         [ -z "$differing" ] || { echo "  differing: $differing"; return 1; }
     done
