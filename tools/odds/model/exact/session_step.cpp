@@ -500,15 +500,24 @@ void SessionChain::cellsInPullOrder(std::int32_t first, std::int32_t rows, std::
 // Plans rows first..first + rows - 1 of `grid` (at most bandRows), whose
 // plans are plans_[which]: each row trimmed, then the rows summed side by
 // side, then each settled.
+//
+// Each plan is drawn up in a draft of this thread's own and copied into
+// plans_ in one go once its row is settled. The plan's cache lines were
+// last read by the booking, on another thread: written a value at a time
+// while the row is trimmed and settled, they held up the row's own work
+// until each came back from the other core (on 2 threads that doubled
+// the time trimming and planning took), written together at the end they
+// come back side by side. 1000 coins: about 5% faster on 2 and 15
+// threads and 9% on 4, for 3% slower on one, which copies what it wrote.
 void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows) {
+    thread_local std::array<RowPlan, bandRows> drafts;
     std::array<std::int32_t, bandRows> lo{};
     std::array<std::int32_t, bandRows> hi{};
     std::array<bool, bandRows> empty{};
     std::array<RowSums, bandRows> sums{};
     for (std::int32_t j = 0; j < rows; ++j) {
         const auto jj = static_cast<std::size_t>(j);
-        const auto row = static_cast<std::size_t>(first) + jj;
-        empty[jj] = !trim(grid, first + j, plans_[which][row], lo[jj], hi[jj]);
+        empty[jj] = !trim(grid, first + j, drafts[jj], lo[jj], hi[jj]);
     }
     const double* resetWeights =
         resetMove_ < moves_.size() ? moves_[resetMove_].probability.data() : noWeights_.data();
@@ -516,9 +525,13 @@ void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first, s
     for (std::int32_t j = 0; j < rows; ++j) {
         const auto jj = static_cast<std::size_t>(j);
         const auto row = static_cast<std::size_t>(first) + jj;
-        const Settled settled =
-            empty[jj] ? droppedRow()
-                      : settle(grid, first + j, plans_[which][row], lo[jj], hi[jj], sums[jj]);
+        const Settled settled = empty[jj]
+                                    ? droppedRow()
+                                    : settle(grid, first + j, drafts[jj], lo[jj], hi[jj], sums[jj]);
+        RowPlan& plan = plans_[which][row];
+        plan.active = drafts[jj].active;
+        plan.dropped.assign(drafts[jj].dropped.begin(), drafts[jj].dropped.end());
+        plan.ended = drafts[jj].ended;
         targets_[which][row] = settled.targets;
         sources_[which][row] = settled.source;
     }
@@ -559,8 +572,7 @@ bool SessionChain::trim(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t& lo
 // sums): drops it if it holds too little, and lists what the spin will drop
 // from it: probability carried past the grid's top coin row or top counter.
 // Returns what the spin's setup and the bands need of the row; p keeps only
-// what the booking reads, so that they never wait for p's cache line, which
-// may still be on its way from the thread that booked the row last.
+// what the booking reads.
 SessionChain::Settled SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& p, std::int32_t lo,
                                            std::int32_t hi, const RowSums& sums) const {
     double* cells = grid.row(c);
@@ -570,9 +582,6 @@ SessionChain::Settled SessionChain::settle(Grid& grid, std::int32_t c, RowPlan& 
         std::fill(cells + lo, cells + std::max(lo, hi + 1), 0.0);
         return droppedRow();
     }
-    // The sums and ends are kept apart from p until the end: p's cache lines
-    // were last read by the booking on another thread, so a write there
-    // waits for them, and so would every read of it that followed.
     double ended = 0;
     std::int32_t targetLow = coinRows_;
     std::int32_t targetHigh = 0;
