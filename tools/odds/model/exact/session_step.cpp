@@ -502,13 +502,15 @@ void SessionChain::cellsInPullOrder(std::int32_t first, std::int32_t rows, std::
 // side, then each settled.
 //
 // Each plan is drawn up in a draft of this thread's own and copied into
-// plans_ in one go once its row is settled. The plan's cache lines were
-// last read by the booking, on another thread: written a value at a time
-// while the row is trimmed and settled, they held up the row's own work
-// until each came back from the other core (on 2 threads that doubled
-// the time trimming and planning took), written together at the end they
-// come back side by side. 1000 coins: about 5% faster on 2 and 15
-// threads and 9% on 4, for 3% slower on one, which copies what it wrote.
+// plans_ in one go once its row is settled. The booking, on another
+// thread, read the plan's cache lines the spin before; written a value at
+// a time while the row was trimmed and settled, they held up the row's
+// own work (on 2 threads trimming took twice as long as on one), most
+// likely as each write waited for its line to come back from the other
+// core; written together at the end, the lines are fetched side by side.
+// 1000 coins: 3 to 6% faster on 2 threads, 7 to
+// 9% on 4 and up to 4% on 15, for 3 to 4% slower on one, which copies
+// what it wrote.
 void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows) {
     thread_local std::array<RowPlan, bandRows> drafts;
     std::array<std::int32_t, bandRows> lo{};
