@@ -508,9 +508,8 @@ void SessionChain::cellsInPullOrder(std::int32_t first, std::int32_t rows, std::
 // own work (on 2 threads trimming took twice as long as on one), most
 // likely as each write waited for its line to come back from the other
 // core; written together at the end, the lines are fetched side by side.
-// 1000 coins: 3 to 6% faster on 2 threads, 7 to
-// 9% on 4 and up to 4% on 15, for 3 to 4% slower on one, which copies
-// what it wrote.
+// 1000 coins: 3 to 6% faster on 2 threads, 7 to 9% on 4 and up to 4% on
+// 15, for 3 to 4% slower on one, which copies what it wrote.
 void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first, std::int32_t rows) {
     thread_local std::array<RowPlan, bandRows> drafts;
     std::array<std::int32_t, bandRows> lo{};
