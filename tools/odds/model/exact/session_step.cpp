@@ -529,10 +529,7 @@ void SessionChain::planRows(Grid& grid, std::size_t which, std::int32_t first, s
         const Settled settled = empty[jj]
                                     ? droppedRow()
                                     : settle(grid, first + j, drafts[jj], lo[jj], hi[jj], sums[jj]);
-        RowPlan& plan = plans_[which][row];
-        plan.active = drafts[jj].active;
-        plan.dropped.assign(drafts[jj].dropped.begin(), drafts[jj].dropped.end());
-        plan.ended = drafts[jj].ended;
+        plans_[which][row] = drafts[jj];
         targets_[which][row] = settled.targets;
         sources_[which][row] = settled.source;
     }
